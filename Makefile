@@ -1,0 +1,41 @@
+# Sphaera: the two everyday commands are `make demo` and `make test`.
+# Both install missing Debian packages when run as root (or print the command).
+
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_ARGS ?=
+
+OCTAVE = octave-cli --no-gui --norc --no-history --quiet
+
+.PHONY: all build build-asan demo test test-unit clean
+
+all: build
+
+build:
+	@tools/ensure_packages.sh build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan:
+	@tools/ensure_packages.sh build test
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DSPHAERA_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+
+# Builds, then runs the Octave demo: values printed, pictures in $(BUILD)/demo/.
+demo:
+	@tools/ensure_packages.sh build test demo
+	@$(MAKE) --no-print-directory build
+	cd demo && $(OCTAVE) --path ../$(BUILD)/mex --eval "sphaera_demo('../$(BUILD)/demo')"
+
+# Every test: the unit tests under AddressSanitizer and UBSan (substitute
+# host), then the unit tests and the Octave tests of the real modules.
+test:
+	@tools/ensure_packages.sh build test
+	@$(MAKE) --no-print-directory build-asan
+	@$(MAKE) --no-print-directory build
+	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)

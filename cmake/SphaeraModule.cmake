@@ -1,0 +1,48 @@
+# sphaera_add_module(<name> SOURCES <src>... [LIBRARIES <lib>...] [DEFINITIONS <def>...]
+#                    [HELP <file.m>])
+#
+# Builds one extension module from the same sources for every host:
+#   <name>             the GNU Octave MEX file ${SPHAERA_MEX_DIR}/<name>.mex
+#   <name>_substitute  ${SPHAERA_SUBSTITUTE_DIR}/<name>.so for the substitute host
+#   <name>_matlab      a MATLAB MEX file through FindMatlab, when SPHAERA_MATLAB is on
+# Each exports only mexFunction.  HELP is the same-named .m file holding the
+# module's help text; it is copied beside the Octave module.
+function(sphaera_add_module name)
+  cmake_parse_arguments(MOD "" "HELP" "SOURCES;LIBRARIES;DEFINITIONS" ${ARGN})
+  set(exports "${PROJECT_SOURCE_DIR}/cmake/mex_exports.map")
+
+  add_library(${name}_substitute MODULE ${MOD_SOURCES})
+  target_link_libraries(${name}_substitute PRIVATE sphaera_host_substitute ${MOD_LIBRARIES})
+  target_compile_definitions(${name}_substitute PRIVATE ${MOD_DEFINITIONS})
+  target_link_options(${name}_substitute PRIVATE "LINKER:--version-script=${exports}")
+  set_target_properties(${name}_substitute PROPERTIES
+    PREFIX "" OUTPUT_NAME ${name} SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${SPHAERA_SUBSTITUTE_DIR}
+    LINK_DEPENDS ${exports})
+
+  if(SPHAERA_OCTAVE)
+    add_library(${name} MODULE ${MOD_SOURCES})
+    target_link_libraries(${name} PRIVATE sphaera_host_octave ${MOD_LIBRARIES})
+    target_compile_definitions(${name} PRIVATE ${MOD_DEFINITIONS})
+    target_link_options(${name} PRIVATE "LINKER:--version-script=${exports}" "LINKER:-Bsymbolic")
+    set_target_properties(${name} PROPERTIES
+      PREFIX "" SUFFIX ".mex"
+      LIBRARY_OUTPUT_DIRECTORY ${SPHAERA_MEX_DIR}
+      LINK_DEPENDS ${exports})
+    if(MOD_HELP)
+      configure_file(${MOD_HELP} ${SPHAERA_MEX_DIR}/${name}.m COPYONLY)
+    endif()
+  endif()
+
+  if(SPHAERA_MATLAB)
+    matlab_add_mex(NAME ${name}_matlab SRC ${MOD_SOURCES} OUTPUT_NAME ${name}
+                   LINK_TO ${MOD_LIBRARIES} R2017b)
+    target_compile_definitions(${name}_matlab PRIVATE ${MOD_DEFINITIONS})
+    target_include_directories(${name}_matlab PRIVATE ${PROJECT_SOURCE_DIR})
+    set_target_properties(${name}_matlab PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab)
+    if(MOD_HELP)
+      configure_file(${MOD_HELP} ${CMAKE_BINARY_DIR}/matlab/${name}.m COPYONLY)
+    endif()
+  endif()
+endfunction()

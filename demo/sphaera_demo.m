@@ -1,0 +1,18 @@
+## sphaera_demo (OUTDIR)
+## The toolbox at work: evaluates the wavelets on a grid of the sphere and
+## runs the spherical harmonic transforms on a band-limited function,
+## printing what it finds and writing its pictures into OUTDIR.
+function sphaera_demo (outdir)
+  if (nargin < 1)
+    outdir = "demo-output";
+  endif
+  if (! exist (outdir, "dir"))
+    mkdir (outdir);
+  endif
+  warning ("off", "Octave:gnuplot-graphics");
+  graphics_toolkit ("gnuplot");
+  demo_wavelets (outdir);
+  if (exist ("demo_transforms", "file") && exist ("ylmforward") == 3 && exist ("ylminverse") == 3)
+    demo_transforms (outdir);
+  endif
+endfunction

@@ -1,0 +1,66 @@
+// The gateway and array operations of the substitute host: the same names and
+// meanings the modules use from a real host, realised by our own array type
+// so that modules run in unit tests, under sanitizers and in fuzzers without
+// any host installed.  Only host/host.h includes this file.
+#pragma once
+
+#include <cstddef>
+
+struct mxArray;  // opaque; defined by the substitute host
+
+using mwSize = std::size_t;
+using mwIndex = std::size_t;
+
+enum mxComplexity { mxREAL = 0, mxCOMPLEX = 1 };
+
+enum mxClassID {
+  mxUNKNOWN_CLASS = 0,
+  mxCELL_CLASS,
+  mxLOGICAL_CLASS,
+  mxCHAR_CLASS,
+  mxDOUBLE_CLASS,
+  mxSINGLE_CLASS,
+  mxINT32_CLASS,
+};
+
+extern "C" {
+
+mwSize mxGetM(const mxArray* a);
+mwSize mxGetN(const mxArray* a);
+mwSize mxGetNumberOfDimensions(const mxArray* a);
+const mwSize* mxGetDimensions(const mxArray* a);
+mwSize mxGetNumberOfElements(const mxArray* a);
+mxClassID mxGetClassID(const mxArray* a);
+
+double* mxGetPr(const mxArray* a);
+double* mxGetPi(const mxArray* a);
+
+bool mxIsDouble(const mxArray* a);
+bool mxIsSparse(const mxArray* a);
+bool mxIsComplex(const mxArray* a);
+bool mxIsEmpty(const mxArray* a);
+bool mxIsCell(const mxArray* a);
+bool mxIsChar(const mxArray* a);
+
+double mxGetScalar(const mxArray* a);
+
+mxArray* mxDuplicateArray(const mxArray* a);
+void mxDestroyArray(mxArray* a);
+
+void* mxMalloc(std::size_t bytes);
+void* mxCalloc(std::size_t count, std::size_t size);
+void mxFree(void* p);
+
+mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity);
+mxArray* mxCreateCellMatrix(mwSize rows, mwSize cols);
+mxArray* mxCreateString(const char* text);
+mxArray* mxCreateDoubleScalar(double value);
+
+mwIndex mxCalcSingleSubscript(const mxArray* a, mwSize nsubs, const mwIndex* subs);
+void mxSetCell(mxArray* cell, mwIndex index, mxArray* value);
+mxArray* mxGetCell(const mxArray* cell, mwIndex index);
+
+[[noreturn]] void mexErrMsgTxt(const char* message);
+int mexPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // extern "C"

@@ -1,0 +1,377 @@
+// The substitute host: an array type holding every class a caller can pass,
+// and the gateway operations over it.  Data buffers are allocated to their
+// exact byte size, so a module that reads an argument past its end is caught
+// by the address sanitizer.
+
+#include "substitute_host.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct mxArray {
+  mxClassID cls = mxDOUBLE_CLASS;
+  std::vector<mwSize> dims{0, 0};
+  bool complex = false;
+  bool sparse = false;
+  std::size_t stored = 0;        // elements held by each data buffer
+  unsigned char* re = nullptr;   // exactly stored * element_size bytes
+  unsigned char* im = nullptr;
+  std::vector<mxArray*> cells;   // owned elements of a cell array
+};
+
+namespace {
+
+std::size_t element_size(mxClassID cls) {
+  switch (cls) {
+    case mxDOUBLE_CLASS: return sizeof(double);
+    case mxSINGLE_CLASS: return sizeof(float);
+    case mxINT32_CLASS: return sizeof(std::int32_t);
+    case mxCHAR_CLASS: return sizeof(char16_t);
+    case mxLOGICAL_CLASS: return 1;
+    default: return 0;
+  }
+}
+
+std::size_t allocation_limit = std::numeric_limits<std::size_t>::max();
+
+// Bookkeeping of one gateway call, as a host keeps it.
+struct CallScope {
+  bool active = false;
+  std::set<void*> host_blocks;
+  std::set<mxArray*> temporaries;  // created during the call, not yet owned elsewhere
+  std::string printed;
+};
+CallScope scope;
+std::set<mxArray*> all_arrays;
+std::size_t all_blocks = 0;
+
+[[noreturn]] void fail(const std::string& message) { throw substitute::HostError{message}; }
+
+bool multiply_fits(std::size_t a, std::size_t b, std::size_t& out) {
+  return !__builtin_mul_overflow(a, b, &out);
+}
+
+unsigned char* allocate_data(std::size_t count, std::size_t size) {
+  std::size_t bytes = 0;
+  if (!multiply_fits(count, size, bytes) || bytes > allocation_limit)
+    fail("out of memory or dimension too large for Octave's index type");
+  if (bytes == 0) return nullptr;
+  auto* p = static_cast<unsigned char*>(std::calloc(1, bytes));
+  if (p == nullptr) fail("out of memory or dimension too large for Octave's index type");
+  return p;
+}
+
+mxArray* register_array(mxArray* a) {
+  all_arrays.insert(a);
+  if (scope.active) scope.temporaries.insert(a);
+  return a;
+}
+
+std::size_t count_of(const std::vector<mwSize>& dims) {
+  std::size_t n = 1;
+  for (mwSize d : dims)
+    if (!multiply_fits(n, d, n)) fail("out of memory or dimension too large for Octave's index type");
+  return n;
+}
+
+mxArray* new_array(mxClassID cls, std::vector<mwSize> dims, bool complex, bool sparse,
+                   std::size_t stored) {
+  auto* a = new mxArray;
+  a->cls = cls;
+  a->dims = std::move(dims);
+  a->complex = complex;
+  a->sparse = sparse;
+  a->stored = stored;
+  try {
+    if (cls == mxCELL_CLASS) {
+      a->cells.assign(stored, nullptr);
+    } else {
+      a->re = allocate_data(stored, element_size(cls));
+      if (complex) a->im = allocate_data(stored, element_size(cls));
+    }
+  } catch (...) {
+    std::free(a->re);
+    delete a;
+    throw;
+  }
+  return register_array(a);
+}
+
+double element_as_double(const mxArray* a, std::size_t k) {
+  switch (a->cls) {
+    case mxDOUBLE_CLASS: return reinterpret_cast<const double*>(a->re)[k];
+    case mxSINGLE_CLASS: return reinterpret_cast<const float*>(a->re)[k];
+    case mxINT32_CLASS: return reinterpret_cast<const std::int32_t*>(a->re)[k];
+    case mxCHAR_CLASS: return reinterpret_cast<const char16_t*>(a->re)[k];
+    case mxLOGICAL_CLASS: return a->re[k] != 0 ? 1.0 : 0.0;
+    default: fail("wrong type argument 'cell array'");
+  }
+}
+
+void release_array(mxArray* a) {
+  if (a == nullptr) return;
+  for (mxArray* c : a->cells) release_array(c);
+  std::free(a->re);
+  std::free(a->im);
+  all_arrays.erase(a);
+  scope.temporaries.erase(a);
+  delete a;
+}
+
+// Removes `a` (and its cells) from the call's temporaries: something else owns it now.
+void adopt(mxArray* a) {
+  if (a == nullptr) return;
+  scope.temporaries.erase(a);
+}
+
+}  // namespace
+
+extern "C" {
+
+mwSize mxGetM(const mxArray* a) { return a->dims[0]; }
+
+mwSize mxGetN(const mxArray* a) {
+  std::size_t n = 1;
+  for (std::size_t i = 1; i < a->dims.size(); ++i) n *= a->dims[i];
+  return n;
+}
+
+mwSize mxGetNumberOfDimensions(const mxArray* a) { return a->dims.size(); }
+const mwSize* mxGetDimensions(const mxArray* a) { return a->dims.data(); }
+mwSize mxGetNumberOfElements(const mxArray* a) { return count_of(a->dims); }
+mxClassID mxGetClassID(const mxArray* a) { return a->cls; }
+
+// Like a real host, these hand out the data of any numeric class as it is
+// stored; only the caller's class checks make reading it as doubles safe.
+double* mxGetPr(const mxArray* a) { return reinterpret_cast<double*>(a->re); }
+double* mxGetPi(const mxArray* a) { return reinterpret_cast<double*>(a->im); }
+
+bool mxIsDouble(const mxArray* a) { return a->cls == mxDOUBLE_CLASS; }
+bool mxIsSparse(const mxArray* a) { return a->sparse; }
+bool mxIsComplex(const mxArray* a) { return a->complex; }
+bool mxIsEmpty(const mxArray* a) { return mxGetNumberOfElements(a) == 0; }
+bool mxIsCell(const mxArray* a) { return a->cls == mxCELL_CLASS; }
+bool mxIsChar(const mxArray* a) { return a->cls == mxCHAR_CLASS; }
+
+// As in GNU Octave: an empty array or a cell cannot be read as a scalar and
+// raises an error; a sparse array gives its first stored value.
+double mxGetScalar(const mxArray* a) {
+  if (a->cls == mxCELL_CLASS) fail("wrong type argument 'cell array'");
+  if (a->stored == 0) fail("invalid conversion from empty value to real scalar");
+  return element_as_double(a, 0);
+}
+
+mxArray* mxDuplicateArray(const mxArray* a) {
+  mxArray* copy = new_array(a->cls, a->dims, a->complex, a->sparse, a->stored);
+  const std::size_t bytes = a->stored * element_size(a->cls);
+  if (bytes > 0) {
+    std::memcpy(copy->re, a->re, bytes);
+    if (a->complex) std::memcpy(copy->im, a->im, bytes);
+  }
+  for (std::size_t i = 0; i < a->cells.size(); ++i) {
+    if (a->cells[i] == nullptr) continue;
+    copy->cells[i] = mxDuplicateArray(a->cells[i]);
+    adopt(copy->cells[i]);
+  }
+  return copy;
+}
+
+void mxDestroyArray(mxArray* a) { release_array(a); }
+
+void* mxMalloc(std::size_t bytes) {
+  if (bytes > allocation_limit) return nullptr;
+  void* p = std::malloc(bytes == 0 ? 1 : bytes);
+  if (p == nullptr) return nullptr;
+  ++all_blocks;
+  if (scope.active) scope.host_blocks.insert(p);
+  return p;
+}
+
+void* mxCalloc(std::size_t count, std::size_t size) {
+  std::size_t bytes = 0;
+  if (!multiply_fits(count, size, bytes)) return nullptr;
+  void* p = mxMalloc(bytes);
+  if (p != nullptr) std::memset(p, 0, bytes);
+  return p;
+}
+
+void mxFree(void* p) {
+  if (p == nullptr) return;
+  if (scope.host_blocks.erase(p) == 0 && scope.active) fail("mxFree of memory the host did not give");
+  --all_blocks;
+  std::free(p);
+}
+
+mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity) {
+  std::size_t n = 0;
+  if (!multiply_fits(rows, cols, n)) fail("out of memory or dimension too large for Octave's index type");
+  return new_array(mxDOUBLE_CLASS, {rows, cols}, complexity == mxCOMPLEX, false, n);
+}
+
+mxArray* mxCreateCellMatrix(mwSize rows, mwSize cols) {
+  std::size_t n = 0;
+  if (!multiply_fits(rows, cols, n)) fail("out of memory or dimension too large for Octave's index type");
+  return new_array(mxCELL_CLASS, {rows, cols}, false, false, n);
+}
+
+mxArray* mxCreateString(const char* text) {
+  const std::size_t n = std::strlen(text);
+  mxArray* a = new_array(mxCHAR_CLASS, {n == 0 ? 0u : 1u, n}, false, false, n);
+  auto* chars = reinterpret_cast<char16_t*>(a->re);
+  for (std::size_t i = 0; i < n; ++i) chars[i] = static_cast<unsigned char>(text[i]);
+  return a;
+}
+
+mxArray* mxCreateDoubleScalar(double value) {
+  mxArray* a = mxCreateDoubleMatrix(1, 1, mxREAL);
+  *mxGetPr(a) = value;
+  return a;
+}
+
+mwIndex mxCalcSingleSubscript(const mxArray* a, mwSize nsubs, const mwIndex* subs) {
+  mwIndex index = 0;
+  mwIndex stride = 1;
+  for (mwSize i = 0; i < nsubs && i < a->dims.size(); ++i) {
+    index += subs[i] * stride;
+    stride *= a->dims[i];
+  }
+  return index;
+}
+
+void mxSetCell(mxArray* cell, mwIndex index, mxArray* value) {
+  if (cell->cls != mxCELL_CLASS || index >= cell->cells.size()) fail("mxSetCell: index out of range");
+  release_array(cell->cells[index]);
+  cell->cells[index] = value;
+  adopt(value);
+}
+
+mxArray* mxGetCell(const mxArray* cell, mwIndex index) {
+  if (cell->cls != mxCELL_CLASS || index >= cell->cells.size()) return nullptr;
+  return cell->cells[index];
+}
+
+void mexErrMsgTxt(const char* message) { fail(message); }
+
+int mexPrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n > 0) {
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(n));
+    scope.printed += text;
+  }
+  va_end(args);
+  return n;
+}
+
+}  // extern "C"
+
+namespace substitute {
+
+namespace {
+Array owned(mxArray* a) {
+  adopt(a);
+  return Array(a);
+}
+}  // namespace
+
+Array make_double(std::size_t rows, std::size_t cols, const std::vector<double>& re,
+                  const std::vector<double>& im) {
+  Array a = owned(mxCreateDoubleMatrix(rows, cols, im.empty() ? mxREAL : mxCOMPLEX));
+  const std::size_t n = rows * cols;
+  if (!re.empty()) std::copy_n(re.begin(), std::min(n, re.size()), mxGetPr(a.get()));
+  if (!im.empty()) std::copy_n(im.begin(), std::min(n, im.size()), mxGetPi(a.get()));
+  return a;
+}
+
+Array make_scalar(double value) { return owned(mxCreateDoubleScalar(value)); }
+Array make_empty() { return make_double(0, 0); }
+
+Array make_numeric(mxClassID cls, const std::vector<std::size_t>& dims, bool complex) {
+  std::vector<mwSize> d(dims.begin(), dims.end());
+  while (d.size() < 2) d.push_back(1);
+  const std::size_t n = count_of(d);
+  return owned(new_array(cls, d, complex && cls != mxCELL_CLASS, false, n));
+}
+
+Array make_sparse(std::size_t rows, std::size_t cols, std::size_t nonzeros, bool complex) {
+  return owned(new_array(mxDOUBLE_CLASS, {rows, cols}, complex, true, nonzeros));
+}
+
+Array make_cell(std::size_t rows, std::size_t cols) { return owned(mxCreateCellMatrix(rows, cols)); }
+Array make_text(const std::string& text) { return owned(mxCreateString(text.c_str())); }
+
+std::vector<double> real_part(const mxArray* a) {
+  std::vector<double> out(a->stored);
+  for (std::size_t k = 0; k < a->stored; ++k) out[k] = element_as_double(a, k);
+  return out;
+}
+
+std::vector<double> imag_part(const mxArray* a) {
+  if (!a->complex || a->cls != mxDOUBLE_CLASS) return {};
+  const auto* p = reinterpret_cast<const double*>(a->im);
+  return std::vector<double>(p, p + a->stored);
+}
+
+std::string text_of(const mxArray* a) {
+  std::string s;
+  if (a->cls != mxCHAR_CLASS) return s;
+  const auto* chars = reinterpret_cast<const char16_t*>(a->re);
+  for (std::size_t i = 0; i < a->stored; ++i) s.push_back(static_cast<char>(chars[i]));
+  return s;
+}
+
+CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int nlhs) {
+  CallOutcome outcome;
+  scope = CallScope{};
+  scope.active = true;
+  std::vector<mxArray*> plhs(static_cast<std::size_t>(std::max(nlhs, 1)), nullptr);
+  try {
+    gateway(nlhs, plhs.data(), static_cast<int>(inputs.size()),
+            const_cast<const mxArray**>(inputs.data()));
+  } catch (const HostError& e) {
+    outcome.raised = true;
+    outcome.error = e.message;
+  }
+  scope.active = false;
+  // A host discards the outputs of a call that raised.
+  for (mxArray*& out : plhs) {
+    if (out == nullptr) continue;
+    adopt(out);
+    if (outcome.raised) {
+      release_array(out);
+      out = nullptr;
+    }
+  }
+  for (mxArray* out : plhs) outcome.outputs.emplace_back(out);
+  outcome.printed = scope.printed;
+  std::vector<mxArray*> leftovers(scope.temporaries.begin(), scope.temporaries.end());
+  for (mxArray* a : leftovers) release_array(a);
+  outcome.host_blocks_released = scope.host_blocks.size();
+  for (void* p : scope.host_blocks) {
+    std::free(p);
+    --all_blocks;
+  }
+  scope = CallScope{};
+  return outcome;
+}
+
+void set_allocation_limit(std::size_t bytes) { allocation_limit = bytes; }
+std::size_t live_arrays() { return all_arrays.size(); }
+std::size_t live_host_blocks() { return all_blocks; }
+
+}  // namespace substitute

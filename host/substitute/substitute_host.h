@@ -1,0 +1,64 @@
+// Test-side view of the substitute host: building argument arrays of every
+// class a caller can pass, calling a module's gateway exactly as a host does,
+// and reading back what it returned, raised and printed.
+#pragma once
+
+#include "mex_api.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace substitute {
+
+// Raised by mexErrMsgTxt and by host operations that fail; ends the call.
+struct HostError {
+  std::string message;
+};
+
+struct ArrayDeleter {
+  void operator()(mxArray* a) const { mxDestroyArray(a); }
+};
+using Array = std::unique_ptr<mxArray, ArrayDeleter>;
+
+// Arrays owned by the caller (a test), in host storage (column-major).
+Array make_double(std::size_t rows, std::size_t cols, const std::vector<double>& re = {},
+                  const std::vector<double>& im = {});
+Array make_scalar(double value);
+Array make_empty();  // 0 x 0 double
+Array make_numeric(mxClassID cls, const std::vector<std::size_t>& dims, bool complex);
+Array make_sparse(std::size_t rows, std::size_t cols, std::size_t nonzeros, bool complex);
+Array make_cell(std::size_t rows, std::size_t cols);
+Array make_text(const std::string& text);
+
+// Reading results.
+std::vector<double> real_part(const mxArray* a);  // M*N doubles, column-major
+std::vector<double> imag_part(const mxArray* a);  // empty for a real array
+std::string text_of(const mxArray* a);            // a char array's text
+
+using Gateway = void (*)(int, mxArray**, int, const mxArray**);
+
+struct CallOutcome {
+  bool raised = false;
+  std::string error;            // the message passed to mexErrMsgTxt
+  std::string printed;          // everything passed to mexPrintf
+  std::vector<Array> outputs;   // plhs[0 .. nlhs-1]; null where unset
+  std::size_t host_blocks_released = 0;  // mxMalloc blocks the host freed at the end
+};
+
+// Calls `gateway` as a host does: inputs are read-only, host memory obtained
+// during the call (mxMalloc, temporary arrays) is released when it ends,
+// whether it returns or raises.
+CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int nlhs = 1);
+
+// Makes mxMalloc return null, and array creation fail with an out-of-memory
+// error, for any single request above `bytes` (the default is no limit).
+void set_allocation_limit(std::size_t bytes);
+
+// Number of arrays and host blocks alive right now (for leak checks).
+std::size_t live_arrays();
+std::size_t live_host_blocks();
+
+}  // namespace substitute

@@ -1,0 +1,192 @@
+// The calling protocol of the wavelet modules, through the substitute host:
+// the parameter-list query, the argument count and size checks, refusal of
+// arrays that do not hold M*N doubles, and the shape of results.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/module_loader.h"
+
+namespace {
+
+using sphaera::testing::Module;
+using sphaera::testing::views;
+using substitute::Array;
+
+struct ModuleProtocol {
+  const char* name;
+  int arg_count;
+  std::vector<std::pair<std::string, double>> params;
+  bool complex_output;
+};
+
+void PrintTo(const ModuleProtocol& m, std::ostream* os) { *os << m.name; }
+
+const std::vector<ModuleProtocol>& modules() {
+  static const std::vector<ModuleProtocol> table = {
+      {"wav_hat", 8, {}, false},
+  };
+  return table;
+}
+
+// An evaluation call at the given points with centre (0, 0, 1), scale 1,
+// angle 0 and the module's default extra parameters.
+std::vector<Array> evaluation_args(const ModuleProtocol& m, Array x, Array y, Array z) {
+  std::vector<Array> args;
+  args.push_back(std::move(x));
+  args.push_back(std::move(y));
+  args.push_back(std::move(z));
+  for (double v : {0.0, 0.0, 1.0, 1.0, 0.0}) args.push_back(substitute::make_scalar(v));
+  for (const auto& p : m.params) args.push_back(substitute::make_scalar(p.second));
+  return args;
+}
+
+std::vector<Array> points_2x3() {
+  std::vector<Array> xyz;
+  xyz.push_back(substitute::make_double(2, 3, {0, 1, 0, 0.6, 0, 0}));
+  xyz.push_back(substitute::make_double(2, 3, {0, 0, 1, 0, 0.6, 0}));
+  xyz.push_back(substitute::make_double(2, 3, {1, 0, 0, 0.8, 0.8, -1}));
+  return xyz;
+}
+
+class WaveletProtocol : public ::testing::TestWithParam<ModuleProtocol> {};
+
+TEST_P(WaveletProtocol, EmptyArgumentReturnsParameterList) {
+  const ModuleProtocol& m = GetParam();
+  Module module(m.name);
+  std::vector<Array> queries;
+  queries.push_back(substitute::make_empty());
+  queries.push_back(substitute::make_double(0, 3));
+  queries.push_back(substitute::make_cell(0, 0));
+  for (const Array& query : queries) {
+    auto out = module.call({query.get()});
+    ASSERT_FALSE(out.raised) << out.error;
+    const mxArray* cell = out.outputs.at(0).get();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(mxIsCell(cell));
+    EXPECT_EQ(mxGetM(cell), 1u);
+    ASSERT_EQ(mxGetN(cell), 2 * m.params.size());
+    for (std::size_t j = 0; j < m.params.size(); ++j) {
+      EXPECT_EQ(substitute::text_of(mxGetCell(cell, 2 * j)), m.params[j].first);
+      const mxArray* value = mxGetCell(cell, 2 * j + 1);
+      ASSERT_TRUE(mxIsDouble(value));
+      EXPECT_EQ(mxGetNumberOfElements(value), 1u);
+      EXPECT_EQ(*mxGetPr(value), m.params[j].second);
+    }
+  }
+}
+
+TEST_P(WaveletProtocol, WrongArgumentCountsAreRefused) {
+  const ModuleProtocol& m = GetParam();
+  Module module(m.name);
+  auto xyz = points_2x3();
+  auto full = evaluation_args(m, std::move(xyz[0]), std::move(xyz[1]), std::move(xyz[2]));
+  std::vector<const mxArray*> all = views(full);
+  Array extra = substitute::make_scalar(0);
+  std::vector<std::vector<const mxArray*>> wrong = {
+      {},
+      {all[0]},  // one non-empty argument
+      {all[0], all[1]},
+      std::vector<const mxArray*>(all.begin(), all.end() - 1),
+  };
+  wrong.push_back(all);
+  wrong.back().push_back(extra.get());
+  for (const auto& args : wrong) {
+    auto out = module.call(args);
+    EXPECT_TRUE(out.raised) << args.size() << " arguments";
+    EXPECT_EQ(out.error, "There are not enough parameters");
+  }
+}
+
+TEST_P(WaveletProtocol, MismatchedSizesAreRefused) {
+  const ModuleProtocol& m = GetParam();
+  Module module(m.name);
+  struct Case {
+    std::size_t xr, xc, yr, yc, zr, zc;
+  };
+  for (Case c : {Case{2, 3, 3, 2, 2, 3}, Case{2, 3, 2, 2, 2, 3}, Case{2, 3, 2, 3, 1, 3},
+                 Case{2, 3, 2, 3, 2, 4}}) {
+    auto args = evaluation_args(m, substitute::make_double(c.xr, c.xc), substitute::make_double(c.yr, c.yc),
+                                substitute::make_double(c.zr, c.zc));
+    auto out = module.call(views(args));
+    EXPECT_TRUE(out.raised);
+    EXPECT_EQ(out.error, "'X', 'Y' and 'Z' must have the same size!");
+  }
+}
+
+// Each of these holds fewer than M*N doubles; reading it as doubles would run
+// past its end (the address sanitizer would report it).
+TEST_P(WaveletProtocol, CoordinatesThatAreNotFullDoubleArraysAreRefused) {
+  const ModuleProtocol& m = GetParam();
+  Module module(m.name);
+  auto make_bad = [](int kind) {
+    switch (kind) {
+      case 0: return substitute::make_numeric(mxSINGLE_CLASS, {4, 5}, false);
+      case 1: return substitute::make_numeric(mxINT32_CLASS, {4, 5}, false);
+      case 2: return substitute::make_numeric(mxLOGICAL_CLASS, {4, 5}, false);
+      case 3: return substitute::make_numeric(mxCHAR_CLASS, {4, 5}, false);
+      case 4: return substitute::make_cell(4, 5);
+      default: return substitute::make_sparse(4, 5, 1, false);
+    }
+  };
+  for (int kind = 0; kind < 6; ++kind) {
+    for (int position = 0; position < 3; ++position) {
+      Array xyz[3] = {substitute::make_double(4, 5), substitute::make_double(4, 5),
+                      substitute::make_double(4, 5)};
+      xyz[position] = make_bad(kind);
+      auto args = evaluation_args(m, std::move(xyz[0]), std::move(xyz[1]), std::move(xyz[2]));
+      auto out = module.call(views(args));
+      EXPECT_TRUE(out.raised) << "kind " << kind << " at " << position;
+      EXPECT_EQ(out.error, "'X', 'Y' and 'Z' must be full double arrays");
+      EXPECT_EQ(out.outputs.at(0), nullptr);
+    }
+  }
+}
+
+TEST_P(WaveletProtocol, ResultHasTheShapeOfXAndTheModulesComplexity) {
+  const ModuleProtocol& m = GetParam();
+  Module module(m.name);
+  auto xyz = points_2x3();
+  auto args = evaluation_args(m, std::move(xyz[0]), std::move(xyz[1]), std::move(xyz[2]));
+  auto out = module.call(views(args));
+  ASSERT_FALSE(out.raised) << out.error;
+  const mxArray* r = out.outputs.at(0).get();
+  EXPECT_EQ(mxGetM(r), 2u);
+  EXPECT_EQ(mxGetN(r), 3u);
+  EXPECT_EQ(mxIsComplex(r), m.complex_output);
+  for (double v : substitute::real_part(r)) EXPECT_TRUE(std::isfinite(v));
+
+  // Empty points of equal size give an empty result of that size.
+  auto empty = evaluation_args(m, substitute::make_double(0, 4), substitute::make_double(0, 4),
+                               substitute::make_double(0, 4));
+  auto out_empty = module.call(views(empty));
+  ASSERT_FALSE(out_empty.raised) << out_empty.error;
+  EXPECT_EQ(mxGetM(out_empty.outputs.at(0).get()), 0u);
+  EXPECT_EQ(mxGetN(out_empty.outputs.at(0).get()), 4u);
+}
+
+TEST_P(WaveletProtocol, ArgumentsAreNotModifiedAndNothingIsLeftBehind) {
+  const ModuleProtocol& m = GetParam();
+  Module module(m.name);
+  auto xyz = points_2x3();
+  auto args = evaluation_args(m, std::move(xyz[0]), std::move(xyz[1]), std::move(xyz[2]));
+  std::vector<std::vector<double>> before;
+  for (const auto& a : args) before.push_back(substitute::real_part(a.get()));
+  const std::size_t arrays_before = substitute::live_arrays();
+  {
+    auto out = module.call(views(args));
+    ASSERT_FALSE(out.raised) << out.error;
+  }
+  EXPECT_EQ(substitute::live_arrays(), arrays_before);
+  EXPECT_EQ(substitute::live_host_blocks(), 0u);
+  for (std::size_t i = 0; i < args.size(); ++i) EXPECT_EQ(substitute::real_part(args[i].get()), before[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWavelets, WaveletProtocol, ::testing::ValuesIn(modules()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
