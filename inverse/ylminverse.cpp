@@ -1,0 +1,139 @@
+// ylminverse: the 2B x 2B complex samples of the function whose spherical
+// harmonic coefficients are the packed B x B matrix given.
+
+#include "core/fftw_threads.h"
+#include "core/sample_grid.h"
+#include "host/host.h"
+#include "inverse/inverse_transform.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+const char* const usage_line = "Usage: sph_data = ylminverse(sph_harm_coeff)\n";
+const char* const allocation_error = "Error in allocating memory";
+
+// The largest bandwidth whose B * B coefficients can be counted in an int,
+// the type of every size inside the transform.  Buffers for it (about 170 GB
+// of workspace) cannot be had anyway; beyond it the call reports the
+// allocation error rather than overflowing.
+constexpr std::size_t largest_bandwidth() {
+  std::size_t b = 1;
+  while ((b + 1) * (b + 1) <= static_cast<std::size_t>(INT_MAX)) ++b;
+  return b;
+}
+constexpr std::size_t max_bandwidth = largest_bandwidth();
+
+// Argument errors are preceded by the usage line.
+void raise_argument_error(const char* message) {
+  mexPrintf("%s", usage_line);
+  mexErrMsgTxt(message);
+}
+
+// Bytes held by `count` doubles, or false when that exceeds std::size_t.
+bool bytes_of_doubles(std::uint64_t count, std::size_t& bytes) {
+  std::uint64_t b = 0;
+  if (__builtin_mul_overflow(count, std::uint64_t{sizeof(double)}, &b)) return false;
+  if (b > SIZE_MAX) return false;
+  bytes = static_cast<std::size_t>(b);
+  return true;
+}
+
+}  // namespace
+
+SPHAERA_MEX_ENTRY {
+  using namespace sphaera;
+  (void)nlhs;
+
+  if (nrhs != 1) {
+    mexPrintf("%s", usage_line);
+    return;
+  }
+  const mxArray* coeffs = prhs[0];
+  const std::size_t side = host::rows(coeffs);
+  if (host::columns(coeffs) != side)
+    return raise_argument_error("Error: coeffs must be a square matrix.");
+  if (!mxIsDouble(coeffs))
+    return raise_argument_error("Error: input coeffs must be recorded as double (real or complex).");
+  if (mxIsEmpty(coeffs)) return raise_argument_error("Error: coeffs must not be empty.");
+  if (mxIsSparse(coeffs))
+    return raise_argument_error("Error: coeffs must be a full matrix, not sparse.");
+  if (!host::is_two_dimensional(coeffs))
+    return raise_argument_error("Error: coeffs must be a two-dimensional matrix.");
+
+  if (side > max_bandwidth) return mexErrMsgTxt(allocation_error);
+  const int B = static_cast<int>(side);
+  const int grid_side = 2 * B;
+  const InverseWorkspace layout = inverse_workspace_layout(B);
+  std::size_t coefficient_bytes = 0;
+  std::size_t workspace_bytes = 0;
+  if (!bytes_of_doubles(std::uint64_t{side} * side, coefficient_bytes) ||
+      !bytes_of_doubles(layout.total, workspace_bytes))
+    return mexErrMsgTxt(allocation_error);
+
+  // Host memory only, and all of it before any plan exists: a host that
+  // cannot allocate raises at once, and then nothing is left to release.
+  mxArray* copy = mxDuplicateArray(coeffs);
+  if (copy == nullptr) return mexErrMsgTxt(allocation_error);
+  double* coeff_re = mxGetPr(copy);
+  double* coeff_im = mxGetPi(copy);
+  const bool real_argument = coeff_im == nullptr;
+  if (real_argument) coeff_im = static_cast<double*>(mxMalloc(coefficient_bytes));
+  plhs[0] = mxCreateDoubleMatrix(static_cast<mwSize>(grid_side), static_cast<mwSize>(grid_side),
+                                 mxCOMPLEX);
+  double* out_re = plhs[0] == nullptr ? nullptr : mxGetPr(plhs[0]);
+  double* out_im = plhs[0] == nullptr ? nullptr : mxGetPi(plhs[0]);
+  auto* workspace = static_cast<double*>(mxMalloc(workspace_bytes));
+  if (coeff_re == nullptr || coeff_im == nullptr || out_re == nullptr || out_im == nullptr ||
+      workspace == nullptr)
+    return mexErrMsgTxt(allocation_error);
+
+  // Read row by row, the host's matrix is the packed coefficient sequence.
+  transpose_square(coeff_re, B);
+  if (real_argument)
+    std::fill_n(coeff_im, side * side, 0.0);
+  else
+    transpose_square(coeff_im, B);
+
+  // Both plans are executed on other arrays than the first ones they were
+  // made for, so FFTW requires the same strides, real-to-imaginary
+  // separations and alignment at planning as at execution.  They are made on
+  // exactly the arrays they run on: the cosine plan from the scratch region
+  // into the real synthesis region (it also writes the imaginary synthesis
+  // region, 2B doubles = 16B bytes further, hence equally aligned); the
+  // longitude plan with real and imaginary exchanged on both sides, as the
+  // transform executes it.  FFTW_ESTIMATE reads and writes none of them.
+  const PlannerThreads saved = plan_single_threaded();
+  fftw_plan cosine_plan = fftw_plan_r2r_1d(grid_side, workspace + layout.scratch,
+                                           workspace + layout.real_synthesis, FFTW_REDFT01,
+                                           FFTW_ESTIMATE);
+  // Transform t reads frequency k of colatitude t at t + k * 2B and writes
+  // longitude j of colatitude t at t * 2B + j.
+  fftw_iodim transform{grid_side, grid_side, 1};
+  fftw_iodim colatitudes{grid_side, 1, grid_side};
+  fftw_plan longitude_plan = fftw_plan_guru_split_dft(
+      1, &transform, 1, &colatitudes, workspace + layout.imaginary_frequencies,
+      workspace + layout.real_frequencies, out_im, out_re, FFTW_ESTIMATE);
+  if (cosine_plan == nullptr || longitude_plan == nullptr) {
+    if (longitude_plan != nullptr) fftw_destroy_plan(longitude_plan);
+    if (cosine_plan != nullptr) fftw_destroy_plan(cosine_plan);
+    restore_planner_threads(saved);
+    return mexErrMsgTxt(allocation_error);
+  }
+
+  inverse_transform(coeff_re, coeff_im, out_re, out_im, B, workspace, cosine_plan,
+                    longitude_plan);
+
+  fftw_destroy_plan(longitude_plan);
+  fftw_destroy_plan(cosine_plan);
+  restore_planner_threads(saved);
+
+  // The samples are in core storage, each colatitude's longitudes together.
+  transpose_square(out_re, grid_side);
+  transpose_square(out_im, grid_side);
+}

@@ -1,0 +1,61 @@
+## sph_data = ylminverse (sph_harm_coeff)
+##
+## Samples, on the equiangular grid, the function on the unit sphere whose
+## spherical harmonic coefficients are given.
+##
+## SPH_HARM_COEFF is a B x B double matrix, real or complex, holding the
+## coefficients f(l,m) of all degrees 0 <= l < B and orders -l <= m <= l.
+## Any bandwidth B >= 1 is accepted, odd ones included.  Read row by row,
+## the matrix is one sequence made of one run per order, in the order of
+## orders 0, 1, ..., B-1, then -(B-1), ..., -1; the run of order m holds the
+## degrees l = |m|, ..., B-1 in increasing l.  For B = 4 the cells hold
+## (l,m):
+##
+##            column 1   column 2   column 3   column 4
+##   row 1    (0, 0)     (1, 0)     (2, 0)     (3, 0)
+##   row 2    (1, 1)     (2, 1)     (3, 1)     (2, 2)
+##   row 3    (3, 2)     (3, 3)     (3,-3)     (2,-2)
+##   row 4    (3,-2)     (1,-1)     (2,-1)     (3,-1)
+##
+## This is the layout that ylmforward returns.
+##
+## SPH_DATA is the 2B x 2B complex matrix of samples
+##
+##   sph_data(t+1, j+1) = sum over l, m of f(l,m) * Y_l^m(theta_t, phi_j)
+##
+## at colatitude theta_t = (2t+1)*pi/(4B) down the rows and longitude
+## phi_j = 2*pi*j/(2B) along the columns, t, j = 0 .. 2B-1.  The result is
+## complex even when the samples are real: the coefficients of a real
+## function give imaginary parts of rounding size only.
+##
+## The harmonics are orthonormal on the sphere:
+##
+##   Y_l^m(theta, phi) = Pn_l^m(cos theta) * exp(i*m*phi) / sqrt(2*pi),  m >= 0
+##   Y_l^(-m) = (-1)^m * conj(Y_l^m)
+##
+## where Pn_l^m has unit norm on [-1, 1] and includes the factor (-1)^m, so
+## that Pn_1^1(cos theta) = -(sqrt(3)/2) sin theta.  Pn_l^m equals
+## legendre(l, x, "norm")(m+1, :) times (-1)^m.
+##
+## Errors.  Each of the following prints the usage line first:
+##   "Error: coeffs must be a square matrix."
+##   "Error: input coeffs must be recorded as double (real or complex)."
+##   "Error: coeffs must not be empty."
+##   "Error: coeffs must be a full matrix, not sparse."
+##   "Error: coeffs must be a two-dimensional matrix."
+## Called with other than one argument, it prints the usage line and returns
+## nothing.  "Error in allocating memory" is reported when the buffers of the
+## transform cannot be had; this is always the case above B = 46340, the
+## largest bandwidth whose B*B coefficients the transform can count (its
+## workspace alone takes (80*B + 192)*B bytes).
+##
+## Example: the function Y_2^1 + 0.5 Y_0^0 at B = 8, and back.
+##
+##   B = 8;
+##   C = zeros (B, B);
+##   C(1, 1) = 0.5;            # (l, m) = (0, 0)
+##   C(2, 2) = 1;              # (l, m) = (2, 1): sequence position 9
+##   F = ylminverse (C);       # 16 x 16 samples
+##   max (abs (ylmforward (F)(:) - C(:)))   # rounding only
+##
+## See also: ylmforward.
