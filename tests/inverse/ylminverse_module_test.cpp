@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fftw3.h>
+
 #include <cmath>
 #include <complex>
 #include <random>
@@ -18,6 +20,16 @@ namespace {
 using substitute::Array;
 
 const std::string usage = "Usage: sph_data = ylminverse(sph_harm_coeff)\n";
+
+// FFTW's planner keeps memory for the life of the process, as in a host that
+// has FFTW loaded; it is handed back at the end so that only what the module
+// itself fails to release (a plan, say) shows up as a leak.
+class ReleasePlannerMemory : public ::testing::Environment {
+ public:
+  void TearDown() override { fftw_cleanup(); }
+};
+const auto* const release_planner_memory =
+    ::testing::AddGlobalTestEnvironment(new ReleasePlannerMemory);
 
 const testing::Module& module() {
   static const testing::Module m("ylminverse");
