@@ -29,6 +29,12 @@ void PrintTo(const ModuleProtocol& m, std::ostream* os) { *os << m.name; }
 const std::vector<ModuleProtocol>& modules() {
   static const std::vector<ModuleProtocol> table = {
       {"wav_hat", 8, {}, false},
+      {"wav_normal", 9, {{"isl1", 0.0}}, false},
+      {"wav_normal_uu", 8, {}, false},
+      {"wav_normal_uv", 8, {}, false},
+      {"wav_gaussdiff", 10, {{"alpha", 1.25}, {"isl1", 0.0}}, false},
+      {"wav_modgauss", 9, {{"k_0", 6.0}}, true},
+      {"wav_stretchedhat", 10, {{"e", 0.99}, {"s", 2.0}}, false},
   };
   return table;
 }
