@@ -1,0 +1,69 @@
+// Small helpers shared by the benchmark programs: wall-clock timing, order
+// statistics of repeated timings, and the process's resident memory.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace sphaera::bench {
+
+inline double now_seconds() {
+  using clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+template <class F>
+double seconds_of(F&& job) {
+  const double t0 = now_seconds();
+  job();
+  return now_seconds() - t0;
+}
+
+struct Stats {
+  double median = 0.0, min = 0.0, max = 0.0;
+};
+
+inline Stats stats_of(std::vector<double> t) {
+  Stats s;
+  if (t.empty()) return s;
+  std::sort(t.begin(), t.end());
+  const std::size_t n = t.size();
+  s.median = n % 2 == 1 ? t[n / 2] : 0.5 * (t[n / 2 - 1] + t[n / 2]);
+  s.min = t.front();
+  s.max = t.back();
+  return s;
+}
+
+// The number in a field of /proc/self/status (VmRSS and VmHWM in kB, Threads), or -1.
+inline long status_value(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long value = -1;
+  const std::size_t len = std::strlen(field);
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, field, len) == 0 && line[len] == ':') {
+      std::sscanf(line + len + 1, "%ld", &value);
+      break;
+    }
+  }
+  std::fclose(f);
+  return value;
+}
+
+// Resets the resident high-water mark to the present resident size (Linux's
+// clear_refs value 5) and returns that size in kB.
+inline long reset_peak_rss_kb() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+  return status_value("VmRSS");
+}
+
+inline long peak_rss_kb() { return status_value("VmHWM"); }
+
+}  // namespace sphaera::bench
