@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 
 OCTAVE = octave-cli --no-gui --norc --no-history --quiet
 
-.PHONY: all build build-asan demo test test-unit clean
+.PHONY: all build build-asan demo test test-unit package clean
 
 all: build
 
@@ -36,6 +36,12 @@ test:
 	@$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The Octave package sphaera-<version>.tar.gz, written into $(BUILD)/.
+package:
+	@tools/ensure_packages.sh build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build $(BUILD) --target octave_package
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

@@ -1,0 +1,81 @@
+## check_package (PREFIX, MODULES)
+## After `pkg load sphaera` of the package installed under PREFIX: every
+## module in the cell MODULES is a MEX file of that installation, has its
+## help and answers a call with the value its mathematics gives; so do the
+## index helpers.  Prints the failed checks and a summary line, and exits
+## with status 1 if any check failed.
+function check_package (prefix, modules)
+  r = cell (0, 2);        # one row {passed, what} per check
+  prefix = canonicalize_file_name (prefix);
+
+  for i = 1:numel (modules)
+    name = modules{i};
+    file = which (name);
+    [text, format] = get_help_text (name);
+    r = note (r, exist (name) == 3, [name " is a MEX file on the path"]);
+    r = note (r, strncmp (file, prefix, numel (prefix)), [name " comes from the package, not '" file "'"]);
+    r = note (r, ! strcmp (format, "Not found") && numel (text) > 200, ["help " name " is there"]);
+    r = note (r, ! isempty (regexp (text, [name " *\\("], "once")), ["help " name " shows a call form"]);
+  endfor
+
+  for name = modules(strncmp (modules, "wav_", 4))
+    name = name{1};
+    params = attempt (@() feval (name, []));
+    r = note (r, iscell (params), [name " ([]) gives its parameter list"]);
+    defaults = {};
+    if (iscell (params))
+      defaults = params(2:2:end);     # {name, default, name, default, ...}
+    endif
+    w = attempt (@() feval (name, [0 1], [0 0], [1 0], 0, 0, 1, 1, 0, defaults{:}));
+    ok = isnumeric (w) && isequal (size (w), [1 2]) && all (isfinite (w(:)));
+    r = note (r, ok, [name " evaluates at two points with its default parameters"]);
+  endfor
+
+  ## The constant 1 is sqrt (4 pi) Y_0^0: one coefficient, in the first cell.
+  unit = zeros (4);
+  unit(1, 1) = sqrt (4*pi);
+  if (any (strcmp (modules, "ylmforward")))
+    C = attempt (@() ylmforward (ones (8)));
+    ok = isnumeric (C) && isequal (size (C), [4 4]) && max (abs (C(:) - unit(:))) < 1e-12;
+    r = note (r, ok, "ylmforward (ones (8)) is sqrt (4 pi) at (l, m) = (0, 0)");
+    text = get_help_text ("ylmforward");
+    ok = ! isempty (regexp (text, '\(3, *-3\)', "once")) && ! isempty (regexp (text, '\(2, *-2\)', "once"));
+    r = note (r, ok, "help ylmforward shows the coefficient order of B = 4");
+  endif
+  if (any (strcmp (modules, "ylminverse")))
+    F = attempt (@() ylminverse (unit));
+    ok = isnumeric (F) && isequal (size (F), [8 8]) && max (abs (F(:) - 1)) < 1e-12;
+    r = note (r, ok, "ylminverse of sqrt (4 pi) at (l, m) = (0, 0) is the constant 1");
+  endif
+
+  [row, col] = ylm_index (3, -3, 4);
+  r = note (r, isequal ([row col], [3 3]), "ylm_index (3, -3, 4) is row 3, column 3");
+  [l, m] = ylm_degree_order (4, 2, 4);
+  r = note (r, isequal ([l m], [1 -1]), "ylm_degree_order (4, 2, 4) is (1, -1)");
+  [theta, phi] = ylm_grid (2);
+  r = note (r, isequal (size (theta), [4 1]) && isequal (size (phi), [1 4]), "ylm_grid (2) sizes");
+  [~, format] = get_help_text ("ylm_index");
+  r = note (r, strcmp (format, "texinfo"), "help ylm_index is there");
+
+  ok = [r{:, 1}];
+  if (! all (ok))
+    printf ("FAILED: %s\n", r{! ok, 2});
+  endif
+  printf ("package: %d passed, %d failed\n", sum (ok), sum (! ok));
+  if (! all (ok))
+    exit (1);
+  endif
+endfunction
+
+function r = note (r, ok, what)
+  r(end+1, :) = {ok, what};
+endfunction
+
+function value = attempt (f)
+  ## The value of f (), or a struct with the error message.
+  try
+    value = f ();
+  catch err
+    value = struct ("error", err.message);
+  end_try_catch
+endfunction
