@@ -36,7 +36,9 @@
 ## Wave number of the plane wave, in radians per unit of x.
 ## @end table
 ##
-## The result @var{W} is a complex double array of the size of @var{X}.
+## The result @var{W} is a complex double array of the size of @var{X}
+## (Octave narrows it to a real array when every imaginary part is zero, as
+## for k_0 = 0).
 ## @code{wav_modgauss ([])} returns the list of extra parameters with their
 ## defaults, the 1x2 cell @code{@{"k_0", 6@}}.
 ##
