@@ -1,39 +1,171 @@
 ## demo_wavelets (OUTDIR)
-## Evaluates the wavelets on the sphere, prints a few values with their
-## meaning and draws the wavelet as seen from far out along its centre
-## direction into OUTDIR/wavelets.png.
+## Evaluates the seven wavelets on the sphere, prints a few values of each
+## with their meaning, and draws every wavelet as seen from far out along its
+## centre direction, a panel each, into OUTDIR/wavelets.png.
 function demo_wavelets (outdir)
   centre = [1 1 1];                        # any length: the modules normalise it
-  a = 0.4;                                 # scale
   c = centre / norm (centre);
+  C = num2cell (centre);
+  gamma = pi / 6;                          # rotation of the directional wavelets
+  z = {0, 0, 1};                           # the north pole, for the quoted values
 
-  printf ("Mexican hat wavelet, scale a = %g, centred on (1,1,1)/sqrt(3):\n", a);
-  printf ("  at the centre:            %.6f  (2/(a*sqrt(2*pi)) = %.6f)\n",
-          wav_hat (c(1), c(2), c(3), centre(1), centre(2), centre(3), a, 0), 2 / (a * sqrt (2*pi)));
+  printf ("Wavelets centred on (1,1,1)/sqrt(3); values at the centre against their closed forms.\n");
+
+  a = 0.4;
+  printf ("\nwav_hat (Mexican hat), a = %g:\n", a);
+  show ("at the centre", wav_hat (c(1), c(2), c(3), C{:}, a, 0), 2 / (a * sqrt (2*pi)),
+        "2/(a sqrt(2 pi))");
   theta0 = 2 * atan (a / sqrt (2));
   p = cos (theta0) * c + sin (theta0) * [1 -1 0] / sqrt (2);
-  printf ("  at %.1f degrees from it:   %.1e  (the hat's zero crossing)\n",
-          theta0 * 180 / pi, wav_hat (p(1), p(2), p(3), centre(1), centre(2), centre(3), a, 0));
-  printf ("  at the antipode:          %g\n",
-          wav_hat (-c(1), -c(2), -c(3), centre(1), centre(2), centre(3), a, 0));
+  printf ("  at %.1f degrees from it:    %+.1e  (the hat's zero crossing, 4 tan^2(theta/2) = 2 a^2)\n",
+          theta0 * 180 / pi, wav_hat (p(1), p(2), p(3), C{:}, a, 0));
+  printf ("  at the antipode:            %+g  (finite: the Gaussian factor underflows there)\n",
+          wav_hat (-c(1), -c(2), -c(3), C{:}, a, 0));
 
-  [X, Y, Z, u, v] = facing_hemisphere (c, 301);
-  W = wav_hat (X, Y, Z, centre(1), centre(2), centre(3), a, 0);
-  printf ("  on the hemisphere facing the centre: min %.4f, max %.4f\n", min (W(:)), max (W(:)));
+  printf ("\nwav_normal (Gaussian), a = %g:\n", a);
+  show ("at the centre, isl1 = 0", wav_normal (c(1), c(2), c(3), C{:}, a, 0, 0), 1 / a, "1/a");
+  show ("at the centre, isl1 = 1", wav_normal (c(1), c(2), c(3), C{:}, a, 0, 1), 1 / a^2, "1/a^2");
+  printf ("  (the plain dilation factor keeps the L2 norm under dilation, its square the integral)\n");
+  printf ("  integral over the sphere with isl1 = 1 at a = 0.4 and at a = 1: %.6f and %.6f\n",
+          over_sphere (@(t) wav_normal (sin (t), 0*t, cos (t), z{:}, 0.4, 0, 1)),
+          over_sphere (@(t) wav_normal (sin (t), 0*t, cos (t), z{:}, 1, 0, 1)));
 
-  fig = figure ("visible", "off");
-  imagesc (u, v, W);
-  axis image; axis off; colorbar;
-  title (sprintf ("wav_hat, a = %g", a), "interpreter", "none");
+  a_d = 0.3;
+  n2 = sqrt (4 / (3*pi));
+  printf ("\nwav_normal_uu and wav_normal_uv (second derivatives of a Gaussian), a = %g, gamma = pi/6:\n", a_d);
+  show ("uu at the centre", wav_normal_uu (c(1), c(2), c(3), C{:}, a_d, gamma), n2 / a_d,
+        "sqrt(4/(3 pi))/a");
+  f = first_axis (c, gamma);
+  theta1 = 2 * atan (a_d / 2);             # rho = 2 tan(theta/2)/a = 1
+  p = cos (theta1) * c + sin (theta1) * f;
+  printf ("  uu on its first axis at rho = 1: %+.1e  (where it changes sign)\n",
+          wav_normal_uu (p(1), p(2), p(3), C{:}, a_d, gamma));
+  printf ("  uv at the same point:            %+.1e  (zero on both axes)\n",
+          wav_normal_uv (p(1), p(2), p(3), C{:}, a_d, gamma));
+
+  alpha = 1.25;
+  printf ("\nwav_gaussdiff (difference of Gaussians), a = %g, alpha = %g, isl1 = 1:\n", a_d, alpha);
+  show ("at the centre", wav_gaussdiff (c(1), c(2), c(3), C{:}, a_d, 0, alpha, 1),
+        (1 - 1/alpha^2) / a_d^2, "(1 - 1/alpha^2)/a^2");
+  printf ("  integral over the sphere:   %+.1e  (zero: both Gaussians have the same integral)\n",
+          over_sphere (@(t) wav_gaussdiff (sin (t), 0*t, cos (t), z{:}, a_d, 0, alpha, 1)));
+
+  k0 = 6;
+  printf ("\nwav_modgauss (Morlet, complex), k_0 = %g:\n", k0);
+  show ("at the centre, a = 0.3", wav_modgauss (c(1), c(2), c(3), C{:}, a_d, gamma, k0),
+        1 / (2 * a_d), "1/(2a)");
+  W = wav_modgauss ([1 0], [0 1], [0 0], z{:}, 1, 0, k0);
+  printf ("  centre (0,0,1), a = 1, gamma = 0: at (1,0,0) %.3f%+.3fi, at (0,1,0) %.3f\n",
+          real (W(1)), imag (W(1)), real (W(2)));
+  printf ("  (exp(-1/2) exp(6i) on the wave's axis, exp(-1/2) across it)\n");
+
+  printf ("\nwav_stretchedhat (elongated Mexican hat), e = 0.99, s = 2:\n");
+  [~, ~, N] = stretched_variances (0.99, 2);
+  show ("at the centre, a = 0.3", wav_stretchedhat (c(1), c(2), c(3), C{:}, a_d, gamma, 0.99, 2),
+        2 * N / a_d, "s N/a");
+  W = wav_stretchedhat ([1 0 0], [0 1 0], [0 0 -1], z{:}, 1, 0, 0.99, 2);
+  printf ("  centre (0,0,1), a = 1, gamma = 0: at (1,0,0) %+.3f (along the long axis), at (0,1,0) %+.3f (across it)\n",
+          W(1), W(2));
+  printf ("  at the antipode (0,0,-1):   %+g  (its value along the long axis there)\n", W(3));
+
+  draw (outdir, centre, c, gamma);
+endfunction
+
+function show (what, value, expected, formula)
+  printf ("  %-27s %.6f  (%s = %.6f)\n", [what ":"], real (value), formula, expected);
+endfunction
+
+## The integral over the unit sphere of an isotropic function of the
+## colatitude, given as a handle of theta.
+function I = over_sphere (g)
+  I = 2 * pi * quadgk (@(t) g (t) .* sin (t), 0, pi, "AbsTol", 1e-13, "RelTol", 1e-12);
+endfunction
+
+function [s1, s2, N] = stretched_variances (e, s)
+  kappa = (1 - e^2)^(1/4);
+  s1 = s / (1 + kappa);
+  s2 = s - s1;
+  N = 2 / sqrt (pi * sqrt (s1 * s2) * (2*s1*s2 + 3*s1^2 + 3*s2^2));
+endfunction
+
+## The directional wavelets' first axis at the unit centre c: the meridian
+## direction away from the north pole, turned by gamma towards the east.
+function f = first_axis (c, gamma)
+  theta0 = acos (c(3));
+  phi0 = atan2 (c(2), c(1));
+  e_theta = [cos(theta0)*cos(phi0), cos(theta0)*sin(phi0), -sin(theta0)];
+  e_phi = [-sin(phi0), cos(phi0), 0];
+  f = cos (gamma) * e_theta + sin (gamma) * e_phi;
+endfunction
+
+function draw (outdir, centre, c, gamma)
+  [X, Y, Z, u, v, e1, e2] = facing_hemisphere (c, 241);
+  C = num2cell (centre);
+  g = sprintf ("gamma=pi/%d", round (pi / gamma));
+  panels = {
+    wav_hat(X, Y, Z, C{:}, 0.4, 0),                         "wav_hat", "a=0.4", false
+    wav_normal(X, Y, Z, C{:}, 0.4, 0, 1),                   "wav_normal", "a=0.4, isl1=1", false
+    wav_gaussdiff(X, Y, Z, C{:}, 0.3, 0, 1.25, 1),          "wav_gaussdiff", "a=0.3, alpha=1.25, isl1=1", false
+    wav_normal_uu(X, Y, Z, C{:}, 0.3, gamma),               "wav_normal_uu", ["a=0.3, " g], true
+    wav_normal_uv(X, Y, Z, C{:}, 0.3, gamma),               "wav_normal_uv", ["a=0.3, " g], true
+    real(wav_modgauss(X, Y, Z, C{:}, 0.3, gamma, 6)),       "real(wav_modgauss)", ["a=0.3, " g ", k_0=6"], true
+    wav_stretchedhat(X, Y, Z, C{:}, 0.3, gamma, 0.99, 2),   "wav_stretchedhat", ["a=0.3, " g ", e=0.99, s=2"], true
+  };
+  ## The first colour is white, kept for the points off the sphere: each
+  ## panel's colour limits put it just below the wavelet's smallest value.
+  map = [1 1 1; viridis(255)];
+  ## Where the directional wavelets' first axis points, in the picture.
+  f = first_axis (c, gamma);
+  arrow = 0.75 * [dot(f, e1), dot(f, e2)] / norm ([dot(f, e1), dot(f, e2)]);
+  circle = linspace (0, 2*pi, 200);
+
+  fig = figure ("visible", "off", "position", [0 0 1600 900]);
+  colormap (map);
+  for k = 1:rows (panels)
+    [W, name, params, directional] = panels{k, :};
+    ax = subplot (2, 4, k);
+    m = max (abs (W(:)));
+    below = -m - 2 * m / (rows (map) - 1);
+    W(isnan (W)) = below;
+    imagesc (u, v, W);
+    set (ax, "ydir", "normal");
+    caxis ([below m]);
+    axis image; axis off;
+    hold on;
+    plot (cos (circle), sin (circle), "k-", "linewidth", 0.5);
+    if (directional)
+      plot ([0 arrow(1)], [0 arrow(2)], "w-", "linewidth", 1.5);
+      plot ([0 -arrow(1)], [0 -arrow(2)], "w--", "linewidth", 1);
+    endif
+    hold off;
+    colorbar ("southoutside");
+    ## One line per text: the headless plotting back end takes no line breaks.
+    title (name, "interpreter", "none", "fontsize", 11);
+    text (0, -1.15, params, "horizontalalignment", "center", "verticalalignment", "top",
+          "interpreter", "none", "fontsize", 10);
+  endfor
+  subplot (2, 4, 8);
+  axis off;
+  notes = {"Each disk: the hemisphere facing the", ...
+           "centre (1,1,1)/sqrt(3), seen from outside.", ...
+           "White line: the first axis of a", ...
+           "directional wavelet, turned by", ...
+           "gamma = pi/6 about the centre.", ...
+           "Colours: symmetric about 0.", ...
+           "White: off the sphere."};
+  for k = 1:numel (notes)
+    text (0, 1 - 0.12 * k, notes{k}, "interpreter", "none", "fontsize", 10);
+  endfor
   file = fullfile (outdir, "wavelets.png");
   print (fig, file, "-dpng", "-r100");
   close (fig);
-  printf ("Picture of the wavelet on the sphere: %s\n", file);
+  printf ("\nPicture of the seven wavelets on the sphere: %s\n", file);
 endfunction
 
 ## Points of the unit sphere seen from far out along the unit vector c, on an
-## n x n image grid (u, v) of the disk; outside the disk they are NaN.
-function [X, Y, Z, u, v] = facing_hemisphere (c, n)
+## n x n image grid (u, v) of the disk, with e1 and e2 the image's axes in
+## space; outside the disk they are NaN.
+function [X, Y, Z, u, v, e1, e2] = facing_hemisphere (c, n)
   e1 = cross (c, [0 0 1]);
   if (norm (e1) < 1e-12)
     e1 = [1 0 0];
@@ -41,11 +173,10 @@ function [X, Y, Z, u, v] = facing_hemisphere (c, n)
   e1 = e1 / norm (e1);
   e2 = cross (c, e1);
   u = linspace (-1, 1, n);
-  v = linspace (1, -1, n);
+  v = linspace (-1, 1, n);
   [U, V] = meshgrid (u, v);
-  H = sqrt (1 - U.^2 - V.^2);
-  H(imag (H) != 0 | U.^2 + V.^2 > 1) = NaN;
-  H = real (H);
+  H = sqrt (max (0, 1 - U.^2 - V.^2));
+  H(U.^2 + V.^2 > 1) = NaN;
   X = U * e1(1) + V * e2(1) + H * c(1);
   Y = U * e1(2) + V * e2(2) + H * c(2);
   Z = U * e1(3) + V * e2(3) + H * c(3);
