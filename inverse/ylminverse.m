@@ -17,16 +17,19 @@
 ##   row 3    (3, 2)     (3, 3)     (3,-3)     (2,-2)
 ##   row 4    (3,-2)     (1,-1)     (2,-1)     (3,-1)
 ##
-## This is the layout that ylmforward returns.
+## This is the layout that ylmforward returns.  [r, c] = ylm_index (l, m, B)
+## gives the cell of (l,m), so that C(r, c) is f(l,m); ylm_degree_order
+## goes back from a cell to (l,m).
 ##
 ## SPH_DATA is the 2B x 2B complex matrix of samples
 ##
 ##   sph_data(t+1, j+1) = sum over l, m of f(l,m) * Y_l^m(theta_t, phi_j)
 ##
 ## at colatitude theta_t = (2t+1)*pi/(4B) down the rows and longitude
-## phi_j = 2*pi*j/(2B) along the columns, t, j = 0 .. 2B-1.  The result is
-## complex even when the samples are real: the coefficients of a real
-## function give imaginary parts of rounding size only.
+## phi_j = 2*pi*j/(2B) along the columns, t, j = 0 .. 2B-1 (ylm_grid (B)
+## gives both).  The result is complex even when the samples are real: the
+## coefficients of a real function give imaginary parts of rounding size
+## only.
 ##
 ## The harmonics are orthonormal on the sphere:
 ##
@@ -49,6 +52,11 @@
 ## largest bandwidth whose B*B coefficients the transform can count (its
 ## workspace alone takes (80*B + 192)*B bytes).
 ##
+## Special values: the 1 x 1 matrix f gives four samples f/sqrt(4*pi),
+## about 0.2821 f; the matrix whose only nonzero is C(1,1) = 1, (l,m) =
+## (0,0), gives 1/sqrt(4*pi) at every point; C(1,2) = 1 alone, (l,m) =
+## (1,0), gives sqrt(3/(4*pi)) cos(theta_t) along row t.
+##
 ## Example: the function Y_2^1 + 0.5 Y_0^0 at B = 8, and back.
 ##
 ##   B = 8;
@@ -58,4 +66,4 @@
 ##   F = ylminverse (C);       # 16 x 16 samples
 ##   max (abs (ylmforward (F)(:) - C(:)))   # rounding only
 ##
-## See also: ylmforward.
+## See also: ylmforward, ylm_index, ylm_degree_order, ylm_grid.
