@@ -18,30 +18,23 @@ namespace {
 const char* const usage_line = "Usage: sph_data = ylminverse(sph_harm_coeff)\n";
 const char* const allocation_error = "Error in allocating memory";
 
-// The largest bandwidth whose B * B coefficients can be counted in an int,
-// the type of every size inside the transform.  Buffers for it (about 170 GB
-// of workspace) cannot be had anyway; beyond it the call reports the
-// allocation error rather than overflowing.
-constexpr std::size_t largest_bandwidth() {
-  std::size_t b = 1;
-  while ((b + 1) * (b + 1) <= static_cast<std::size_t>(INT_MAX)) ++b;
-  return b;
-}
-constexpr std::size_t max_bandwidth = largest_bandwidth();
+// The largest bandwidth accepted: its B * B coefficients, the length of the
+// packed sequence, must be countable in an int, the type of every size inside
+// the transform.  Buffers for it (about 170 GB of workspace) cannot be had
+// anyway; beyond it the call reports the allocation error rather than
+// overflowing.
+constexpr std::size_t max_bandwidth = 46340;
+static_assert(max_bandwidth * max_bandwidth <= INT_MAX &&
+              (max_bandwidth + 1) * (max_bandwidth + 1) > INT_MAX);
+// Every byte count of an accepted bandwidth is then exact in std::size_t: the
+// largest, the workspace's (80 B + 192) B, is checked here once for all.
+static_assert(std::uint64_t{80 * max_bandwidth + 192} * max_bandwidth <= SIZE_MAX,
+              "byte counts of the largest bandwidth must fit in std::size_t");
 
 // Argument errors are preceded by the usage line.
 void raise_argument_error(const char* message) {
   mexPrintf("%s", usage_line);
   mexErrMsgTxt(message);
-}
-
-// Bytes held by `count` doubles, or false when that exceeds std::size_t.
-bool bytes_of_doubles(std::uint64_t count, std::size_t& bytes) {
-  std::uint64_t b = 0;
-  if (__builtin_mul_overflow(count, std::uint64_t{sizeof(double)}, &b)) return false;
-  if (b > SIZE_MAX) return false;
-  bytes = static_cast<std::size_t>(b);
-  return true;
 }
 
 }  // namespace
@@ -70,11 +63,8 @@ SPHAERA_MEX_ENTRY {
   const int B = static_cast<int>(side);
   const int grid_side = 2 * B;
   const InverseWorkspace layout = inverse_workspace_layout(B);
-  std::size_t coefficient_bytes = 0;
-  std::size_t workspace_bytes = 0;
-  if (!bytes_of_doubles(std::uint64_t{side} * side, coefficient_bytes) ||
-      !bytes_of_doubles(layout.total, workspace_bytes))
-    return mexErrMsgTxt(allocation_error);
+  const std::size_t coefficient_bytes = side * side * sizeof(double);
+  const std::size_t workspace_bytes = layout.total * sizeof(double);
 
   // Host memory only, and all of it before any plan exists: a host that
   // cannot allocate raises at once, and then nothing is left to release.
@@ -100,14 +90,18 @@ SPHAERA_MEX_ENTRY {
   else
     transpose_square(coeff_im, B);
 
-  // Both plans are executed on other arrays than the first ones they were
-  // made for, so FFTW requires the same strides, real-to-imaginary
-  // separations and alignment at planning as at execution.  They are made on
-  // exactly the arrays they run on: the cosine plan from the scratch region
-  // into the real synthesis region (it also writes the imaginary synthesis
-  // region, 2B doubles = 16B bytes further, hence equally aligned); the
-  // longitude plan with real and imaginary exchanged on both sides, as the
-  // transform executes it.  FFTW_ESTIMATE reads and writes none of them.
+  // The plans run through FFTW's new-array execute functions, which require
+  // the strides, the real-to-imaginary separations and the alignment they
+  // were planned with.  So each is made on the arrays it runs on: the cosine
+  // plan from the scratch region into the real synthesis region (it also
+  // writes the imaginary synthesis region, 2B doubles = 16B bytes further,
+  // hence equally aligned); the longitude plan with the real and imaginary
+  // arrays exchanged on both sides, exactly as the driver executes it to get
+  // the transform of sign +1.  FFTW_ESTIMATE reads and writes none of them.
+  //
+  // The host may run FFTW's planner with several threads; every plan of this
+  // call (those the table builder makes per order included) is made with one,
+  // and the host's setting is given back afterwards.
   const PlannerThreads saved = plan_single_threaded();
   fftw_plan cosine_plan = fftw_plan_r2r_1d(grid_side, workspace + layout.scratch,
                                            workspace + layout.real_synthesis, FFTW_REDFT01,
