@@ -3,12 +3,14 @@
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_BENCH ?= build-bench
+BENCH_MAX_B ?= 512
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 OCTAVE = octave-cli --no-gui --norc --no-history --quiet
 
-.PHONY: all build build-asan demo test test-unit package clean
+.PHONY: all build build-asan demo test test-unit package clean bench
 
 all: build
 
@@ -42,6 +44,16 @@ package:
 	@tools/ensure_packages.sh build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) --target octave_package
+
+# Benchmarks (they report, they assert nothing): ylmforward and ylminverse
+# against libsharp for B = 32 .. BENCH_MAX_B, a breakdown of a call, the
+# single thread check and the wavelets against vectorised Octave.  See the
+# README, "Speed".  BENCH_CPU=N pins the timed runs to CPU N.
+bench:
+	@tools/ensure_packages.sh build bench
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DSPHAERA_BENCH=ON -DSPHAERA_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	bench/run_bench.sh $(BUILD_BENCH) $(BENCH_MAX_B)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
