@@ -73,6 +73,8 @@ TEST(YlminverseModule, ArgumentErrorsInTheirOrder) {
                    "Error: input coeffs must be recorded as double (real or complex)."});
   cases.push_back({"4x4 single", substitute::make_numeric(mxSINGLE_CLASS, {4, 4}, true),
                    "Error: input coeffs must be recorded as double (real or complex)."});
+  cases.push_back({"0x0 int32", substitute::make_numeric(mxINT32_CLASS, {0, 0}, false),
+                   "Error: input coeffs must be recorded as double (real or complex)."});
   cases.push_back({"0x0 double", substitute::make_empty(), "Error: coeffs must not be empty."});
   cases.push_back({"0x0 sparse", substitute::make_sparse(0, 0, 0, false), "Error: coeffs must not be empty."});
   cases.push_back({"4x4 sparse", substitute::make_sparse(4, 4, 2, true),

@@ -54,6 +54,8 @@
 %!   repmat("abcd", 4, 1), "Error: input coeffs must be recorded as double (real or complex).";
 %!   single(ones(4)),      "Error: input coeffs must be recorded as double (real or complex).";
 %!   true(4),              "Error: input coeffs must be recorded as double (real or complex).";
+%!   int32([]),            "Error: input coeffs must be recorded as double (real or complex).";
+%!   int32(zeros(2,1,2)),  "Error: input coeffs must be recorded as double (real or complex).";
 %!   zeros(0, 0),          "Error: coeffs must not be empty.";
 %!   sparse(0, 0),         "Error: coeffs must not be empty.";
 %!   sparse(eye(4)),       "Error: coeffs must be a full matrix, not sparse.";
