@@ -6,6 +6,7 @@
 #include "substitute_host.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,12 @@ struct CallScope {
 CallScope scope;
 std::set<mxArray*> all_arrays;
 std::size_t all_blocks = 0;
+
+// Where mexErrMsgTxt jumps to while unwinding is off and a call is running,
+// and the message it carries there.
+bool error_unwinding = true;
+std::jmp_buf* raise_target = nullptr;
+std::string raised_message;
 
 [[noreturn]] void fail(const std::string& message) { throw substitute::HostError{message}; }
 
@@ -259,7 +266,13 @@ mxArray* mxGetCell(const mxArray* cell, mwIndex index) {
   return cell->cells[index];
 }
 
-void mexErrMsgTxt(const char* message) { fail(message); }
+void mexErrMsgTxt(const char* message) {
+  if (raise_target != nullptr) {
+    raised_message = message;
+    std::longjmp(*raise_target, 1);
+  }
+  fail(message);
+}
 
 int mexPrintf(const char* format, ...) {
   va_list args;
@@ -340,10 +353,24 @@ CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int
   scope = CallScope{};
   scope.active = true;
   std::vector<mxArray*> plhs(static_cast<std::size_t>(std::max(nlhs, 1)), nullptr);
+  mxArray** slots = plhs.data();
+  const int nrhs = static_cast<int>(inputs.size());
+  const mxArray** prhs = const_cast<const mxArray**>(inputs.data());
+  std::jmp_buf target;
   try {
-    gateway(nlhs, plhs.data(), static_cast<int>(inputs.size()),
-            const_cast<const mxArray**>(inputs.data()));
+    if (error_unwinding) {
+      gateway(nlhs, slots, nrhs, prhs);
+    } else if (setjmp(target) == 0) {
+      raise_target = &target;
+      gateway(nlhs, slots, nrhs, prhs);
+      raise_target = nullptr;
+    } else {
+      raise_target = nullptr;
+      outcome.raised = true;
+      outcome.error = raised_message;
+    }
   } catch (const HostError& e) {
+    raise_target = nullptr;
     outcome.raised = true;
     outcome.error = e.message;
   }
@@ -371,6 +398,7 @@ CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int
 }
 
 void set_allocation_limit(std::size_t bytes) { allocation_limit = bytes; }
+void set_error_unwinding(bool unwind) { error_unwinding = unwind; }
 std::size_t live_arrays() { return all_arrays.size(); }
 std::size_t live_host_blocks() { return all_blocks; }
 

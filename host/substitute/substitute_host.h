@@ -57,6 +57,15 @@ CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int
 // error, for any single request above `bytes` (the default is no limit).
 void set_allocation_limit(std::size_t bytes);
 
+// How mexErrMsgTxt ends a call.  By default it throws, and the module's
+// destructors run as the error travels out, as with a host that unwinds.
+// With unwinding off it jumps straight back to the host (longjmp), the way a
+// host without unwinding does: nothing of the module's frames is cleaned up,
+// so memory a module meant to release through a destructor stays behind and
+// the leak checker sees it.  Failures of the host's own operations (out of
+// memory, unreadable scalars) always throw.
+void set_error_unwinding(bool unwind);
+
 // Number of arrays and host blocks alive right now (for leak checks).
 std::size_t live_arrays();
 std::size_t live_host_blocks();
