@@ -5,12 +5,14 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_BENCH ?= build-bench
 BENCH_MAX_B ?= 512
+BUILD_FUZZ ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
 OCTAVE = octave-cli --no-gui --norc --no-history --quiet
 
-.PHONY: all build build-asan demo test test-unit package clean bench
+.PHONY: all build build-asan build-fuzz demo test test-unit fuzz valgrind package clean bench
 
 all: build
 
@@ -24,18 +26,31 @@ build-asan:
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DSPHAERA_SANITIZE=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
+# The libFuzzer targets (clang), everything under ASan and UBSan.
+build-fuzz:
+	@tools/ensure_packages.sh build fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPHAERA_FUZZ=ON -DSPHAERA_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS (side by side), then their statistics.
+fuzz: build-fuzz
+	tests/fuzz/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
 # Builds, then runs the Octave demo: values printed, pictures in $(BUILD)/demo/.
 demo:
 	@tools/ensure_packages.sh build test demo
 	@$(MAKE) --no-print-directory build
 	cd demo && $(OCTAVE) --path ../$(BUILD)/mex --eval "sphaera_demo('../$(BUILD)/demo')"
 
-# Every test: the unit tests under AddressSanitizer and UBSan (substitute
-# host), then the unit tests and the Octave tests of the real modules.
+# Every test: a short pass of each fuzz target, the unit tests under
+# AddressSanitizer and UBSan (substitute host), then the unit tests and the
+# Octave tests of the real modules.
 test:
-	@tools/ensure_packages.sh build test
+	@tools/ensure_packages.sh build test fuzz
+	@$(MAKE) --no-print-directory build-fuzz
 	@$(MAKE) --no-print-directory build-asan
 	@$(MAKE) --no-print-directory build
+	ctest --test-dir $(BUILD_FUZZ) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
@@ -56,4 +71,4 @@ bench:
 	bench/run_bench.sh $(BUILD_BENCH) $(BENCH_MAX_B)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
