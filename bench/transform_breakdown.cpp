@@ -382,7 +382,11 @@ double median_seconds(int reps, const std::function<void()>& job) {
   return stats_of(t).median;
 }
 
-void layout_check(int B) {
+struct LayoutTimes {
+  double strided = 0.0, contiguous = 0.0;
+};
+
+LayoutTimes layout_check(int B) {
   const int side = 2 * B;
   const std::size_t n = static_cast<std::size_t>(side) * side;
   double* a_re = fftw_alloc_real(n);
@@ -409,17 +413,13 @@ void layout_check(int B) {
   const int reps = B >= 512 ? 5 : 21;
   const double ts = median_seconds(reps, [&] { fftw_execute(strided); });
   const double tp = median_seconds(reps, [&] { fftw_execute(plain); });
-  std::printf("  longitude DFTs as planned (strided, regrouping) %9.3f ms; "
-              "contiguous in and out %9.3f ms\n",
-              1e3 * ts, 1e3 * tp);
-  std::printf("layout %s B=%d strided_ms=%.4f contiguous_ms=%.4f\n", direction, B, 1e3 * ts,
-              1e3 * tp);
   fftw_destroy_plan(plain);
   fftw_destroy_plan(strided);
   fftw_free(a_re);
   fftw_free(a_im);
   fftw_free(b_re);
   fftw_free(b_im);
+  return LayoutTimes{ts, tp};
 }
 
 // Exclusive ticks of every category over the calls of one timing run.
@@ -536,15 +536,28 @@ int run(int B, int calls) {
                          100.0 * by_kind[kOverhead] / total_ticks};
   std::printf("  FFTW transforms %.1f%%, prescribed arithmetic %.1f%%, everything else %.1f%%\n",
               pct[kFftw], pct[kArithmetic], pct[kOverhead]);
+  // Part of the longitude DFTs' time is the price of their strides, which
+  // regroup the output by frequency: the same transforms with contiguous
+  // input and output are timed beside them.
+  const LayoutTimes layout = layout_check(B);
+  const double layout_pct = 100.0 * std::max(0.0, layout.strided - layout.contiguous) *
+                            tps / (total_ticks / calls);
+  std::printf("  longitude DFTs alone: %.3f ms as planned (regrouping strides), %.3f ms with "
+              "contiguous input and output: %.1f%% of a call is the layout's\n",
+              1e3 * layout.strided, 1e3 * layout.contiguous, layout_pct);
+  std::printf("  outside FFTW's transforms and the prescribed arithmetic: %.1f%% of a call\n",
+              pct[kOverhead] + layout_pct);
   std::printf("breakdown %s B=%d call_ms=%.4f coarse_ms=%.4f fftw_pct=%.2f arith_pct=%.2f "
-              "other_pct=%.2f faults=%.0f agreement=%.2e\n",
+              "other_pct=%.2f layout_pct=%.2f outside_pct=%.2f table_plans_pct=%.2f faults=%.0f "
+              "agreement=%.2e\n",
               direction, B, 1e3 * plain.median, 1e3 * coarse_time.median, pct[kFftw],
-              pct[kArithmetic], pct[kOverhead], static_cast<double>(faults) / calls, agreement);
+              pct[kArithmetic], pct[kOverhead], layout_pct, pct[kOverhead] + layout_pct,
+              100.0 * cats[c_plan_table].ticks / total_ticks, static_cast<double>(faults) / calls,
+              agreement);
   for (int c = 0; c < c_count; ++c)
     if (cats[c].calls > 0)
       std::printf("stage %s B=%d id=%d ms=%.4f pct=%.2f\n", direction, B, c,
                   cats[c].ticks * per_call_ms, 100.0 * cats[c].ticks / total_ticks);
-  layout_check(B);
   return 0;
 }
 
