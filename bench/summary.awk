@@ -1,0 +1,109 @@
+# summary.awk RESULTS: the summary tables of `make bench`, in Markdown, from
+# the lines of record that bench/run_bench.sh collects.
+function parse(   i, kv) {
+  delete f
+  for (i = 1; i <= NF; i++)
+    if (index($i, "=") > 0) {
+      split($i, kv, "=")
+      f[kv[1]] = substr($i, length(kv[1]) + 2)
+    }
+}
+function ms(s) { return sprintf(s * 1e3 >= 100 ? "%.0f" : (s * 1e3 >= 10 ? "%.1f" : (s * 1e3 >= 1 ? "%.2f" : "%.3f")), s * 1e3) }
+function span(who, dir, b) { return ms(med[who, dir, b]) " (" ms(lo[who, dir, b]) "–" ms(hi[who, dir, b]) ")" }
+function mib(kb) { return sprintf("%.1f", kb / 1024) }
+function pps(x) { return sprintf("%.1f M", x / 1e6) }
+
+$1 == "machine" { machine = $0; sub(/^machine /, "", machine) }
+($1 == "ours" || $1 == "peer") && ($2 == "forward" || $2 == "inverse") {
+  parse(); b = f["B"] + 0; bs[b] = 1
+  med[$1, $2, b] = f["median"]; lo[$1, $2, b] = f["min"]; hi[$1, $2, b] = f["max"]; reps[$1, $2, b] = f["reps"]
+}
+$1 == "peer" && $2 == "roundtrip" { parse(); roundtrip[f["B"] + 0] = f["relerr"]; peer_threads[f["B"] + 0] = f["threads"] }
+$2 == "memory" { parse(); mem[$1, $3, f["B"] + 0] = f["extra_kb"] }
+$1 == "breakdown" {
+  parse(); b = f["B"] + 0
+  call[$2, b] = f["call_ms"]; fftw[$2, b] = f["fftw_pct"]; arith[$2, b] = f["arith_pct"]
+  outside[$2, b] = f["outside_pct"]; layout[$2, b] = f["layout_pct"]; plans[$2, b] = f["table_plans_pct"]
+  agree[$2, b] = f["agreement"]
+}
+$1 == "threads" { parse(); nthr++; thr[nthr] = $2; thr_f[nthr] = f["fftw_threads"]; thr_n[nthr] = f["threads"]; thr_new[nthr] = f["new"]; thr_busy[nthr] = f["busy_others"]; thr_ms[nthr] = f["others_ms"] }
+/^tables / { parse(); ntab++; tab_b[ntab] = f["B"]; tab_c[ntab] = f["core_ms"]; tab_o[ntab] = f["one_plan_ms"]; tab_n[ntab] = f["no_copies_ms"]; tab_p[ntab] = f["plan_us"]; tab_same[ntab] = f["identical"] }
+/^wavelet / { nw++; w[nw] = $2; parse(); w_mod[$2] = f["module_pps"]; w_oct[$2] = f["octave_pps"]; w_ratio[$2] = f["ratio"]; w_err[$2] = f["maxrelerr"]; if ($0 ~ /not-built/) w_missing[$2] = 1 }
+/^kernel /{ parse(); k_pps[$2] = f["pps"] }
+
+END {
+  n = 0
+  for (b in bs) order[++n] = b + 0
+  for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (order[j] < order[i]) { t = order[i]; order[i] = order[j]; order[j] = t }
+
+  printf "Machine: %s.\n\n", machine
+  print "#### Transform times, ms: median (min–max) of the repetitions; ratio = ours / libsharp"
+  print ""
+  print "| B | ylmforward | libsharp | ratio | ylminverse | libsharp | ratio | repetitions (ours, libsharp) |"
+  print "|---:|---:|---:|---:|---:|---:|---:|---:|"
+  for (i = 1; i <= n; i++) {
+    b = order[i]
+    printf "| %d | %s | %s | %.0f | %s | %s | %.0f | %d, %d |\n", b,
+      span("ours", "forward", b), span("peer", "forward", b), med["ours", "forward", b] / med["peer", "forward", b],
+      span("ours", "inverse", b), span("peer", "inverse", b), med["ours", "inverse", b] / med["peer", "inverse", b],
+      reps["ours", "forward", b], reps["peer", "forward", b]
+  }
+  print ""
+  print "#### Peak memory a call adds (MiB, result included) and checks"
+  print ""
+  print "| B | ylmforward | libsharp | ylminverse | libsharp | libsharp round trip | ours vs libsharp, forward / inverse | libsharp threads |"
+  print "|---:|---:|---:|---:|---:|---:|---:|---:|"
+  for (i = 1; i <= n; i++) {
+    b = order[i]
+    printf "| %d | %s | %s | %s | %s | %s | %s / %s | %s |\n", b,
+      mib(mem["ours", "forward", b]), mib(mem["peer", "forward", b]),
+      mib(mem["ours", "inverse", b]), mib(mem["peer", "inverse", b]),
+      roundtrip[b], agree["forward", b], agree["inverse", b], peer_threads[b]
+  }
+  print ""
+  print "#### Where a call goes: shares of one call (substitute host, same code)"
+  print ""
+  print "| B | transform | call, ms | FFTW | prescribed arithmetic | outside both | of which table plans | of which DFT layout | target ≤ 20% (B ≥ 128) |"
+  print "|---:|---|---:|---:|---:|---:|---:|---:|---|"
+  for (i = 1; i <= n; i++) {
+    b = order[i]
+    for (d = 1; d <= 2; d++) {
+      dir = d == 1 ? "forward" : "inverse"
+      verdict = b < 128 ? "—" : (outside[dir, b] + 0 <= 20 ? "met" : "not met")
+      printf "| %d | %s | %.1f | %.1f%% | %.1f%% | %.1f%% | %.1f%% | %.1f%% | %s |\n", b, dir,
+        call[dir, b], fftw[dir, b], arith[dir, b], outside[dir, b], plans[dir, b], layout[dir, b], verdict
+    }
+  }
+  if (ntab > 0) {
+    print ""
+    print "#### Tables of one call (orders 0..B-1 and 1..B-1), ms"
+    print ""
+    print "| B | as built | one plan per call | and no vector copies | one plan made and destroyed, µs | 2B-2 of them, ms | tables identical |"
+    print "|---:|---:|---:|---:|---:|---:|---|"
+    for (i = 1; i <= ntab; i++)
+      printf "| %d | %.1f | %.1f | %.1f | %.1f | %.1f | %s |\n", tab_b[i], tab_c[i], tab_o[i], tab_n[i],
+        tab_p[i], tab_p[i] * (2 * tab_b[i] - 2) / 1e3, tab_same[i]
+  }
+  if (nthr > 0) {
+    print ""
+    print "#### Single thread check"
+    print ""
+    print "| call | FFTW threads before/after | threads in process | new threads | other threads busy > 1 ms (their CPU ms) |"
+    print "|---|---|---:|---:|---:|"
+    for (i = 1; i <= nthr; i++)
+      printf "| %s | %s | %s | %s | %s (%s) |\n", thr[i], thr_f[i], thr_n[i], thr_new[i], thr_busy[i], thr_ms[i]
+  }
+  if (nw > 0) {
+    print ""
+    print "#### Wavelets on 10^6 points: points per second"
+    print ""
+    print "| module | module, from Octave | vectorised Octave | ratio (target ≥ 5) | evaluate alone, no host | agreement |"
+    print "|---|---:|---:|---:|---:|---:|"
+    for (i = 1; i <= nw; i++) {
+      m = w[i]
+      if (m in w_missing) { printf "| %s | not built | | | | |\n", m; continue }
+      printf "| %s | %s | %s | %.2f %s | %s | %s |\n", m, pps(w_mod[m]), pps(w_oct[m]), w_ratio[m],
+        (w_ratio[m] >= 5 ? "met" : "not met"), pps(k_pps[m]), w_err[m]
+    }
+  }
+}
