@@ -39,10 +39,6 @@
 %!  endif
 %!endfunction
 
-%!function ok = have_transforms ()
-%!  ok = exist ("ylmforward") == 3 && exist ("ylminverse") == 3;
-%!endfunction
-
 ## The tables of B = 1 .. 4, both ways, cell by cell and as whole arrays.
 %!test
 %! for B = 1:4
@@ -150,9 +146,6 @@
 ## With the modules: a unit coefficient placed with ylm_index comes back at
 ## the same place through ylmforward (ylminverse (C)), for every (l, m).
 %!test
-%! if (! have_transforms ())
-%!   return;
-%! endif
 %! for B = [1 2 3 4 7 8]
 %!   [l, m] = sequence_order (B);
 %!   for i = 1:numel (l)
@@ -170,9 +163,6 @@
 ## points of ylm_grid, and the samples of Y_l^m there transform to a unit
 ## coefficient at ylm_index (l, m).
 %!test
-%! if (! have_transforms ())
-%!   return;
-%! endif
 %! B = 6;
 %! [theta, phi] = ylm_grid (B);
 %! for lm = [0 0; 1 0; 1 1; 1 -1; 3 -2; 4 3; 5 -5; 5 5]'
