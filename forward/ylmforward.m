@@ -34,7 +34,10 @@
 ## floor(k/B)+1 and column mod(k,B)+1, where
 ##   k = m*B - m*(m-1)/2 + (l-m)                        for m >= 0,
 ##   k = B*(B+1)/2 + (B-1-u)*(B-u)/2 + (l-u), u = -m    for m < 0.
-## This is the layout that ylminverse reads.
+## This is the layout that ylminverse reads.  [r, c] = ylm_index (l, m, B)
+## gives the cell of (l,m), so that C(r, c) is f(l,m); ylm_degree_order
+## goes back from a cell to (l,m), and [theta, phi] = ylm_grid (B) gives
+## the angles of the grid.
 ##
 ## The harmonics are orthonormal on the sphere:
 ##
@@ -45,6 +48,11 @@
 ## that Pn_1^1(cos theta) = -(sqrt(3)/2) sin theta.  Pn_l^m equals
 ## legendre(l, x, "norm")(m+1, :) times (-1)^m (Octave's "norm" leaves the
 ## factor out).
+##
+## Special values: a 2 x 2 grid of ones gives sqrt(4*pi), about 3.5449
+## (the constant 1 is sqrt(4*pi) Y_0^0); at B = 2 the samples of Y_1^0 give
+## 1 in row 1, column 2 and those of Y_1^1 give 1 in row 2, column 1, zero
+## elsewhere (to rounding).
 ##
 ## A function with degrees of B and more is not represented: its samples
 ## alias onto the coefficients below B.  Sample values are not inspected;
@@ -87,4 +95,4 @@
 ##   C(1, 1)                   # (l, m) = (0, 0): 0.5
 ##   C(2, 2)                   # (l, m) = (2, 1), sequence position 9: 1
 ##
-## See also: ylminverse.
+## See also: ylminverse, ylm_index, ylm_degree_order, ylm_grid.
