@@ -63,9 +63,7 @@
 ## odd-order tables near the poles).  Worst coefficient error measured for
 ## random coefficients with parts in [-1, 1]: 2.4e-14 at B = 16, 2.5e-13 at
 ## B = 64, 1.8e-12 at B = 256 (tests/octave/measure_forward_accuracy.m).
-## From B = 2045 on, the coefficients of the orders |m| >= 2044 are Inf or
-## NaN: the start values of their recurrence overflow in the transform's
-## arithmetic.  Time and memory grow about as B^3 and B^2 (about 0.2 s at
+## Time and memory grow about as B^3 and B^2 (about 0.2 s at
 ## B = 256, 1 s at B = 512; the workspace alone takes (80*B + 192)*B bytes).
 ##
 ## Errors.  Each of the following prints the usage line first, and they are

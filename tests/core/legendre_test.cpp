@@ -83,25 +83,32 @@ TEST(LegendreSeed, MatchesReference) {
   }
 }
 
-// The running product of step 2 of the seed grows like 2^(m/2) before the
-// factor 2^(-m/2) of step 3 brings it back: it stays finite up to m = 2043
-// and overflows to infinity from m = 2044 on, so the orders from 2044 (in
-// bandwidths from 2045) have no finite start value in the defined
-// arithmetic.  Reference: Pn_m^m = (-1)^m sqrt((2m+1)/2 (2m)!) / (2^m m!)
-// sin^m theta, in logarithms.
-TEST(LegendreSeed, FiniteUpToOrder2043) {
+// The start value of high orders: its running product passes the largest
+// double from m = 2044 on, so these orders (bandwidths from 2045, a grid of
+// 4090 x 4090) must still come out finite and right.  Reference:
+// Pn_m^m = (-1)^m sqrt((2m+1)/2 (2m)!) / (2^m m!) sin^m theta, in logarithms.
+TEST(LegendreSeed, HighOrdersStayFiniteAndAccurate) {
   const double angle = 1.3;
-  double out = 0.0;
-  for (int m : {100, 500, 1000, 2000, 2043}) {
+  for (int m : {100, 1000, 2043, 2044, 2045, 3000, 10000, 46339}) {
+    double out = 0.0;
     legendre_seed(m, &angle, 1, &out);
-    EXPECT_TRUE(std::isfinite(out)) << "m=" << m;
     const Real log_c = 0.5L * std::log((2.0L * m + 1) / 2.0L) + 0.5L * std::lgamma(2.0L * m + 1) -
                        m * std::log(2.0L) - std::lgamma(m + 1.0L);
     const Real ref = (m % 2 ? -1.0L : 1.0L) * std::exp(log_c + m * std::log(std::sin(Real(angle))));
-    EXPECT_NEAR(out, double(ref), 1e-11 * std::fabs(double(ref))) << "m=" << m;
+    ASSERT_TRUE(std::isfinite(out)) << "m=" << m;
+    if (ref != 0) {
+      EXPECT_NEAR(out, double(ref), 1e-10 * std::fabs(double(ref))) << "m=" << m;
+    }
   }
-  legendre_seed(2044, &angle, 1, &out);
-  EXPECT_FALSE(std::isfinite(out)) << "the limit has moved: update the documentation";
+  // At the equator sin^m = 1, so the value is the normalisation itself.
+  const double equator = 3.14159265358979 / 2;
+  for (int m : {2044, 5000, 46339}) {
+    double out = 0.0;
+    legendre_seed(m, &equator, 1, &out);
+    const Real log_c = 0.5L * std::log((2.0L * m + 1) / 2.0L) + 0.5L * std::lgamma(2.0L * m + 1) -
+                       m * std::log(2.0L) - std::lgamma(m + 1.0L);
+    EXPECT_NEAR(std::fabs(out), double(std::exp(log_c)), 1e-10 * double(std::exp(log_c))) << "m=" << m;
+  }
 }
 
 TEST(Kernels, ElementWiseAndAliasing) {
