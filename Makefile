@@ -36,6 +36,10 @@ build-fuzz:
 fuzz: build-fuzz
 	tests/fuzz/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
+# The modules in Octave under valgrind's memcheck (also one of the tests).
+valgrind: build
+	tests/reliability/valgrind.sh octave-cli $(BUILD)/mex
+
 # Builds, then runs the Octave demo: values printed, pictures in $(BUILD)/demo/.
 demo:
 	@tools/ensure_packages.sh build test demo

@@ -1,0 +1,46 @@
+## valgrind_calls ()
+## A small set of calls of every module, successful and failing, for the
+## memcheck run of valgrind.sh: each module's code runs through its argument
+## checks, its allocations, its arithmetic and its error paths.
+function valgrind_calls ()
+  [X, Y, Z] = sphere (7);
+  p = {X, Y, Z, 0.3, -0.5, 0.8, 0.7, 0.4};
+  values = {wav_hat(p{:}), wav_normal(p{:}, 1), wav_normal_uu(p{:}), ...
+            wav_normal_uv(p{:}), wav_gaussdiff(p{:}, 1.25, 0), wav_modgauss(p{:}, 6), ...
+            wav_stretchedhat(p{:}, 0.99, 2)};
+  names = {"wav_hat", "wav_normal", "wav_normal_uu", "wav_normal_uv", ...
+           "wav_gaussdiff", "wav_modgauss", "wav_stretchedhat"};
+  for w = 1:numel (names)
+    f = str2func (names{w});
+    list = f ([]);
+    try
+      f (X, Y(:, 1:3), Z, 0, 0, 1, 0.5, 0, list{2:2:end});
+    catch
+    end_try_catch
+    try
+      f (X, Y, Z, 0, 0, 1, [], 0, list{2:2:end});
+    catch
+    end_try_catch
+  endfor
+
+  c = complex (rand (8) - 0.5, rand (8) - 0.5);
+  samples = {ylminverse(real (c)), ylminverse(c), ylminverse(c(1:5, 1:5))};
+  coeffs = {ylmforward(real (samples{2})), ylmforward(samples{2}), ylmforward(rand (10))};
+  failing = {@() ylminverse(ones(3, 4)), @() ylminverse(int32(ones(4))), ...
+             @() ylminverse([]), @() ylminverse(sparse(ones(4))), @() ylminverse(ones(4, 2, 2)), ...
+             @() ylmforward(ones(3)), @() ylmforward(ones(4, 6)), @() ylmforward(single(ones(4))), ...
+             @() ylmforward([]), @() ylmforward(sparse(ones(4))), @() ylmforward(ones(4, 2, 2))};
+  for k = 1:numel (failing)
+    try
+      evalc ("failing{k} ();");
+    catch
+    end_try_catch
+  endfor
+  evalc ("ylminverse ()");
+  evalc ("ylmforward (1, 2)");
+
+  ## Reading every result makes memcheck look at every value a module wrote.
+  finite = all (cellfun (@(v) all (isfinite (v(:))), [values, samples, coeffs]));
+  round_trip = max (abs (coeffs{2}(:) - c(:)));
+  printf ("valgrind calls: all results finite %d, round trip error %.1e\n", finite, round_trip);
+endfunction
