@@ -8,6 +8,10 @@
 
 namespace sphaera {
 
+// The largest bandwidth the transforms accept: B * B, the length of the
+// packed coefficient sequence, must be an int (46340^2 < 2^31 <= 46341^2).
+inline constexpr int max_bandwidth = 46340;
+
 // Transposes the n x n array `a` in place.  n <= 1 leaves it unchanged.
 void transpose_square(double* a, int n);
 

@@ -12,7 +12,7 @@ bool add(std::size_t a, std::size_t b, std::size_t* out) { return !__builtin_add
 bool forward_sizes(std::size_t M, ForwardSizes* sizes) {
   if (M == 0 || M % 2 != 0) return false;
   const std::size_t b = M / 2;
-  if (b > static_cast<std::size_t>(max_forward_bandwidth)) return false;
+  if (b > static_cast<std::size_t>(max_bandwidth)) return false;
 
   ForwardSizes s;
   s.side = static_cast<int>(M);

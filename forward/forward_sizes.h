@@ -4,11 +4,9 @@
 
 #include <cstddef>
 
-namespace sphaera {
+#include "core/sample_grid.h"
 
-// The largest bandwidth ylmforward accepts: B * B, the length of the packed
-// coefficient sequence, must be an int (46340^2 < 2^31 <= 46341^2).
-inline constexpr int max_forward_bandwidth = 46340;
+namespace sphaera {
 
 struct ForwardSizes {
   int side = 0;                     // M = 2B
@@ -20,7 +18,7 @@ struct ForwardSizes {
 };
 
 // Sizes for an M x M argument, M > 0 and even.  False when B = M / 2 exceeds
-// max_forward_bandwidth or a byte count does not fit in std::size_t.
+// max_bandwidth or a byte count does not fit in std::size_t.
 bool forward_sizes(std::size_t M, ForwardSizes* sizes);
 
 }  // namespace sphaera

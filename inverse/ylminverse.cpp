@@ -18,17 +18,15 @@ namespace {
 const char* const usage_line = "Usage: sph_data = ylminverse(sph_harm_coeff)\n";
 const char* const allocation_error = "Error in allocating memory";
 
-// The largest bandwidth accepted: its B * B coefficients, the length of the
-// packed sequence, must be countable in an int, the type of every size inside
-// the transform.  Buffers for it (about 170 GB of workspace) cannot be had
-// anyway; beyond it the call reports the allocation error rather than
-// overflowing.
-constexpr std::size_t max_bandwidth = 46340;
-static_assert(max_bandwidth * max_bandwidth <= INT_MAX &&
-              (max_bandwidth + 1) * (max_bandwidth + 1) > INT_MAX);
+// Buffers for the largest bandwidth accepted (about 170 GB of workspace)
+// cannot be had anyway; beyond it the call reports the allocation error
+// rather than overflowing.
+constexpr std::size_t largest_side = static_cast<std::size_t>(sphaera::max_bandwidth);
+static_assert(largest_side * largest_side <= INT_MAX &&
+              (largest_side + 1) * (largest_side + 1) > INT_MAX);
 // Every byte count of an accepted bandwidth is then exact in std::size_t: the
 // largest, the workspace's (80 B + 192) B, is checked here once for all.
-static_assert(std::uint64_t{80 * max_bandwidth + 192} * max_bandwidth <= SIZE_MAX,
+static_assert(std::uint64_t{80 * largest_side + 192} * largest_side <= SIZE_MAX,
               "byte counts of the largest bandwidth must fit in std::size_t");
 
 // Argument errors are preceded by the usage line.
@@ -59,7 +57,7 @@ SPHAERA_MEX_ENTRY {
   if (!host::is_two_dimensional(coeffs))
     return raise_argument_error("Error: coeffs must be a two-dimensional matrix.");
 
-  if (side > max_bandwidth) return mexErrMsgTxt(allocation_error);
+  if (side > largest_side) return mexErrMsgTxt(allocation_error);
   const int B = static_cast<int>(side);
   const int grid_side = 2 * B;
   const InverseWorkspace layout = inverse_workspace_layout(B);
