@@ -8,7 +8,7 @@
 
 #include "core/cosine_table.h"
 #include "core/legendre.h"
-#include "tests/core/reference_legendre.h"
+#include "tests/support/reference_harmonics.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/quadrature.h"
-#include "tests/core/reference_legendre.h"
+#include "tests/support/reference_harmonics.h"
 
 namespace {
 

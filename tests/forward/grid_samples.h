@@ -1,5 +1,5 @@
 // Sample grids for the forward transform's tests, from the independent
-// long-double reference of tests/core/reference_legendre.h.
+// long-double reference of tests/support/reference_harmonics.h.
 #pragma once
 
 #include <complex>
@@ -7,36 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "tests/core/reference_legendre.h"
+#include "tests/support/reference_harmonics.h"
 
 namespace sphaera::reference {
-
-// Sample colatitude and longitude of the 2B x 2B grid.
-inline Real colatitude(int t, int B) { return Real(2 * t + 1) * pi / Real(4 * B); }
-inline Real longitude(int j, int B) { return 2.0L * pi * Real(j) / Real(2 * B); }
-
-// Y_l^m(theta, phi) for |m| <= l, with Y_l^(-m) = (-1)^m conj(Y_l^m).
-inline std::complex<Real> harmonic(int l, int m, Real theta, Real phi) {
-  const int u = m < 0 ? -m : m;
-  const std::complex<Real> y = legendre(l, u, theta) * std::polar(1.0L, Real(u) * phi) / std::sqrt(2.0L * pi);
-  if (m >= 0) return y;
-  return (u % 2 == 1 ? -1.0L : 1.0L) * std::conj(y);
-}
-
-// Position of (l, m) in the packed sequence, by walking the runs of orders
-// 0 .. B-1 and then -(B-1) .. -1 (not by the formula under test).
-inline int packed_position(int l, int m, int B) {
-  int start = 0;
-  for (int order = 0; order < B; ++order) {
-    if (order == m) return start + (l - order);
-    start += B - order;
-  }
-  for (int order = -(B - 1); order < 0; ++order) {
-    if (order == m) return start + (l + order);
-    start += B + order;
-  }
-  return -1;
-}
 
 // A grid in core storage (row t = colatitude, contiguous longitudes).
 struct Grid {

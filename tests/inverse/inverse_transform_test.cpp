@@ -3,7 +3,7 @@
 // absent from the samples.
 
 #include "inverse/inverse_transform.h"
-#include "tests/inverse/reference_harmonics.h"
+#include "tests/support/reference_harmonics.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/cosine_table.h"
 #include "inverse/order_synthesis.h"
 #include "inverse/transposed_cosine_table.h"
-#include "tests/inverse/reference_harmonics.h"
+#include "tests/support/reference_harmonics.h"
 
 #include <gtest/gtest.h>
 

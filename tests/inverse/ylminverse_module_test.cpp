@@ -1,7 +1,7 @@
 // ylminverse called as a host calls it, through the substitute host: its
 // messages, its result for single coefficients, and its handling of memory.
 
-#include "tests/inverse/reference_harmonics.h"
+#include "tests/support/reference_harmonics.h"
 #include "tests/support/module_loader.h"
 
 #include <gtest/gtest.h>

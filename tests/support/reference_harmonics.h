@@ -1,10 +1,13 @@
-// Independent reference values for the core's tests, in long double: the
-// unnormalised associated Legendre functions P_l^m (with the factor (-1)^m)
-// from their classical recurrence, normalised afterwards with factorials.
-// Nothing here uses the code under test.
+// Independent reference values for the transforms' tests, in long double:
+// the unnormalised associated Legendre functions P_l^m (with the factor
+// (-1)^m) from their classical recurrence, normalised afterwards with
+// factorials, the spherical harmonics and the sample grid.  Nothing here
+// uses the code under test.
 #pragma once
 
 #include <cmath>
+#include <complex>
+#include <cstddef>
 #include <vector>
 
 namespace sphaera::reference {
@@ -48,6 +51,33 @@ inline std::vector<Real> legendre_column(int m, int last, Real theta, bool divid
 // Pn_l^m(cos theta) alone.
 inline Real legendre(int l, int m, Real theta) {
   return legendre_column(m, l, theta)[static_cast<std::size_t>(l - m)];
+}
+
+// Y_l^m(theta, phi) for |m| <= l, with Y_l^(-m) = (-1)^m conj(Y_l^m).
+inline std::complex<Real> harmonic(int l, int m, Real theta, Real phi) {
+  const int u = m < 0 ? -m : m;
+  const std::complex<Real> y = legendre(l, u, theta) * std::polar(1.0L, Real(u) * phi) / std::sqrt(2.0L * pi);
+  if (m >= 0) return y;
+  return (u % 2 == 1 ? -1.0L : 1.0L) * std::conj(y);
+}
+
+// Sample colatitude and longitude of the 2B x 2B grid.
+inline Real colatitude(int t, int B) { return Real(2 * t + 1) * pi / Real(4 * B); }
+inline Real longitude(int j, int B) { return 2.0L * pi * Real(j) / Real(2 * B); }
+
+// Position of (l, m) in the packed sequence, by walking the runs of orders
+// 0 .. B-1 and then -(B-1) .. -1 (not by the formula under test).
+inline int packed_position(int l, int m, int B) {
+  int start = 0;
+  for (int order = 0; order < B; ++order) {
+    if (order == m) return start + (l - order);
+    start += B - order;
+  }
+  for (int order = -(B - 1); order < 0; ++order) {
+    if (order == m) return start + (l + order);
+    start += B + order;
+  }
+  return -1;
 }
 
 }  // namespace sphaera::reference
