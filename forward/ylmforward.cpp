@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/fftw_threads.h"
+#include "core/planning_reserve.h"
 #include "core/quadrature.h"
 #include "core/sample_grid.h"
 #include "forward/forward_sizes.h"
@@ -96,15 +97,19 @@ SPHAERA_MEX_ENTRY {
 
   auto* workspace = static_cast<double*>(mxMalloc(sizes.workspace_bytes));
   // The only memory of the C runtime; from here on every path releases it
-  // before raising an error or returning.
+  // before raising an error or returning.  The reserve is room for FFTW's
+  // own allocations, given back just before planning.
   auto* weights = static_cast<double*>(std::malloc(sizes.weights_bytes));
+  void* reserve = std::malloc(planning_reserve_bytes(B));
 
   if (re == nullptr || im == nullptr || out_re == nullptr || out_im == nullptr ||
-      workspace == nullptr || weights == nullptr) {
+      workspace == nullptr || weights == nullptr || reserve == nullptr) {
+    std::free(reserve);
     std::free(weights);
     mexErrMsgTxt(allocation_error);
     return;
   }
+  std::free(reserve);
 
   // Each plan is made on the very arrays it will execute on, as FFTW's rule
   // for new-array execution requires: the cosine plan on the projection

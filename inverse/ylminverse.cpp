@@ -2,6 +2,7 @@
 // harmonic coefficients are the packed B x B matrix given.
 
 #include "core/fftw_threads.h"
+#include "core/planning_reserve.h"
 #include "core/sample_grid.h"
 #include "host/host.h"
 #include "inverse/inverse_transform.h"
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -80,6 +82,11 @@ SPHAERA_MEX_ENTRY {
   if (coeff_re == nullptr || coeff_im == nullptr || out_re == nullptr || out_im == nullptr ||
       workspace == nullptr)
     return mexErrMsgTxt(allocation_error);
+  // Room for FFTW's own allocations, taken after every host allocation (a
+  // host may raise on those) and given back just before planning.
+  void* reserve = std::malloc(planning_reserve_bytes(B));
+  if (reserve == nullptr) return mexErrMsgTxt(allocation_error);
+  std::free(reserve);
 
   // Read row by row, the host's matrix is the packed coefficient sequence.
   transpose_square(coeff_re, B);
