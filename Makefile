@@ -12,12 +12,13 @@ CMAKE_ARGS ?=
 
 OCTAVE = octave-cli --no-gui --norc --no-history --quiet
 
-.PHONY: all build build-asan build-fuzz demo test test-unit fuzz valgrind package clean bench
+.PHONY: all build build-asan build-fuzz demo test fuzz valgrind package clean bench
 
 all: build
 
+# The modules (in $(BUILD)/mex) and the unit tests, which need GoogleTest.
 build:
-	@tools/ensure_packages.sh build
+	@tools/ensure_packages.sh build test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -60,7 +61,7 @@ test:
 
 # The Octave package sphaera-<version>.tar.gz, written into $(BUILD)/.
 package:
-	@tools/ensure_packages.sh build
+	@tools/ensure_packages.sh build test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build $(BUILD) --target octave_package
 
@@ -75,4 +76,4 @@ bench:
 	bench/run_bench.sh $(BUILD_BENCH) $(BENCH_MAX_B)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_BENCH)
