@@ -12,7 +12,5 @@ function sphaera_demo (outdir)
   warning ("off", "Octave:gnuplot-graphics");
   graphics_toolkit ("gnuplot");
   demo_wavelets (outdir);
-  if (exist ("demo_transforms", "file") && exist ("ylmforward") == 3 && exist ("ylminverse") == 3)
-    demo_transforms (outdir);
-  endif
+  demo_transforms (outdir);
 endfunction

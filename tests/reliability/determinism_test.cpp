@@ -102,7 +102,6 @@ class Determinism : public ::testing::Test {
   void SetUp() override {
     std::mt19937_64 g(20240917);
     for (const testing::ModuleEntry& m : testing::all_modules()) {
-      if (!testing::module_built(m)) continue;
       modules_.push_back(std::make_unique<testing::Module>(m.name));
       const testing::Module* mod = modules_.back().get();
       if (m.usage == nullptr) {

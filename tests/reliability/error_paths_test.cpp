@@ -209,7 +209,6 @@ class ErrorPaths : public ::testing::TestWithParam<testing::ModuleEntry> {};
 
 TEST_P(ErrorPaths, EveryFailingFormReportsAndLeavesNothingBehind) {
   const testing::ModuleEntry& m = GetParam();
-  if (!testing::module_built(m)) GTEST_SKIP() << m.name << " is not built";
   const testing::Module module(m.name);
   const std::vector<Form> forms = m.usage == nullptr ? wavelet_forms(m) : transform_forms(m);
   for (const Form& f : forms) check_form(module, f, m.name);
@@ -222,7 +221,6 @@ class AllocationFailures : public ::testing::TestWithParam<testing::ModuleEntry>
 
 TEST_P(AllocationFailures, EachAllocationThatFailsIsReportedAndLeavesNothingBehind) {
   const testing::ModuleEntry& m = GetParam();
-  if (!testing::module_built(m)) GTEST_SKIP() << m.name << " is not built";
   const testing::Module module(m.name);
   for (int B : {1, 2, 3, 5}) {
     const std::size_t side = m.takes_grid ? 2 * B : B;

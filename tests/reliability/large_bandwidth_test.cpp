@@ -40,7 +40,6 @@ class LargeBandwidth : public ::testing::TestWithParam<testing::ModuleEntry> {};
 
 TEST_P(LargeBandwidth, ABandwidthBeyondTheHostsMemoryIsRefusedAndTheNextCallWorks) {
   const testing::ModuleEntry& m = GetParam();
-  if (!testing::module_built(m)) GTEST_SKIP() << m.name << " is not built";
   const testing::Module module(m.name);
 
   // B = 600: a workspace of 28.9 MB, more than a host with 16 MB to give
@@ -95,7 +94,6 @@ TEST_P(LargeBandwidth, ABandwidthBeyondTheHostsMemoryIsRefusedAndTheNextCallWork
 // given memory can serve follows from it.
 TEST_P(LargeBandwidth, TheHostMemoryACallNeedsIsWhatItsBuffersAddUpTo) {
   const testing::ModuleEntry& m = GetParam();
-  if (!testing::module_built(m)) GTEST_SKIP() << m.name << " is not built";
   const testing::Module module(m.name);
   for (std::size_t B : {8u, 24u}) {
     const std::size_t side = m.takes_grid ? 2 * B : B;

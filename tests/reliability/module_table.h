@@ -2,8 +2,6 @@
 // reliability tests rely on.
 #pragma once
 
-#include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace sphaera::testing {
@@ -47,13 +45,6 @@ inline std::vector<ModuleEntry> all_modules() {
 inline std::vector<ModuleEntry> transform_modules() {
   std::vector<ModuleEntry> m = all_modules();
   return {m.end() - 2, m.end()};
-}
-
-// Whether the substitute build of the module exists (a module still being
-// written may not be part of the build yet).
-inline bool module_built(const ModuleEntry& m) {
-  struct stat st {};
-  return stat((std::string(SPHAERA_SUBSTITUTE_DIR) + "/" + m.name + ".so").c_str(), &st) == 0;
 }
 
 }  // namespace sphaera::testing
