@@ -70,12 +70,4 @@ inline std::vector<std::complex<double>> random_coefficients(int B, unsigned see
   return f;
 }
 
-// Host storage (column by column) of a core-storage square array.
-inline std::vector<double> host_order(const std::vector<double>& core, int side) {
-  std::vector<double> host(core.size());
-  for (int r = 0; r < side; ++r)
-    for (int c = 0; c < side; ++c) host[c * side + r] = core[r * side + c];
-  return host;
-}
-
 }  // namespace sphaera::reference

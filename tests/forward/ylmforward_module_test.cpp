@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fftw3.h>
-
 #include <cmath>
 #include <complex>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "tests/forward/grid_samples.h"
 #include "tests/support/module_loader.h"
+#include "tests/support/release_planner_memory.h"
 
 namespace {
 
@@ -19,15 +18,6 @@ using substitute::Array;
 using Complex = std::complex<double>;
 
 const std::string usage = "Usage: sph_harm_coeff = ylmforward(sph_data)\n";
-
-// FFTW's planner keeps memory for the life of the process, as in a host that
-// has FFTW loaded; it is handed back at the end so that only what the module
-// itself fails to release (a plan, the weights table) shows up as a leak.
-class ReleasePlannerMemory : public ::testing::Environment {
- public:
-  void TearDown() override { fftw_cleanup(); }
-};
-const auto* const release_planner_memory = ::testing::AddGlobalTestEnvironment(new ReleasePlannerMemory);
 
 const sphaera::testing::Module& module() {
   static const sphaera::testing::Module m("ylmforward");

@@ -2,10 +2,9 @@
 // sanitizers this also runs every buffer of both at odd and even bandwidths.
 
 #include "tests/support/module_loader.h"
+#include "tests/support/release_planner_memory.h"
 
 #include <gtest/gtest.h>
-
-#include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,15 +12,6 @@
 #include <vector>
 
 namespace {
-
-// FFTW's planner memory lives as long as the process, as in a host; it is
-// handed back at the end so that only the modules' own leaks are reported.
-class ReleasePlannerMemory : public ::testing::Environment {
- public:
-  void TearDown() override { fftw_cleanup(); }
-};
-const auto* const release_planner_memory =
-    ::testing::AddGlobalTestEnvironment(new ReleasePlannerMemory);
 
 TEST(RoundTrip, ForwardOfInverseReturnsTheCoefficients) {
   const sphaera::testing::Module inverse("ylminverse");

@@ -3,10 +3,9 @@
 
 #include "tests/support/reference_harmonics.h"
 #include "tests/support/module_loader.h"
+#include "tests/support/release_planner_memory.h"
 
 #include <gtest/gtest.h>
-
-#include <fftw3.h>
 
 #include <cmath>
 #include <complex>
@@ -21,28 +20,9 @@ using substitute::Array;
 
 const std::string usage = "Usage: sph_data = ylminverse(sph_harm_coeff)\n";
 
-// FFTW's planner keeps memory for the life of the process, as in a host that
-// has FFTW loaded; it is handed back at the end so that only what the module
-// itself fails to release (a plan, say) shows up as a leak.
-class ReleasePlannerMemory : public ::testing::Environment {
- public:
-  void TearDown() override { fftw_cleanup(); }
-};
-const auto* const release_planner_memory =
-    ::testing::AddGlobalTestEnvironment(new ReleasePlannerMemory);
-
 const testing::Module& module() {
   static const testing::Module m("ylminverse");
   return m;
-}
-
-// A B x B coefficient matrix whose packed sequence (the matrix read row by
-// row) is `sequence`, in host storage (column by column).
-std::vector<double> host_order(const std::vector<double>& sequence, int B) {
-  std::vector<double> host(sequence.size());
-  for (int r = 0; r < B; ++r)
-    for (int c = 0; c < B; ++c) host[c * B + r] = sequence[r * B + c];
-  return host;
 }
 
 TEST(YlminverseModule, WrongArgumentCountPrintsOnlyTheUsageLine) {
@@ -99,7 +79,7 @@ TEST(YlminverseModule, SingleCoefficientGivesItsHarmonicAtTheGrid) {
       for (int m = -l; m <= l; ++m) {
         std::vector<double> sequence(static_cast<std::size_t>(B * B), 0.0);
         sequence[reference::packed_position(l, m, B)] = 1.0;
-        const Array coeffs = substitute::make_double(B, B, host_order(sequence, B));
+        const Array coeffs = substitute::make_double(B, B, reference::host_order(sequence, B));
         const substitute::CallOutcome out = module().call({coeffs.get()});
         ASSERT_FALSE(out.raised) << out.error;
         EXPECT_EQ(out.printed, "");

@@ -80,4 +80,12 @@ inline int packed_position(int l, int m, int B) {
   return -1;
 }
 
+// Host storage (column by column) of a core-storage square array.
+inline std::vector<double> host_order(const std::vector<double>& core, int side) {
+  std::vector<double> host(core.size());
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) host[c * side + r] = core[r * side + c];
+  return host;
+}
+
 }  // namespace sphaera::reference
