@@ -11,6 +11,9 @@ namespace sphaera {
 // The largest bandwidth the transforms accept: B * B, the length of the
 // packed coefficient sequence, must be an int (46340^2 < 2^31 <= 46341^2).
 inline constexpr int max_bandwidth = 46340;
+static_assert(static_cast<long long>(max_bandwidth) * max_bandwidth <= 2147483647LL &&
+              static_cast<long long>(max_bandwidth + 1) * (max_bandwidth + 1) > 2147483647LL,
+              "max_bandwidth is the largest B whose B * B is an int");
 
 // Transposes the n x n array `a` in place.  n <= 1 leaves it unchanged.
 void transpose_square(double* a, int n);

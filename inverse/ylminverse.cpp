@@ -10,7 +10,6 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,8 +23,6 @@ const char* const allocation_error = "Error in allocating memory";
 // cannot be had anyway; beyond it the call reports the allocation error
 // rather than overflowing.
 constexpr std::size_t largest_side = static_cast<std::size_t>(sphaera::max_bandwidth);
-static_assert(largest_side * largest_side <= INT_MAX &&
-              (largest_side + 1) * (largest_side + 1) > INT_MAX);
 // Every byte count of an accepted bandwidth is then exact in std::size_t: the
 // largest, the workspace's (80 B + 192) B, is checked here once for all.
 static_assert(std::uint64_t{80 * largest_side + 192} * largest_side <= SIZE_MAX,
