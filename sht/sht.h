@@ -1,0 +1,55 @@
+// The fast spherical harmonic transforms of the 2B x 2B equiangular grid:
+// the engine behind ylm_analysis and ylm_synthesis.
+//
+// A plain C++ interface with no host types, so that tests, fuzzers and
+// benchmarks call it without Octave.  Arrays are in the host's column-major
+// order and its split complex storage (separate real and imaginary parts):
+//
+//   map   2B x 2B, element (t, j) at [t + 2B j]: colatitude (2t+1) pi / (4B),
+//         longitude 2 pi j / (2B);
+//   coef  B x B, the packed coefficient sequence read row by row, so the
+//         sequence position p sits at row p / B, column p % B, that is at
+//         [(p / B) + B (p % B)] (the layout of ylmforward and ylminverse).
+//
+// A batch of K maps or coefficient matrices lies one after the other
+// (4 B^2 or B^2 doubles apart).  Results never depend on the thread count.
+#pragma once
+
+#include <cstddef>
+
+namespace sphaera::sht {
+
+enum class Status {
+  ok,
+  out_of_memory,  // a working buffer or an FFTW plan could not be had
+  interrupted,    // the caller's interrupt poll asked to stop; outputs unspecified
+  invalid_size,   // B == 0, K == 0 or sizes beyond what the engine counts
+};
+
+// How one call runs.  `interrupt_pending` (may be null) is called on the
+// calling thread only, between blocks of work, a few times a second at least;
+// returning true ends the call with Status::interrupted after every worker
+// has stopped and every buffer is released.  Worker threads never call it.
+struct Execution {
+  unsigned nthreads = 1;  // worker threads, >= 1 (0 is taken as 1)
+  bool (*interrupt_pending)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
+// Coefficients of K maps.  map_im may be null: the maps are real, the work is
+// halved and the negative orders follow from Y_l^-m = (-1)^m conj(Y_l^m).
+// coef_re and coef_im receive K B x B matrices.
+Status analysis(std::size_t B, std::size_t K, const double* map_re, const double* map_im,
+                double* coef_re, double* coef_im, const Execution& exec);
+
+// Samples of K coefficient matrices.  coef_im may be null (real coefficients).
+// map_im null asks for the real part of the synthesis only, at about half the
+// cost: the synthesis of (c_lm + (-1)^m conj(c_l,-m)) / 2.
+Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const double* coef_im,
+                 double* map_re, double* map_im, const Execution& exec);
+
+// Releases every per-bandwidth constant and FFTW plan the engine keeps
+// between calls (the module's exit and clear handlers call it).
+void release_cache();
+
+}  // namespace sphaera::sht
