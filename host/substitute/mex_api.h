@@ -55,6 +55,9 @@ mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity)
 mxArray* mxCreateCellMatrix(mwSize rows, mwSize cols);
 mxArray* mxCreateString(const char* text);
 mxArray* mxCreateDoubleScalar(double value);
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID cls,
+                              mxComplexity complexity);
+char* mxArrayToString(const mxArray* a);  // mxMalloc'd; null for anything but char
 
 mwIndex mxCalcSingleSubscript(const mxArray* a, mwSize nsubs, const mwIndex* subs);
 void mxSetCell(mxArray* cell, mwIndex index, mxArray* value);
@@ -62,5 +65,7 @@ mxArray* mxGetCell(const mxArray* cell, mwIndex index);
 
 [[noreturn]] void mexErrMsgTxt(const char* message);
 int mexPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void mexWarnMsgIdAndTxt(const char* id, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 }  // extern "C"

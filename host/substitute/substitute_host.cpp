@@ -50,6 +50,7 @@ struct CallScope {
   std::set<void*> host_blocks;
   std::set<mxArray*> temporaries;  // created during the call, not yet owned elsewhere
   std::string printed;
+  std::vector<std::string> warnings;
 };
 CallScope scope;
 std::set<mxArray*> all_arrays;
@@ -244,6 +245,25 @@ mxArray* mxCreateDoubleScalar(double value) {
   return a;
 }
 
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID cls,
+                              mxComplexity complexity) {
+  std::vector<mwSize> d(dims, dims + ndim);
+  while (d.size() < 2) d.push_back(1);
+  // Trailing singleton dimensions are dropped, as hosts do.
+  while (d.size() > 2 && d.back() == 1) d.pop_back();
+  return new_array(cls, d, complexity == mxCOMPLEX, false, count_of(d));
+}
+
+char* mxArrayToString(const mxArray* a) {
+  if (a->cls != mxCHAR_CLASS) return nullptr;
+  auto* text = static_cast<char*>(mxMalloc(a->stored + 1));
+  if (text == nullptr) return nullptr;
+  const auto* chars = reinterpret_cast<const char16_t*>(a->re);
+  for (std::size_t i = 0; i < a->stored; ++i) text[i] = static_cast<char>(chars[i]);
+  text[a->stored] = '\0';
+  return text;
+}
+
 mwIndex mxCalcSingleSubscript(const mxArray* a, mwSize nsubs, const mwIndex* subs) {
   mwIndex index = 0;
   mwIndex stride = 1;
@@ -289,6 +309,15 @@ int mexPrintf(const char* format, ...) {
   }
   va_end(args);
   return n;
+}
+
+void mexWarnMsgIdAndTxt(const char* id, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  scope.warnings.push_back(std::string(id) + ": " + text);
 }
 
 }  // extern "C"
@@ -386,6 +415,7 @@ CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int
   }
   for (mxArray* out : plhs) outcome.outputs.emplace_back(out);
   outcome.printed = scope.printed;
+  outcome.warnings = scope.warnings;
   std::vector<mxArray*> leftovers(scope.temporaries.begin(), scope.temporaries.end());
   for (mxArray* a : leftovers) release_array(a);
   outcome.host_blocks_released = scope.host_blocks.size();

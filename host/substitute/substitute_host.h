@@ -44,6 +44,7 @@ struct CallOutcome {
   bool raised = false;
   std::string error;            // the message passed to mexErrMsgTxt
   std::string printed;          // everything passed to mexPrintf
+  std::vector<std::string> warnings;  // "id: text" of each mexWarnMsgIdAndTxt
   std::vector<Array> outputs;   // plhs[0 .. nlhs-1]; null where unset
   std::size_t host_blocks_released = 0;  // mxMalloc blocks the host freed at the end
 };

@@ -1,0 +1,225 @@
+// The rotation engine by identities: point values of the rotated function
+// against the function at the rotated point (long-double harmonics), undoing
+// a rotation, a turn about z as a phase, composition with the rotation of the
+// product matrix, the power per degree, and independence of the thread
+// count.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+#include "tests/support/reference_harmonics.h"
+#include "wigner/coefficient_layout.h"
+#include "wigner/half_pi.h"
+#include "wigner/rotate.h"
+
+namespace {
+
+namespace ref = sphaera::reference;
+using sphaera::wigner::EulerAngles;
+using sphaera::wigner::Execution;
+using sphaera::wigner::host_offset;
+using sphaera::wigner::Status;
+using Real = long double;
+using Matrix = std::array<std::array<Real, 3>, 3>;
+
+struct Coefficients {
+  std::size_t B;
+  std::vector<double> re, im;
+};
+
+Coefficients random_coefficients(std::size_t B, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::normal_distribution<double> normal;
+  Coefficients c{B, std::vector<double>(B * B), std::vector<double>(B * B)};
+  for (double& x : c.re) x = normal(gen);
+  for (double& x : c.im) x = normal(gen);
+  return c;
+}
+
+Coefficients rotated(const Coefficients& c, const EulerAngles& a, unsigned threads = 1) {
+  Coefficients g{c.B, std::vector<double>(c.B * c.B), std::vector<double>(c.B * c.B)};
+  Execution exec;
+  exec.nthreads = threads;
+  EXPECT_EQ(sphaera::wigner::rotate(c.B, c.re.data(), c.im.data(), g.re.data(), g.im.data(), a, exec),
+            Status::ok);
+  return g;
+}
+
+double max_abs(const Coefficients& c) {
+  double m = 0.0;
+  for (std::size_t i = 0; i < c.re.size(); ++i) m = std::fmax(m, std::hypot(c.re[i], c.im[i]));
+  return m;
+}
+
+double max_difference(const Coefficients& a, const Coefficients& b) {
+  double m = 0.0;
+  for (std::size_t i = 0; i < a.re.size(); ++i)
+    m = std::fmax(m, std::hypot(a.re[i] - b.re[i], a.im[i] - b.im[i]));
+  return m;
+}
+
+std::complex<Real> value_at(const Coefficients& c, Real theta, Real phi) {
+  std::complex<Real> sum = 0.0L;
+  const int B = static_cast<int>(c.B);
+  for (int l = 0; l < B; ++l)
+    for (int m = -l; m <= l; ++m) {
+      const std::size_t at = host_offset(static_cast<std::size_t>(l), m, c.B);
+      sum += std::complex<Real>(c.re[at], c.im[at]) * ref::harmonic(l, m, theta, phi);
+    }
+  return sum;
+}
+
+Matrix multiply(const Matrix& a, const Matrix& b) {
+  Matrix c{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
+  return c;
+}
+
+Matrix about_z(Real t) { return {{{cosl(t), -sinl(t), 0}, {sinl(t), cosl(t), 0}, {0, 0, 1}}}; }
+Matrix about_y(Real t) { return {{{cosl(t), 0, sinl(t)}, {0, 1, 0}, {-sinl(t), 0, cosl(t)}}}; }
+Matrix matrix_of(const EulerAngles& a) {
+  return multiply(multiply(about_z(a.alpha), about_y(a.beta)), about_z(a.gamma));
+}
+
+// The z-y-z angles of a rotation matrix (beta strictly between 0 and pi).
+EulerAngles angles_of(const Matrix& r) {
+  return {static_cast<double>(atan2l(r[1][2], r[0][2])), static_cast<double>(acosl(r[2][2])),
+          static_cast<double>(atan2l(r[2][1], -r[2][0]))};
+}
+
+const std::vector<EulerAngles>& rotations() {
+  static const std::vector<EulerAngles> table = {
+      {0.3, 1.1, -0.7}, {2.5, 0.2, 1.9}, {-1.0, 3.0, 0.4}, {0.0, M_PI / 2, 0.0},
+      {1.7, M_PI, -2.2}, {4.0, -0.8, 7.5}};
+  return table;
+}
+
+TEST(Rotate, RotatedFunctionTakesTheValueOfTheInverselyRotatedPoint) {
+  const Coefficients f = random_coefficients(7, 11);
+  const std::vector<std::array<Real, 2>> points = {{0.4L, 0.1L}, {1.9L, 2.8L}, {3.0L, -1.2L}};
+  for (const EulerAngles& a : rotations()) {
+    const Coefficients g = rotated(f, a);
+    const Matrix r = matrix_of(a);
+    for (const auto& p : points) {
+      const Real w[3] = {sinl(p[0]) * cosl(p[1]), sinl(p[0]) * sinl(p[1]), cosl(p[0])};
+      Real v[3];  // R^-1 w = R^T w
+      for (int i = 0; i < 3; ++i) v[i] = r[0][i] * w[0] + r[1][i] * w[1] + r[2][i] * w[2];
+      const std::complex<Real> expected =
+          value_at(f, atan2l(sqrtl(v[0] * v[0] + v[1] * v[1]), v[2]), atan2l(v[1], v[0]));
+      const std::complex<Real> got = value_at(g, p[0], p[1]);
+      EXPECT_NEAR(static_cast<double>(std::abs(got - expected)), 0.0, 1e-13)
+          << a.alpha << " " << a.beta << " " << a.gamma;
+    }
+  }
+}
+
+TEST(Rotate, RotatingBackGivesTheCoefficients) {
+  for (std::size_t B : {1u, 2u, 5u, 32u, 97u}) {
+    const Coefficients f = random_coefficients(B, static_cast<unsigned>(B));
+    for (const EulerAngles& a : rotations()) {
+      const Coefficients back = rotated(rotated(f, a), {-a.gamma, -a.beta, -a.alpha});
+      EXPECT_LT(max_difference(back, f), 2e-14 * max_abs(f) * std::sqrt(double(B)))
+          << "B " << B << " beta " << a.beta;
+    }
+  }
+}
+
+// Turning about z by one longitude step of the grid of bandwidth B is
+// exactly the phase e^(-i m pi / B) on every coefficient.
+TEST(Rotate, TurnAboutZIsAPhase) {
+  const std::size_t B = 24;
+  const Coefficients f = random_coefficients(B, 3);
+  for (double alpha : {M_PI / double(B), -2.0 * M_PI / double(B), 1.234}) {
+    for (bool about_gamma : {false, true}) {
+      const Coefficients g = rotated(f, about_gamma ? EulerAngles{0, 0, alpha} : EulerAngles{alpha, 0, 0});
+      for (int l = 0; l < int(B); ++l)
+        for (int m = -l; m <= l; ++m) {
+          const std::size_t at = host_offset(std::size_t(l), m, B);
+          const std::complex<double> expected =
+              std::complex<double>(f.re[at], f.im[at]) * std::polar(1.0, -m * alpha);
+          EXPECT_NEAR(g.re[at], expected.real(), 1e-14 * (1 + l));
+          EXPECT_NEAR(g.im[at], expected.imag(), 1e-14 * (1 + l));
+        }
+    }
+  }
+}
+
+TEST(Rotate, CompositionIsTheRotationOfTheProduct) {
+  const Coefficients f = random_coefficients(40, 5);
+  const auto& table = rotations();
+  for (std::size_t i = 0; i + 1 < table.size(); ++i) {
+    const EulerAngles& first = table[i];
+    const EulerAngles& second = table[i + 1];
+    // g = second applied after first: g(w) = f(R1^-1 R2^-1 w), R = R2 R1.
+    const EulerAngles product = angles_of(multiply(matrix_of(second), matrix_of(first)));
+    const Coefficients twice = rotated(rotated(f, first), second);
+    const Coefficients once = rotated(f, product);
+    EXPECT_LT(max_difference(twice, once), 1e-12 * max_abs(f)) << i;
+  }
+}
+
+TEST(Rotate, PowerPerDegreeIsKept) {
+  const std::size_t B = 60;
+  const Coefficients f = random_coefficients(B, 8);
+  const Coefficients g = rotated(f, {0.9, 2.2, -0.4});
+  for (int l = 0; l < int(B); ++l) {
+    long double pf = 0.0L, pg = 0.0L;
+    for (int m = -l; m <= l; ++m) {
+      const std::size_t at = host_offset(std::size_t(l), m, B);
+      pf += (long double)f.re[at] * f.re[at] + (long double)f.im[at] * f.im[at];
+      pg += (long double)g.re[at] * g.re[at] + (long double)g.im[at] * g.im[at];
+    }
+    EXPECT_NEAR(double(pg / pf), 1.0, 1e-13) << l;
+  }
+}
+
+TEST(Rotate, ResultsAreTheSameForEveryThreadCount) {
+  const Coefficients f = random_coefficients(50, 9);
+  const Coefficients one = rotated(f, {0.5, 1.5, 2.5}, 1);
+  for (unsigned threads : {2u, 7u, 64u}) {
+    const Coefficients many = rotated(f, {0.5, 1.5, 2.5}, threads);
+    EXPECT_EQ(many.re, one.re) << threads;
+    EXPECT_EQ(many.im, one.im) << threads;
+  }
+}
+
+TEST(Rotate, RealCoefficientsNeedNoImaginaryPart) {
+  Coefficients f = random_coefficients(9, 4);
+  std::fill(f.im.begin(), f.im.end(), 0.0);
+  const Coefficients with_zeros = rotated(f, {1, 2, 3});
+  Coefficients g{9, std::vector<double>(81), std::vector<double>(81)};
+  ASSERT_EQ(sphaera::wigner::rotate(9, f.re.data(), nullptr, g.re.data(), g.im.data(), {1, 2, 3}, {}),
+            Status::ok);
+  EXPECT_EQ(g.re, with_zeros.re);
+  EXPECT_EQ(g.im, with_zeros.im);
+}
+
+TEST(Rotate, SizesOutsideTheStableRangeAreRefused) {
+  double x = 0.0;
+  EXPECT_EQ(sphaera::wigner::rotate(0, &x, &x, &x, &x, {}, {}), Status::invalid_size);
+  EXPECT_EQ(sphaera::wigner::rotate(sphaera::wigner::max_bandwidth + 1, &x, &x, &x, &x, {}, {}),
+            Status::invalid_size);
+}
+
+// An interrupt poll that asks to stop ends the call early.
+TEST(Rotate, InterruptStopsTheCall) {
+  const Coefficients f = random_coefficients(64, 2);
+  Coefficients g{64, std::vector<double>(64 * 64), std::vector<double>(64 * 64)};
+  int polls = 0;
+  Execution exec;
+  exec.nthreads = 3;
+  exec.context = &polls;
+  exec.interrupt_pending = [](void* c) { return ++*static_cast<int*>(c) >= 2; };
+  EXPECT_EQ(sphaera::wigner::rotate(64, f.re.data(), f.im.data(), g.re.data(), g.im.data(), {1, 2, 3}, exec),
+            Status::interrupted);
+  EXPECT_GE(polls, 2);
+}
+
+}  // namespace

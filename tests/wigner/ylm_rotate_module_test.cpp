@@ -1,0 +1,199 @@
+// The ylm_rotate module through the substitute host: a closed form through
+// the gateway, every refused argument with its message, and nothing left
+// behind or changed, whether the call returns or raises.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/module_loader.h"
+#include "wigner/coefficient_layout.h"
+
+namespace {
+
+using sphaera::testing::Module;
+using sphaera::testing::views;
+using substitute::Array;
+
+std::vector<Array> arguments(Array c, double alpha, double beta, double gamma) {
+  std::vector<Array> args;
+  args.push_back(std::move(c));
+  for (double v : {alpha, beta, gamma}) args.push_back(substitute::make_scalar(v));
+  return args;
+}
+
+// f = Y_1^0 turned by (alpha, beta, gamma): g(1, m) = e^(-i m alpha) d^1_{m,0}(beta),
+// d^1_{0,0} = cos beta, d^1_{+-1,0} = -+ sin(beta) / sqrt(2).
+TEST(YlmRotateModule, RotatesTheFirstDegreeHarmonicByItsClosedForm) {
+  Module module("ylm_rotate");
+  const std::size_t B = 3;
+  std::vector<double> re(B * B, 0.0);
+  re[sphaera::wigner::host_offset(1, 0, B)] = 1.0;
+  const double alpha = 0.8, beta = 2.1, gamma = -0.3;
+  auto args = arguments(substitute::make_double(B, B, re), alpha, beta, gamma);
+  auto out = module.call(views(args));
+  ASSERT_FALSE(out.raised) << out.error;
+  const mxArray* g = out.outputs.at(0).get();
+  ASSERT_TRUE(mxIsComplex(g));
+  ASSERT_EQ(mxGetM(g), B);
+  ASSERT_EQ(mxGetN(g), B);
+  const std::vector<double> gr = substitute::real_part(g), gi = substitute::imag_part(g);
+  const double d[3] = {std::sin(beta) / std::sqrt(2.0), std::cos(beta), -std::sin(beta) / std::sqrt(2.0)};
+  for (long m = -1; m <= 1; ++m) {
+    const std::size_t at = sphaera::wigner::host_offset(1, m, B);
+    EXPECT_NEAR(gr[at], d[m + 1] * std::cos(m * alpha), 1e-15) << m;
+    EXPECT_NEAR(gi[at], -d[m + 1] * std::sin(m * alpha), 1e-15) << m;
+  }
+  for (std::size_t i = 0; i < B * B; ++i) {
+    if (i == sphaera::wigner::host_offset(1, -1, B) || i == sphaera::wigner::host_offset(1, 0, B) ||
+        i == sphaera::wigner::host_offset(1, 1, B))
+      continue;
+    EXPECT_EQ(gr[i], 0.0);
+    EXPECT_EQ(gi[i], 0.0);
+  }
+}
+
+struct BadCall {
+  const char* what;
+  std::vector<Array> (*make)();
+  const char* message;  // the start of the expected message
+};
+
+std::vector<Array> good() { return arguments(substitute::make_double(4, 4), 0.1, 0.2, 0.3); }
+
+const std::vector<BadCall>& bad_calls() {
+  static const std::vector<BadCall> table = {
+      {"no arguments", [] { return std::vector<Array>{}; }, "expected G = ylm_rotate"},
+      {"three arguments",
+       [] {
+         auto a = good();
+         a.pop_back();
+         return a;
+       },
+       "expected G = ylm_rotate"},
+      {"an option without value",
+       [] {
+         auto a = good();
+         a.push_back(substitute::make_text("threads"));
+         return a;
+       },
+       "expected G = ylm_rotate"},
+      {"not square", [] { return arguments(substitute::make_double(3, 4), 0, 0, 0); }, "C must be"},
+      {"empty", [] { return arguments(substitute::make_empty(), 0, 0, 0); }, "C must be"},
+      {"sparse", [] { return arguments(substitute::make_sparse(4, 4, 2, false), 0, 0, 0); }, "C must be"},
+      {"single",
+       [] { return arguments(substitute::make_numeric(mxSINGLE_CLASS, {4, 4}, false), 0, 0, 0); },
+       "C must be"},
+      {"three dimensions",
+       [] { return arguments(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 2}, false), 0, 0, 0); },
+       "C must be"},
+      {"cell", [] { return arguments(substitute::make_cell(2, 2), 0, 0, 0); }, "C must be"},
+      {"beyond the stable range", [] { return arguments(substitute::make_double(2049, 2049), 0, 0, 0); },
+       "B = 2049 is beyond the largest bandwidth rotated accurately, 2048"},
+      {"NaN angle", [] { return arguments(substitute::make_double(4, 4), 0, NAN, 0); },
+       "beta must be a real finite scalar"},
+      {"infinite angle", [] { return arguments(substitute::make_double(4, 4), INFINITY, 0, 0); },
+       "alpha must be a real finite scalar"},
+      {"vector angle",
+       [] {
+         auto a = good();
+         a[3] = substitute::make_double(1, 2);
+         return a;
+       },
+       "gamma must be a real finite scalar"},
+      {"complex angle",
+       [] {
+         auto a = good();
+         a[1] = substitute::make_numeric(mxDOUBLE_CLASS, {1, 1}, true);
+         return a;
+       },
+       "alpha must be a real finite scalar"},
+      {"text angle",
+       [] {
+         auto a = good();
+         a[2] = substitute::make_text("x");
+         return a;
+       },
+       "beta must be a real finite scalar"},
+      {"unknown option",
+       [] {
+         auto a = good();
+         a.push_back(substitute::make_text("thread"));
+         a.push_back(substitute::make_scalar(2));
+         return a;
+       },
+       "unknown option 'thread'"},
+      {"option name not text",
+       [] {
+         auto a = good();
+         a.push_back(substitute::make_scalar(1));
+         a.push_back(substitute::make_scalar(2));
+         return a;
+       },
+       "an option name must be a character string"},
+      {"zero threads",
+       [] {
+         auto a = good();
+         a.push_back(substitute::make_text("threads"));
+         a.push_back(substitute::make_scalar(0));
+         return a;
+       },
+       "'threads' must be a positive integer"},
+      {"fractional threads",
+       [] {
+         auto a = good();
+         a.push_back(substitute::make_text("threads"));
+         a.push_back(substitute::make_scalar(1.5));
+         return a;
+       },
+       "'threads' must be a positive integer"},
+      {"NaN threads",
+       [] {
+         auto a = good();
+         a.push_back(substitute::make_text("threads"));
+         a.push_back(substitute::make_scalar(NAN));
+         return a;
+       },
+       "'threads' must be a positive integer"},
+  };
+  return table;
+}
+
+TEST(YlmRotateModule, BadArgumentsAreRefusedWithTheirMessage) {
+  Module module("ylm_rotate");
+  for (const BadCall& c : bad_calls()) {
+    auto args = c.make();
+    const std::size_t arrays_before = substitute::live_arrays();
+    auto out = module.call(views(args));
+    EXPECT_TRUE(out.raised) << c.what;
+    EXPECT_EQ(out.error.rfind(c.message, 0), 0u) << c.what << ": " << out.error;
+    EXPECT_EQ(out.outputs.at(0), nullptr) << c.what;
+    EXPECT_EQ(substitute::live_arrays(), arrays_before) << c.what;
+    EXPECT_EQ(substitute::live_host_blocks(), 0u) << c.what;
+  }
+}
+
+TEST(YlmRotateModule, ArgumentsAreUntouchedAndNothingIsLeftBehind) {
+  Module module("ylm_rotate");
+  std::vector<double> re(25), im(25);
+  for (int i = 0; i < 25; ++i) {
+    re[i] = std::sin(i + 1.0);
+    im[i] = std::cos(3.0 * i);
+  }
+  auto args = arguments(substitute::make_double(5, 5, re, im), 1, 2, 3);
+  args.push_back(substitute::make_text("threads"));
+  args.push_back(substitute::make_scalar(3));
+  const std::size_t arrays_before = substitute::live_arrays();
+  {
+    auto out = module.call(views(args));
+    ASSERT_FALSE(out.raised) << out.error;
+  }
+  EXPECT_EQ(substitute::live_arrays(), arrays_before);
+  EXPECT_EQ(substitute::live_host_blocks(), 0u);
+  EXPECT_EQ(substitute::real_part(args[0].get()), re);
+  EXPECT_EQ(substitute::imag_part(args[0].get()), im);
+}
+
+}  // namespace

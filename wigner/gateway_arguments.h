@@ -1,0 +1,29 @@
+// Reading the scalar and option arguments of the rotation and wavelet
+// transform gateways.  Each function returns false with a message naming the
+// argument; the gateway raises it once everything it owns is released, and
+// the host puts the function's name before it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "host/host.h"
+
+namespace sphaera::wigner {
+
+// A real, finite double scalar.
+bool read_finite_scalar(const char* what, const mxArray* a, double* out,
+                        std::string* message);
+
+// A positive integer scalar (a double holding an integer >= 1, at most `most`).
+bool read_positive_integer(const char* what, const mxArray* a,
+                           double most, std::size_t* out, std::string* message);
+
+// The text of a character row vector (option names, wavelet names).
+bool read_text(const char* what, const mxArray* a, std::string* out,
+               std::string* message);
+
+// The CPUs this process may run on (at least 1): the default thread count.
+unsigned available_cpus();
+
+}  // namespace sphaera::wigner

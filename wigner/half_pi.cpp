@@ -1,0 +1,68 @@
+#include "wigner/half_pi.h"
+
+#include <cmath>
+
+namespace sphaera::wigner {
+
+// The table is filled over the eighth m >= n >= 0 and completed by the
+// symmetry Delta_{n,m} = (-1)^(m-n) Delta_{m,n}.
+//
+// First row: Delta_{l,n} = (-1)^(l-n) 2^-l sqrt(binomial(2l, l+n)), built
+// from n = 0 downwards in magnitude; its own start, Delta_{l,0}, is the
+// product of the factors -sqrt((2k - 1) / (2k)), k = 1 .. l.
+//
+// Then, at each fixed n, the three-term recurrence in the first index,
+// from m = l down to m = n:
+//   Delta_{m,n} = (2n Delta_{m+1,n} - sqrt((l-m-1)(l+m+2)) Delta_{m+2,n})
+//                 / sqrt((l-m)(l+m+1)).
+// Within the eighth the recurrence runs from small values towards the region
+// m^2 + n^2 < l^2 where the functions oscillate, the direction in which it is
+// stable; the quadrant m < n, where it would run the other way, is never
+// computed.
+void quarter(std::size_t l, double* q, double* scratch) {
+  const std::size_t side = l + 1;
+  double* inverse_root = scratch;  // 1 / sqrt((l-m)(l+m+1)) for m < l
+  double* root = scratch + side;   // sqrt((l-m-1)(l+m+2)) for m + 1 < l
+  const double L = static_cast<double>(l);
+  for (std::size_t m = 0; m < l; ++m) {
+    const double dm = static_cast<double>(m);
+    inverse_root[m] = 1.0 / std::sqrt((L - dm) * (L + dm + 1.0));
+    root[m] = std::sqrt((L - dm - 1.0) * (L + dm + 2.0));
+  }
+
+  double start = 1.0;
+  for (std::size_t k = 1; k <= l; ++k) {
+    const double dk = static_cast<double>(k);
+    start = -start * std::sqrt((2.0 * dk - 1.0) / (2.0 * dk));
+  }
+  double* top = q + l * side;
+  top[0] = start;
+  for (std::size_t n = 1; n <= l; ++n) {
+    const double dn = static_cast<double>(n);
+    top[n] = -top[n - 1] * std::sqrt((L - dn + 1.0) / (L + dn));
+  }
+
+  // Row l - 1 has no second row above it (Delta_{l+1,n} is zero).
+  for (std::size_t m = l; m-- > 0;) {
+    double* row = q + m * side;
+    const double* above = row + side;
+    const double c = 2.0 * inverse_root[m];
+    if (m + 1 == l) {
+      for (std::size_t n = 0; n <= m; ++n) row[n] = (c * static_cast<double>(n)) * above[n];
+      continue;
+    }
+    const double* above2 = above + side;
+    const double b = root[m] * inverse_root[m];
+    for (std::size_t n = 0; n <= m; ++n)
+      row[n] = (c * static_cast<double>(n)) * above[n] - b * above2[n];
+  }
+
+  // Upper half by symmetry.
+  for (std::size_t m = 0; m <= l; ++m)
+    for (std::size_t n = m + 1; n <= l; ++n) {
+      const double v = q[n * side + m];
+      q[m * side + n] = ((n - m) & 1) ? -v : v;
+    }
+}
+
+}  // namespace sphaera::wigner

@@ -1,0 +1,104 @@
+#include "wigner/rotate.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "wigner/coefficient_layout.h"
+#include "wigner/degree_threads.h"
+#include "wigner/half_pi.h"
+#include "wigner/half_pi_apply.h"
+
+namespace sphaera::wigner {
+
+namespace {
+
+// e^(-i m angle) for m = 0 .. B-1.
+struct Phases {
+  std::vector<double> re, im;
+  Phases(std::size_t B, double angle) : re(B), im(B) {
+    for (std::size_t m = 0; m < B; ++m) {
+      const double t = static_cast<double>(m) * angle;
+      re[m] = std::cos(t);
+      im[m] = -std::sin(t);
+    }
+  }
+  // Multiplies (x, y) by i^q e^(-i m angle), m of either sign.
+  void apply(long m, unsigned q, double& x, double& y) const {
+    const std::size_t u = static_cast<std::size_t>(m < 0 ? -m : m);
+    const double pr = re[u], pi = m < 0 ? -im[u] : im[u];
+    double r = x * pr - y * pi;
+    double s = x * pi + y * pr;
+    switch (q & 3u) {
+      case 1: { const double t = r; r = -s; s = t; break; }
+      case 2: r = -r; s = -s; break;
+      case 3: { const double t = r; r = s; s = -t; break; }
+      default: break;
+    }
+    x = r;
+    y = s;
+  }
+};
+
+// i^m for m of either sign, as a quarter-turn count.
+unsigned quarter_turns(long m) { return static_cast<unsigned>(((m % 4) + 4) % 4); }
+
+struct Worker {
+  std::vector<double> table, scratch, a_re, a_im, b_re, b_im;
+  explicit Worker(std::size_t B)
+      : table(quarter_doubles(B - 1)), scratch(8 * B), a_re(2 * B), a_im(2 * B), b_re(2 * B),
+        b_im(2 * B) {}
+};
+
+}  // namespace
+
+// Per degree: a_n = i^n e^(-i n gamma) f_n; b = Delta^T a; c_k = (-1)^k
+// e^(-i k beta) b_k; e = Delta^T c; g_m = i^m e^(-i m alpha) e_m.  This is
+// the factorisation of half_pi.h, with Delta_{m,k} = (-1)^(m-k) Delta_{k,m}
+// turning the second product into a transposed one as well.
+Status rotate(std::size_t B, const double* in_re, const double* in_im, double* out_re,
+              double* out_im, const EulerAngles& angles, const Execution& exec) {
+  if (B == 0 || B > max_bandwidth) return Status::invalid_size;
+  const unsigned workers = worker_count(B, exec);
+  std::vector<Worker> pool;
+  try {
+    const Phases alpha(B, angles.alpha), beta(B, angles.beta), gamma(B, angles.gamma);
+    pool.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) pool.emplace_back(B);
+
+    const bool done = for_each_degree(B, workers, exec, [&](std::size_t l, unsigned w) {
+      Worker& k = pool[w];
+      const long L = static_cast<long>(l);
+      quarter(l, k.table.data(), k.scratch.data());
+      for (long n = -L; n <= L; ++n) {
+        const std::size_t at = host_offset(l, n, B);
+        double x = in_re[at], y = in_im != nullptr ? in_im[at] : 0.0;
+        gamma.apply(n, quarter_turns(n), x, y);
+        k.a_re[n + L] = x;
+        k.a_im[n + L] = y;
+      }
+      apply_transposed(l, k.table.data(), k.a_re.data(), k.a_im.data(), k.b_re.data(),
+                       k.b_im.data(), k.scratch.data());
+      for (long n = -L; n <= L; ++n) {
+        double x = k.b_re[n + L], y = k.b_im[n + L];
+        beta.apply(n, (n & 1) ? 2u : 0u, x, y);
+        k.b_re[n + L] = x;
+        k.b_im[n + L] = y;
+      }
+      apply_transposed(l, k.table.data(), k.b_re.data(), k.b_im.data(), k.a_re.data(),
+                       k.a_im.data(), k.scratch.data());
+      for (long m = -L; m <= L; ++m) {
+        double x = k.a_re[m + L], y = k.a_im[m + L];
+        alpha.apply(m, quarter_turns(m), x, y);
+        const std::size_t at = host_offset(l, m, B);
+        out_re[at] = x;
+        out_im[at] = y;
+      }
+    });
+    return done ? Status::ok : Status::interrupted;
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+}
+
+}  // namespace sphaera::wigner

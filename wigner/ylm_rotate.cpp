@@ -1,0 +1,92 @@
+// ylm_rotate: the coefficients of a rotated function.  Reads and checks the
+// host arrays, runs the rotation engine, and raises any error only after the
+// engine has released everything it held.
+
+#include <cstdio>
+#include <string>
+
+#include "host/host.h"
+#include "wigner/gateway_arguments.h"
+#include "wigner/half_pi.h"
+#include "wigner/rotate.h"
+
+namespace {
+
+using namespace sphaera;
+
+// Everything a valid call asks for, or the message of the first fault.
+struct Request {
+  std::size_t B = 0;
+  wigner::EulerAngles angles;
+  wigner::Execution exec;
+};
+
+bool read_request(int nrhs, const mxArray* prhs[], Request* r, std::string* message) {
+  if (nrhs < 4 || nrhs % 2 != 0) {
+    *message = "expected G = ylm_rotate (C, alpha, beta, gamma) or "
+               "ylm_rotate (C, alpha, beta, gamma, 'threads', T)";
+    return false;
+  }
+  const mxArray* C = prhs[0];
+  if (!host::is_full_double(C) || !host::is_two_dimensional(C) || mxIsEmpty(C) ||
+      host::rows(C) != host::columns(C)) {
+    *message = "C must be a nonempty square B x B matrix of full doubles "
+               "(the packed coefficients of ylmforward)";
+    return false;
+  }
+  r->B = host::rows(C);
+  if (r->B > wigner::max_bandwidth) {
+    *message = "B = " + std::to_string(r->B) +
+               " is beyond the largest bandwidth rotated accurately, " +
+               std::to_string(wigner::max_bandwidth);
+    return false;
+  }
+  if (!wigner::read_finite_scalar("alpha", prhs[1], &r->angles.alpha, message) ||
+      !wigner::read_finite_scalar("beta", prhs[2], &r->angles.beta, message) ||
+      !wigner::read_finite_scalar("gamma", prhs[3], &r->angles.gamma, message))
+    return false;
+  r->exec.nthreads = wigner::available_cpus();
+  for (int k = 4; k < nrhs; k += 2) {
+    std::string option;
+    if (!wigner::read_text("an option name", prhs[k], &option, message)) return false;
+    if (option != "threads") {
+      *message = "unknown option '" + option + "' (the option is 'threads')";
+      return false;
+    }
+    std::size_t threads = 0;
+    if (!wigner::read_positive_integer("'threads'", prhs[k + 1], 1024, &threads, message))
+      return false;
+    r->exec.nthreads = static_cast<unsigned>(threads);
+  }
+  return true;
+}
+
+// Returns the message of a failure, empty on success.
+std::string run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  (void)nlhs;
+  Request r;
+  std::string message;
+  if (!read_request(nrhs, prhs, &r, &message)) return message;
+  const mxArray* C = prhs[0];
+  mxArray* G = mxCreateDoubleMatrix(r.B, r.B, mxCOMPLEX);
+  plhs[0] = G;
+  switch (wigner::rotate(r.B, mxGetPr(C), mxGetPi(C), mxGetPr(G), mxGetPi(G), r.angles, r.exec)) {
+    case wigner::Status::ok: return {};
+    case wigner::Status::out_of_memory: return "out of memory";
+    case wigner::Status::interrupted: return "interrupted";
+    case wigner::Status::invalid_size: break;
+  }
+  return "invalid bandwidth";
+}
+
+}  // namespace
+
+SPHAERA_MEX_ENTRY {
+  char text[512];
+  {
+    const std::string message = run(nlhs, plhs, nrhs, prhs);
+    if (message.empty()) return;
+    std::snprintf(text, sizeof text, "%s", message.c_str());
+  }
+  mexErrMsgTxt(text);
+}

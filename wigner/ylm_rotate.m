@@ -1,0 +1,91 @@
+% G = ylm_rotate (C, alpha, beta, gamma)
+% G = ylm_rotate (C, alpha, beta, gamma, 'threads', T)
+%
+% The spherical harmonic coefficients of a rotated function.
+%
+% C holds the coefficients f(l, m) of a function f of bandwidth B, as the
+% B x B packed matrix of ylmforward (ylm_index finds a coefficient).  G holds
+% those of the rotated function
+%
+%   g(w) = f(R^-1 w),   R = Rz(alpha) * Ry(beta) * Rz(gamma),
+%
+% where Rz(t) and Ry(t) turn the sphere by the angle t (radians) about the
+% z and y axes, counterclockwise seen from the positive axis.  What f had at
+% the north pole, g has at colatitude beta and longitude alpha; gamma first
+% turns f about the pole.  In terms of the coefficients,
+%
+%   g(l, m) = sum_n exp(-i m alpha) d^l_mn(beta) exp(-i n gamma) f(l, n),
+%
+% with d^l_mn(beta) = <l m| exp(-i beta J_y) |l n>, so d^1_10(beta) =
+% -sin(beta)/sqrt(2), for the harmonics of ylmforward (with the factor
+% (-1)^m).  Each degree is rotated apart, so G has the bandwidth of C.
+%
+% This is the rotation the wavelet modules use: a module's wavelet at the
+% centre of colatitude theta0 and longitude phi0, turned by gamma about it,
+% is its north-pole wavelet rotated by (alpha, beta, gamma) = (phi0, theta0,
+% gamma).  Other conventions map onto it as follows:
+%   - intrinsic (body) angles z, y', z'' of a frame turned by (alpha, beta,
+%     gamma) give the same R: ylm_rotate (C, alpha, beta, gamma);
+%   - a coordinate (passive) rotation, f seen from a frame turned by R, that
+%     is g(w) = f(R w): ylm_rotate (C, -gamma, -beta, -alpha);
+%   - z-x-z angles, R = Rz(a) Rx(b) Rz(c): ylm_rotate (C, a - pi/2, b, c + pi/2);
+%   - the inverse rotation: ylm_rotate (G, -gamma, -beta, -alpha) gives C back.
+%
+% Arguments:
+%   C      B x B full double matrix, real or complex, 1 <= B <= 2048.
+%   alpha, beta, gamma   real finite scalars, radians (any value).
+%   'threads', T   worker threads (default: the CPUs the process may use);
+%          the result is the same, bit for bit, for every T.
+%
+% Result:
+%   G      B x B complex matrix, in the layout of C.
+%
+% Cost: about 4 B^3 / 3 multiply-adds, memory about B^2 doubles per thread.
+% The quarter-turn Wigner functions are computed degree by degree
+% (three-term recurrence over an eighth of the plane, completed by
+% symmetry); rotating and rotating back loses about 1e-14 relative at
+% B = 64 and 1e-13 at B = 1024.  Above B = 2048 the recurrence's start
+% values leave the range of doubles, and such B are refused.
+%
+% Errors (each names ylm_rotate): a wrong argument count; C not a nonempty
+% square full double matrix (sparse, single, integer, logical, char, cell
+% or more than two dimensions); B beyond 2048; an angle that is not a real
+% finite scalar; an unknown option; T not a positive integer.
+%
+% Example: the Mexican hat at the north pole, moved to (theta0, phi0).
+%   B = 32;
+%   [theta, phi] = ylm_grid (B);
+%   X = sin (theta) * cos (phi);  Y = sin (theta) * sin (phi);
+%   Z = cos (theta) * ones (size (phi));
+%   C = ylmforward (wav_hat (X, Y, Z, 0, 0, 1, 0.3, 0));
+%   G = ylm_rotate (C, pi/4, pi/3, 0);    % centre at theta0 = pi/3, phi0 = pi/4
+%   imagesc (real (ylminverse (G)));
+%
+% See also: ylmforward, ylminverse, ylm_index, wav_cwt.
+
+%!test
+%! B = 12;
+%! C = randn (B) + 1i * randn (B);
+%! G = ylm_rotate (C, 0.3, 1.2, -2.1);
+%! assert (size (G), [B, B]);
+%! assert (ylm_rotate (G, 2.1, -1.2, -0.3), C, 1e-13 * max (abs (C(:))));
+%!test
+%! % A rotation about z multiplies f(l, m) by exp(-i m alpha).
+%! B = 6;
+%! C = randn (B) + 1i * randn (B);
+%! [l, m] = ylm_degree_order ((1:B)' * ones (1, B), ones (B, 1) * (1:B), B);
+%! assert (ylm_rotate (C, 0.7, 0, 0), C .* exp (-1i * m * 0.7), 1e-14 * max (abs (C(:))));
+%!test
+%! % The power of each degree is kept.
+%! B = 10;
+%! C = randn (B) + 1i * randn (B);
+%! G = ylm_rotate (C, 1, 2, 3, 'threads', 2);
+%! [l, m] = ylm_degree_order ((1:B)' * ones (1, B), ones (B, 1) * (1:B), B);
+%! for d = 0:B-1
+%!   assert (sum (abs (G(l == d)).^2), sum (abs (C(l == d)).^2), 1e-12 * sum (abs (C(l == d)).^2));
+%! end
+%!error <ylm_rotate: C must be> ylm_rotate (ones (3, 4), 0, 0, 0)
+%!error <ylm_rotate: beta must be a real finite scalar> ylm_rotate (ones (3), 0, NaN, 0)
+%!error <ylm_rotate: unknown option> ylm_rotate (ones (3), 0, 0, 0, 'thread', 2)
+%!error <ylm_rotate: 'threads' must be a positive integer> ylm_rotate (ones (3), 0, 0, 0, 'threads', 0)
+%!error <beyond the largest bandwidth> ylm_rotate (zeros (2049), 0, 0, 0)
