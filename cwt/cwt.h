@@ -1,0 +1,62 @@
+// The continuous wavelet transform of a sampled map:
+//
+//   W(t, j, g, s) = integral of F(w) conj(psi_s(w; centre (t, j), angle gamma_g)) dw,
+//
+// for every sample (t, j) of the 2B x 2B grid, orientation gamma_g = 2 pi g / Ng
+// and scale a_s, where psi_s at a centre and angle is exactly what the
+// wavelet's module computes there: its north-pole wavelet rotated by
+// R(phi_j, theta_t, gamma_g) (wigner/rotate.h).  Exact to rounding for maps
+// of bandwidth B, up to the part of the wavelet at degrees B and above.
+//
+// Two stages, so that a gateway learns the size of the result before it
+// allocates it: prepare() computes each scale's wavelet coefficients,
+// transform() the result.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "cwt/wavelet_coefficients.h"
+#include "wigner/execution.h"
+
+namespace sphaera::cwt {
+
+using wigner::Execution;
+
+struct PreparedScale {
+  double scale = 1.0;
+  std::vector<double> re, im;  // B x B host matrix of the north-pole wavelet
+  double lost = 0.0;           // see north_pole_coefficients
+  std::size_t azimuthal_band = 1;  // N: orders |n| < N carry the wavelet
+};
+
+struct Prepared {
+  std::size_t B = 0;
+  WaveletChoice choice;
+  std::vector<PreparedScale> scales;
+  // The smallest odd orientation count resolving every scale's azimuthal
+  // band, 2 N - 1 for the largest N (1 for the axisymmetric wavelets).
+  std::size_t default_orientations = 1;
+};
+
+// Orders n whose coefficients all stay below this fraction of the wavelet's
+// largest coefficient are taken as absent (they are at rounding level).
+inline constexpr double azimuthal_tolerance = 1e-14;
+
+Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
+               std::size_t scale_count, Prepared* out);
+
+// Whether W is real: a real map and a real wavelet.
+inline bool real_result(const Prepared& p, bool real_map) {
+  return real_map && !p.choice.wavelet->info->complex_output;
+}
+
+// Writes W into out_re (and out_im, null when real_result), 2B x 2B x Ng x K
+// doubles in column-major order.  map_im null is a real map.  With
+// `directional_path` the axisymmetric wavelets too take the general route
+// (for tests).
+Status transform(const Prepared& p, const double* map_re, const double* map_im,
+                 std::size_t orientations, double* out_re, double* out_im, const Execution& exec,
+                 bool directional_path = false);
+
+}  // namespace sphaera::cwt

@@ -1,0 +1,199 @@
+#include "cwt/directional.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "core/fftw_threads.h"
+#include "wigner/coefficient_layout.h"
+#include "wigner/degree_threads.h"
+#include "wigner/half_pi.h"
+
+namespace sphaera::cwt {
+
+namespace {
+
+using wigner::Status;
+
+// Delta^l_{m,k} for any signs, from the quarter table.
+inline double delta(const double* q, long l, long m, long k) {
+  const long am = m < 0 ? -m : m, ak = k < 0 ? -k : k;
+  const double v = q[am * (l + 1) + ak];
+  bool negate;
+  if (m < 0 && k < 0)
+    negate = ((am + ak) & 1) != 0;
+  else
+    negate = (m < 0 && ((l + ak) & 1)) || (k < 0 && ((l + am) & 1));
+  return negate ? -v : v;
+}
+
+// Row m of the degree's matrix in the order of the accumulation's rows:
+// entry q holds Delta_{m, l - q}, q = 0 .. 2l.
+void reversed_row(const double* q, long l, long m, double* row) {
+  for (long i = 0; i <= 2 * l; ++i) row[i] = delta(q, l, m, l - i);
+}
+
+// i^p (p of either sign) times (x, y).
+inline void times_i_power(long p, double& x, double& y) {
+  switch (((p % 4) + 4) % 4) {
+    case 1: { const double t = x; x = -y; y = t; break; }
+    case 2: x = -x; y = -y; break;
+    case 3: { const double t = x; x = y; y = -t; break; }
+    default: break;
+  }
+}
+
+// FFTW's buffer, released however the call ends.
+struct Buffer {
+  fftw_complex* data = nullptr;
+  explicit Buffer(std::size_t n) {
+    data = static_cast<fftw_complex*>(fftw_malloc(n * sizeof(fftw_complex)));
+    if (data == nullptr) throw std::bad_alloc();
+    std::fill(reinterpret_cast<double*>(data), reinterpret_cast<double*>(data) + 2 * n, 0.0);
+  }
+  ~Buffer() { fftw_free(data); }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+};
+
+}  // namespace
+
+// The accumulation array X has Ng x 2B x 4B complex entries: orientation
+// slot r = n mod Ng (the orientations sample gamma at 2 pi g / Ng, so orders
+// that differ by Ng fold together exactly), row m + B - 1 and column B - 1 - k,
+// the colatitude axis twice as long as the grid so that its FFT lands on the
+// half-integer colatitudes (2t + 1) pi / (4B) after the phase
+// e^(-i k pi / (4B)).  The offsets B - 1 of rows and columns come back as
+// one phase per output sample.
+//
+// Threads: the degrees are taken in blocks of one per worker; each worker
+// builds one block's table, then each adds every degree of the block, in
+// increasing order, to the rows m it owns.  Every entry of X is thus summed
+// in the same order whatever the thread count.
+Status directional(std::size_t B, const double* f_re, const double* f_im, const double* psi_re,
+                   const double* psi_im, std::size_t band, std::size_t orientations,
+                   double* out_re, double* out_im, const wigner::Execution& exec) {
+  const long b = static_cast<long>(B);
+  const long N = static_cast<long>(std::min(band, B));
+  const long Ng = static_cast<long>(orientations);
+  const std::size_t rows = 2 * B, columns = 4 * B;
+  try {
+    Buffer X(orientations * rows * columns);
+    const unsigned workers = wigner::worker_count(2 * B - 1, exec);
+    std::vector<std::vector<double>> tables(workers, std::vector<double>(wigner::quarter_doubles(B - 1)));
+    std::vector<std::vector<double>> scratch(workers, std::vector<double>(2 * B));
+    // Per worker: its row of Delta_{m,.} and the rows Delta_{n,.} for |n| < N.
+    std::vector<std::vector<double>> m_rows(workers, std::vector<double>(2 * B));
+    std::vector<std::vector<double>> n_rows(workers, std::vector<double>((2 * N - 1) * (2 * B)));
+    std::vector<long> block_degrees;
+
+    for (long first = 0; first < b; first += workers) {
+      const long last = std::min<long>(b, first + workers);
+      const std::size_t count = static_cast<std::size_t>(last - first);
+      if (!wigner::for_each_degree(count, workers, exec, [&](std::size_t i, unsigned w) {
+            (void)w;
+            wigner::quarter(static_cast<std::size_t>(first) + i, tables[i].data(), scratch[i].data());
+          }))
+        return Status::interrupted;
+      if (!wigner::for_each_degree(workers, workers, exec, [&](std::size_t owner, unsigned w) {
+            double* mrow = m_rows[w].data();
+            double* nrows = n_rows[w].data();
+            for (long l = first; l < last; ++l) {
+              const double* q = tables[static_cast<std::size_t>(l - first)].data();
+              const long nl = std::min(l, N - 1);
+              const long width = 2 * l + 1;
+              for (long n = -nl; n <= nl; ++n) reversed_row(q, l, n, nrows + (n + nl) * width);
+              const long column0 = (b - 1) - l;
+              for (long m = -l; m <= l; ++m) {
+                const long mrow_index = m + b - 1;
+                if (static_cast<std::size_t>(mrow_index) % workers != owner) continue;
+                const std::size_t fm = wigner::host_offset(static_cast<std::size_t>(l), m, B);
+                bool row_made = false;
+                for (long n = -nl; n <= nl; ++n) {
+                  const std::size_t pn = wigner::host_offset(static_cast<std::size_t>(l), n, B);
+                  // c = i^(n-m) f_lm conj(psi_ln)
+                  const double ar = psi_re[pn], ai = -psi_im[pn];
+                  double cr = f_re[fm] * ar - f_im[fm] * ai;
+                  double ci = f_re[fm] * ai + f_im[fm] * ar;
+                  if (cr == 0.0 && ci == 0.0) continue;
+                  times_i_power(n - m, cr, ci);
+                  if (!row_made) {
+                    reversed_row(q, l, m, mrow);
+                    row_made = true;
+                  }
+                  const long slot = ((n % Ng) + Ng) % Ng;
+                  double* x = reinterpret_cast<double*>(
+                      X.data + (static_cast<std::size_t>(slot) * rows + static_cast<std::size_t>(mrow_index)) *
+                                   columns + static_cast<std::size_t>(column0));
+                  const double* nrow = nrows + (n + nl) * width;
+                  for (long i = 0; i < width; ++i) {
+                    const double d = mrow[i] * nrow[i];
+                    x[2 * i] += cr * d;
+                    x[2 * i + 1] += ci * d;
+                  }
+                }
+              }
+            }
+          }))
+        return Status::interrupted;
+    }
+
+    // The half-sample phase e^(-i k pi / (4B)), column B - 1 - k.
+    const double pi = 3.141592653589793;
+    std::vector<double> hr(2 * B - 1), hi(2 * B - 1);
+    for (long k = -(b - 1); k <= b - 1; ++k) {
+      const double t = -static_cast<double>(k) * pi / static_cast<double>(4 * B);
+      hr[static_cast<std::size_t>(b - 1 - k)] = std::cos(t);
+      hi[static_cast<std::size_t>(b - 1 - k)] = std::sin(t);
+    }
+    for (std::size_t r = 0; r < orientations * rows; ++r) {
+      double* x = reinterpret_cast<double*>(X.data + r * columns);
+      for (std::size_t c = 0; c + 1 < 2 * B; ++c) {
+        const double xr = x[2 * c], xi = x[2 * c + 1];
+        x[2 * c] = xr * hr[c] - xi * hi[c];
+        x[2 * c + 1] = xr * hi[c] + xi * hr[c];
+      }
+    }
+
+    const PlannerThreads saved = plan_single_threaded();
+    fftw_plan plan = fftw_plan_dft_3d(static_cast<int>(orientations), static_cast<int>(rows),
+                                      static_cast<int>(columns), X.data, X.data, FFTW_BACKWARD,
+                                      FFTW_ESTIMATE);
+    if (plan == nullptr) {
+      restore_planner_threads(saved);
+      return Status::out_of_memory;
+    }
+    fftw_execute(plan);
+    fftw_destroy_plan(plan);
+    restore_planner_threads(saved);
+
+    // W(t, j, g) = Y[g][j][t] e^(-2 pi i (B - 1)(2j + t) / (4B)).
+    std::vector<double> er(columns), ei(columns);
+    for (std::size_t a = 0; a < columns; ++a) {
+      const double t = -2.0 * pi * static_cast<double>(a) / static_cast<double>(columns);
+      er[a] = std::cos(t);
+      ei[a] = std::sin(t);
+    }
+    const std::size_t side = 2 * B;
+    for (std::size_t g = 0; g < orientations; ++g)
+      for (std::size_t j = 0; j < side; ++j) {
+        const double* y = reinterpret_cast<const double*>(X.data + (g * rows + j) * columns);
+        double* wr = out_re + g * side * side + j * side;
+        double* wi = out_im != nullptr ? out_im + g * side * side + j * side : nullptr;
+        for (std::size_t t = 0; t < side; ++t) {
+          const std::size_t a = ((B - 1) * (2 * j + t)) % columns;
+          const double yr = y[2 * t], yi = y[2 * t + 1];
+          wr[t] = yr * er[a] - yi * ei[a];
+          if (wi != nullptr) wi[t] = yr * ei[a] + yi * er[a];
+        }
+      }
+    return Status::ok;
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+}
+
+}  // namespace sphaera::cwt

@@ -1,0 +1,23 @@
+// The two spherical harmonic transforms the wavelet transform is made of, in
+// host storage: a 2B x 2B column-major map and the B x B packed coefficient
+// matrix of wigner/coefficient_layout.h, split complex.
+#pragma once
+
+#include <cstddef>
+
+#include "wigner/execution.h"
+
+namespace sphaera::cwt {
+
+using wigner::Status;
+
+// Coefficients of a map.  map_im may be null (a real map).
+Status analysis(std::size_t B, const double* map_re, const double* map_im, double* coef_re,
+                double* coef_im);
+
+// Samples of coefficients.  coef_im may be null (real coefficients); map_im
+// null keeps the real part only.
+Status synthesis(std::size_t B, const double* coef_re, const double* coef_im, double* map_re,
+                 double* map_im);
+
+}  // namespace sphaera::cwt

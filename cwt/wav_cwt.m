@@ -1,0 +1,100 @@
+% W = wav_cwt (F, name, a)
+% W = wav_cwt (F, name, a, 'orientations', Ng, 'params', {p1, ...}, 'threads', T)
+%
+% The continuous wavelet transform of a map on the sphere: the correlation
+% of the map with the wavelet centred at every sample point, turned by every
+% orientation, at every scale,
+%
+%   W(t+1, j+1, g+1, s) = integral over the sphere of F(w) conj(psi(w))
+%
+% where psi is the wavelet wav_<name> of scale a(s), centred at sample
+% (t, j) of the grid (colatitude (2t+1) pi/(4B), longitude 2 pi j/(2B)) and
+% turned by gamma_g = 2 pi g / Ng about its centre: exactly the values the
+% module wav_<name> gives for that centre, scale, angle and parameters.  In
+% the terms of ylm_rotate, psi is the north-pole wavelet rotated by
+% (phi_j, theta_t, gamma_g).
+%
+% Arguments:
+%   F      the 2B x 2B map, real or complex, in the layout of ylmforward
+%          (rows: colatitudes, columns: longitudes), B at most 2048.
+%   name   'hat', 'normal', 'gaussdiff' (axisymmetric), 'normal_uu',
+%          'normal_uv', 'modgauss' or 'stretchedhat' (directional): the
+%          module wav_<name>.
+%   a      a vector of positive scales.
+% Options:
+%   'orientations', Ng   the number of angles gamma_g, a positive integer.
+%          For the axisymmetric wavelets W does not depend on gamma and the
+%          default is 1 (a larger Ng repeats the same values).  For the
+%          directional ones the default is 2N - 1, the smallest odd count
+%          that resolves the wavelet's azimuthal band: N - 1 is the largest
+%          order |n| at which some coefficient of the north-pole wavelet (of
+%          any scale given) reaches 1e-14 of its largest one, so that W at
+%          any other angle follows from these Ng by trigonometric
+%          interpolation.  Any other Ng gives W exactly at its own angles.
+%   'params', {p1, ...}   the module's extra parameters in its order
+%          (default: those listed by wav_<name> ([]), e.g. {6} for
+%          'modgauss' and {0.99, 2} for 'stretchedhat').
+%   'threads', T   worker threads (default: the CPUs the process may use);
+%          W is the same, bit for bit, for every T.
+%
+% Result:
+%   W      2B x 2B x Ng x numel(a); real when F and the wavelet are real
+%          (every wavelet but 'modgauss').
+%
+% Accuracy: for a map of bandwidth B (one that ylmforward and ylminverse
+% reproduce), W equals the integral of the definition to rounding, about
+% 1e-14 relative.  W sees the wavelet only through its degrees below B:
+% when the wavelet has more than 1e-10 of its L2 norm at degrees B and above
+% (a scale too small for B, see wav_coefficients), wav_cwt warns with the
+% identifier 'wav_cwt:inexact' and names the bandwidth that would hold the
+% wavelet; W is then the transform with the wavelet's band-limited part.
+%
+% Algorithm: the map is analysed once.  An axisymmetric wavelet is a
+% product in harmonic space, W_lm = sqrt(4 pi/(2l+1)) f_lm conj(psi_l0),
+% then one synthesis per scale.  A directional one goes through the Wigner
+% functions factored at a quarter turn: one accumulation of about
+% (4/3) B^3 (2N-1) terms and one 3-D FFT per scale, the colatitude axis
+% doubled so that it lands on the grid's half-integer colatitudes.  The
+% wavelet's coefficients come from its values on a finer grid
+% (wav_coefficients).  Memory: the result, plus 16 Ng (2B) (4B) bytes per
+% directional scale.
+%
+% Errors: a wrong argument count; F not a nonempty square full double
+% matrix of even side; B beyond 2048; an unknown wavelet name; scales not
+% positive and finite; an unknown option; Ng or T not a positive integer;
+% 'params' not a cell of the module's count of real finite scalars; a
+% result beyond memory.
+%
+% Example: a Mexican hat transform at three scales and a directional one.
+%   B = 32;
+%   [theta, phi] = ylm_grid (B);
+%   F = real (ylminverse (randn (B) .* exp (-(0:B-1) / 8)));
+%   W = wav_cwt (F, 'hat', [0.1 0.2 0.4]);          % 64 x 64 x 1 x 3
+%   V = wav_cwt (F, 'normal_uu', 0.2, 'orientations', 4);
+%   imagesc (V(:, :, 2)); axis image               % gamma = pi/2
+%
+% See also: wav_coefficients, ylm_rotate, ylmforward, wav_hat.
+
+%!shared B, F
+%! warning ('off', 'wav_cwt:inexact');
+%! B = 8;
+%! randn ('seed', 1);
+%! F = real (ylminverse (randn (B)));
+%!test
+%! W = wav_cwt (F, 'hat', [0.5 1]);
+%! assert (size (W), [2*B, 2*B, 1, 2]);
+%! assert (isreal (W));
+%!test
+%! % The same angle twice gives the same values.
+%! W = wav_cwt (F, 'normal_uu', 0.5, 'orientations', 4);
+%! V = wav_cwt (F, 'normal_uu', 0.5, 'orientations', 2);
+%! assert (V(:, :, 2), W(:, :, 3), 1e-12 * max (abs (W(:))));
+%!test
+%! W = wav_cwt (F, 'modgauss', 0.5, 'orientations', 3, 'params', {2});
+%! assert (iscomplex (W));
+%! assert (size (W), [2*B, 2*B, 3]);
+%!error <unknown wavelet 'mexhat'> wav_cwt (F, 'mexhat', 1)
+%!error <the scales a must be positive> wav_cwt (F, 'hat', [1 0])
+%!error <'orientations' must be a positive integer> wav_cwt (F, 'hat', 1, 'orientations', 2.5)
+%!error <'params' of wav_gaussdiff must be a cell of 2> wav_cwt (F, 'gaussdiff', 1, 'params', {1})
+%!error <F must be a 2B x 2B map> wav_cwt (ones (3), 'hat', 1)
