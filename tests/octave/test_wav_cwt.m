@@ -1,0 +1,123 @@
+% wav_cwt, wav_coefficients and ylm_rotate against the wavelet modules
+% themselves: the transform against a direct quadrature of its definition,
+% rotated north-pole coefficients against the analysis of the module's
+% wavelet at that centre and angle, and the shifts and symmetries W must
+% have.
+
+% Every wavelet, a real and a complex map of bandwidth 8, three angles: W
+% against the integral of the definition, summed on a grid of bandwidth 64
+% where the map (synthesised there from the same coefficients) times the
+% module's wavelet is integrated exactly to rounding.
+%!test
+%! warning ('off', 'wav_cwt:inexact');
+%! B = 8; B2 = 64; Ng = 3; a = 0.3;
+%! randn ('seed', 7);
+%! C = complex (randn (B), randn (B));
+%! Cr = ylmforward (real (ylminverse (C)));
+%! cases = {'hat', {}; 'normal', {1}; 'gaussdiff', {}; 'normal_uu', {}; ...
+%!          'normal_uv', {}; 'modgauss', {2}; 'stretchedhat', {0.9, 2}};
+%! for coefficients = {C, Cr}
+%!   K = coefficients{1};
+%!   F = band_limited_samples (K);
+%!   G = band_limited_samples (padded_coefficients (K, B2));
+%!   for i = 1:rows (cases)
+%!     name = cases{i, 1};
+%!     params = cases{i, 2};
+%!     if isempty (params)
+%!       params = wavelet_defaults (name);
+%!     end
+%!     W = wav_cwt (F, name, a, 'orientations', Ng, 'params', params);
+%!     R = cwt_direct_quadrature (G, name, a, params, B, Ng);
+%!     assert (size (W), [2*B, 2*B, Ng]);
+%!     assert (isreal (W), isreal (F) && ~strcmp (name, 'modgauss'));
+%!     err = max (abs (W(:) - R(:))) / max (abs (R(:)));
+%!     assert (err < 1e-12, sprintf ('%s: %g', name, err));
+%!   end
+%! end
+
+% The north-pole coefficients rotated to a centre and angle are the
+% coefficients of the module's wavelet there (B = 48 holds these wavelets
+% to about 1e-14 of their norm).
+%!test
+%! B = 48;
+%! [theta, phi] = ylm_grid (B);
+%! X = sin (theta) * cos (phi); Y = sin (theta) * sin (phi); Z = cos (theta) * ones (size (phi));
+%! placements = [0.7 2.1 0; 2.9 0.4 1.2; 1.6 -2.5 -0.8];   % theta0, phi0, gamma
+%! for name = {'hat', 'normal_uu', 'stretchedhat'}
+%!   P = wav_coefficients (name{1}, 0.3, B);
+%!   params = wavelet_defaults (name{1});
+%!   for k = 1:rows (placements)
+%!     t0 = placements(k, 1); p0 = placements(k, 2); g = placements(k, 3);
+%!     psi = feval (['wav_' name{1}], X, Y, Z, sin (t0) * cos (p0), sin (t0) * sin (p0), cos (t0), ...
+%!                  0.3, g, params{:});
+%!     expected = ylmforward (psi);
+%!     got = ylm_rotate (P, p0, t0, g);
+%!     assert (max (abs (got(:) - expected(:))) < 1e-11 * max (abs (expected(:))), name{1});
+%!   end
+%! end
+
+% Turning the map by one longitude step turns W by one column, at every
+% angle, scale and wavelet; the axisymmetric ones repeat over the angles.
+%!test
+%! warning ('off', 'wav_cwt:inexact');
+%! B = 8;
+%! randn ('seed', 2);
+%! F = real (ylminverse (randn (B) + 1i * randn (B)));
+%! for name = {'hat', 'normal_uv', 'modgauss'}
+%!   W = wav_cwt (F, name{1}, [0.4 0.8], 'orientations', 3);
+%!   V = wav_cwt (circshift (F, 1, 2), name{1}, [0.4 0.8], 'orientations', 3);
+%!   assert (V, circshift (W, 1, 2), 1e-12 * max (abs (W(:))));
+%! end
+%! W = wav_cwt (F, 'gaussdiff', 0.5, 'orientations', 4);
+%! assert (W(:, :, 4), W(:, :, 1));
+
+% The default orientation count: 1 for an axisymmetric wavelet, odd and
+% more than 1 for a directional one.
+%!test
+%! warning ('off', 'wav_cwt:inexact');
+%! F = real (ylminverse (randn (6)));
+%! assert (size (wav_cwt (F, 'normal', 0.5), 3), 1);
+%! Ng = size (wav_cwt (F, 'normal_uu', 0.5), 3);
+%! assert (Ng > 1 && mod (Ng, 2) == 1);
+
+% A scale too small for B is reported, with the smallest power-of-two
+% multiple of B whose lost fraction (wav_coefficients) is within 1e-10.
+%!test
+%! warning ('on', 'wav_cwt:inexact');
+%! lastwarn ('');
+%! W = wav_cwt (zeros (16), 'hat', 0.3);
+%! [msg, id] = lastwarn ();
+%! assert (id, 'wav_cwt:inexact');
+%! suggested = sscanf (msg(strfind (msg, '; B = ') + 6:end), '%d');
+%! [~, lost] = wav_coefficients ('hat', 0.3, suggested);
+%! [~, lost_half] = wav_coefficients ('hat', 0.3, suggested / 2);
+%! assert (lost <= 1e-10 && lost_half > 1e-10);
+%! lastwarn ('');
+%! W = wav_cwt (zeros (2 * suggested), 'hat', 0.3);
+%! assert (lastwarn (), '');
+
+% Bad input: a clear error, and the session goes on.
+%!error <unknown wavelet 'Hat'> wav_cwt (zeros (8), 'Hat', 1)
+%!error <must be a character string> wav_cwt (zeros (8), 3, 1)
+%!error <the scales a must be positive and finite> wav_cwt (zeros (8), 'hat', -1)
+%!error <the scales a must be positive and finite> wav_cwt (zeros (8), 'hat', Inf)
+%!error <the scales a must be positive and finite> wav_cwt (zeros (8), 'hat', NaN)
+%!error <the scales a must be a nonempty real vector> wav_cwt (zeros (8), 'hat', [])
+%!error <the scales a must be a nonempty real vector> wav_cwt (zeros (8), 'hat', ones (2))
+%!error <'orientations' must be a positive integer> wav_cwt (zeros (8), 'hat', 1, 'orientations', 0)
+%!error <'orientations' must be a positive integer> wav_cwt (zeros (8), 'hat', 1, 'orientations', -2)
+%!error <'params' of wav_stretchedhat must be a cell of 2> wav_cwt (zeros (8), 'stretchedhat', 1, 'params', {0.5})
+%!error <'params' of wav_hat must be a cell of 0> wav_cwt (zeros (8), 'hat', 1, 'params', {1})
+%!error <'params' of wav_normal must be a cell of 1> wav_cwt (zeros (8), 'normal', 1, 'params', 1)
+%!error <unknown option 'orientation'> wav_cwt (zeros (8), 'hat', 1, 'orientation', 2)
+%!error <F must be a 2B x 2B map> wav_cwt (zeros (7), 'hat', 1)
+%!error <F must be a 2B x 2B map> wav_cwt (zeros (8, 6), 'hat', 1)
+%!error <F must be a 2B x 2B map> wav_cwt (single (zeros (8)), 'hat', 1)
+%!error <F must be a 2B x 2B map> wav_cwt (sparse (zeros (8)), 'hat', 1)
+%!error <F must be a 2B x 2B map> wav_cwt (zeros (8, 8, 2), 'hat', 1)
+%!error <beyond the largest bandwidth> wav_cwt (zeros (4098), 'hat', 1)
+%!error <expected W = wav_cwt> wav_cwt (zeros (8), 'hat')
+%!error <expected W = wav_cwt> wav_cwt (zeros (8), 'hat', 1, 'threads')
+%!error <memory> wav_cwt (zeros (64), 'hat', 1, 'orientations', 1e6)
+%!test
+%! assert (size (wav_cwt (zeros (8), 'hat', 1)), [8, 8]);
