@@ -1,0 +1,276 @@
+// wav_cwt and wav_coefficients through the substitute host: every refused
+// argument with its message, the inexactness warning, a result beyond the
+// host's memory, and nothing left behind or changed whether a call returns,
+// warns or raises.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/module_loader.h"
+
+namespace {
+
+using sphaera::testing::Module;
+using sphaera::testing::views;
+using substitute::Array;
+
+Array cell_of(const std::vector<double>& values) {
+  Array c = substitute::make_cell(1, values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) mxSetCell(c.get(), i, mxCreateDoubleScalar(values[i]));
+  return c;
+}
+
+std::vector<Array> cwt_call(Array F, const char* name, Array a) {
+  std::vector<Array> args;
+  args.push_back(std::move(F));
+  args.push_back(substitute::make_text(name));
+  args.push_back(std::move(a));
+  return args;
+}
+
+std::vector<Array> with(std::vector<Array> args, const char* option, Array value) {
+  args.push_back(substitute::make_text(option));
+  args.push_back(std::move(value));
+  return args;
+}
+
+std::vector<Array> good() {
+  return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_scalar(0.5));
+}
+
+struct BadCall {
+  const char* what;
+  std::function<std::vector<Array>()> make;
+  const char* message;  // the start of the expected message
+};
+
+TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
+  const std::vector<BadCall> table = {
+      {"two arguments",
+       [] {
+         auto a = good();
+         a.pop_back();
+         return a;
+       },
+       "expected W = wav_cwt"},
+      {"option without value",
+       [] {
+         auto a = good();
+         a.push_back(substitute::make_text("threads"));
+         return a;
+       },
+       "expected W = wav_cwt"},
+      {"odd side", [] { return cwt_call(substitute::make_double(7, 7), "hat", substitute::make_scalar(1)); },
+       "F must be a 2B x 2B map"},
+      {"not square", [] { return cwt_call(substitute::make_double(8, 6), "hat", substitute::make_scalar(1)); },
+       "F must be a 2B x 2B map"},
+      {"empty", [] { return cwt_call(substitute::make_empty(), "hat", substitute::make_scalar(1)); },
+       "F must be a 2B x 2B map"},
+      {"sparse",
+       [] { return cwt_call(substitute::make_sparse(8, 8, 3, false), "hat", substitute::make_scalar(1)); },
+       "F must be a 2B x 2B map"},
+      {"int32",
+       [] {
+         return cwt_call(substitute::make_numeric(mxINT32_CLASS, {8, 8}, false), "hat",
+                         substitute::make_scalar(1));
+       },
+       "F must be a 2B x 2B map"},
+      {"three dimensions",
+       [] {
+         return cwt_call(substitute::make_numeric(mxDOUBLE_CLASS, {8, 8, 2}, false), "hat",
+                         substitute::make_scalar(1));
+       },
+       "F must be a 2B x 2B map"},
+      {"beyond the stable range",
+       [] { return cwt_call(substitute::make_double(4098, 4098), "hat", substitute::make_scalar(1)); },
+       "B = 2049 is beyond the largest bandwidth transformed accurately, 2048"},
+      {"unknown name", [] { return cwt_call(substitute::make_double(8, 8), "mexican", substitute::make_scalar(1)); },
+       "unknown wavelet 'mexican' (the wavelets are hat, normal, normal_uu, normal_uv, gaussdiff, "
+       "modgauss, stretchedhat)"},
+      {"name not text",
+       [] {
+         auto a = good();
+         a[1] = substitute::make_scalar(1);
+         return a;
+       },
+       "the wavelet name must be a character string"},
+      {"zero scale", [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_scalar(0)); },
+       "the scales a must be positive and finite"},
+      {"NaN scale",
+       [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_double(1, 2, {1, NAN})); },
+       "the scales a must be positive and finite"},
+      {"infinite scale",
+       [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_scalar(INFINITY)); },
+       "the scales a must be positive and finite"},
+      {"matrix of scales",
+       [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_double(2, 2, {1, 1, 1, 1})); },
+       "the scales a must be a nonempty real vector"},
+      {"complex scale",
+       [] {
+         return cwt_call(substitute::make_double(8, 8), "hat",
+                         substitute::make_numeric(mxDOUBLE_CLASS, {1, 1}, true));
+       },
+       "the scales a must be a nonempty real vector"},
+      {"zero orientations", [] { return with(good(), "orientations", substitute::make_scalar(0)); },
+       "'orientations' must be a positive integer"},
+      {"fractional orientations", [] { return with(good(), "orientations", substitute::make_scalar(2.5)); },
+       "'orientations' must be a positive integer"},
+      {"orientations as text", [] { return with(good(), "orientations", substitute::make_text("3")); },
+       "'orientations' must be a positive integer"},
+      {"params too many", [] { return with(good(), "params", cell_of({1})); },
+       "'params' of wav_hat must be a cell of 0 real finite scalars"},
+      {"params not a cell",
+       [] {
+         auto a = cwt_call(substitute::make_double(8, 8), "normal", substitute::make_scalar(1));
+         return with(std::move(a), "params", substitute::make_scalar(1));
+       },
+       "'params' of wav_normal must be a cell of 1 real finite scalar"},
+      {"params too few",
+       [] {
+         auto a = cwt_call(substitute::make_double(8, 8), "stretchedhat", substitute::make_scalar(1));
+         return with(std::move(a), "params", cell_of({0.5}));
+       },
+       "'params' of wav_stretchedhat must be a cell of 2"},
+      {"params NaN",
+       [] {
+         auto a = cwt_call(substitute::make_double(8, 8), "modgauss", substitute::make_scalar(1));
+         return with(std::move(a), "params", cell_of({NAN}));
+       },
+       "'params' of wav_modgauss must be a cell of 1"},
+      {"zero threads", [] { return with(good(), "threads", substitute::make_scalar(0)); },
+       "'threads' must be a positive integer"},
+      {"unknown option", [] { return with(good(), "scales", substitute::make_scalar(1)); },
+       "unknown option 'scales' (the options are 'orientations', 'params' and 'threads')"},
+  };
+  Module module("wav_cwt");
+  for (const BadCall& c : table) {
+    auto args = c.make();
+    const std::size_t arrays_before = substitute::live_arrays();
+    auto out = module.call(views(args));
+    EXPECT_TRUE(out.raised) << c.what;
+    EXPECT_EQ(out.error.rfind(c.message, 0), 0u) << c.what << ": " << out.error;
+    EXPECT_EQ(out.outputs.at(0), nullptr) << c.what;
+    EXPECT_EQ(substitute::live_arrays(), arrays_before) << c.what;
+    EXPECT_EQ(substitute::live_host_blocks(), 0u) << c.what;
+  }
+}
+
+TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
+  const std::vector<BadCall> table = {
+      {"two arguments",
+       [] {
+         std::vector<Array> a;
+         a.push_back(substitute::make_text("hat"));
+         a.push_back(substitute::make_scalar(1));
+         return a;
+       },
+       "expected [P, lost] = wav_coefficients"},
+      {"zero B",
+       [] {
+         std::vector<Array> a;
+         a.push_back(substitute::make_text("hat"));
+         a.push_back(substitute::make_scalar(1));
+         a.push_back(substitute::make_scalar(0));
+         return a;
+       },
+       "B must be a positive integer"},
+      {"B too large",
+       [] {
+         std::vector<Array> a;
+         a.push_back(substitute::make_text("hat"));
+         a.push_back(substitute::make_scalar(1));
+         a.push_back(substitute::make_scalar(1e5));
+         return a;
+       },
+       "B must be a positive integer no larger than 8192"},
+      {"unknown name",
+       [] {
+         std::vector<Array> a;
+         a.push_back(substitute::make_text("halo"));
+         a.push_back(substitute::make_scalar(1));
+         a.push_back(substitute::make_scalar(4));
+         return a;
+       },
+       "unknown wavelet 'halo'"},
+      {"orientations are not an option here",
+       [] {
+         std::vector<Array> a;
+         a.push_back(substitute::make_text("hat"));
+         a.push_back(substitute::make_scalar(1));
+         a.push_back(substitute::make_scalar(4));
+         return with(std::move(a), "orientations", substitute::make_scalar(3));
+       },
+       "unknown option 'orientations' (the options are 'params' and 'threads')"},
+  };
+  Module module("wav_coefficients");
+  for (const BadCall& c : table) {
+    auto args = c.make();
+    auto out = module.call(views(args), 2);
+    EXPECT_TRUE(out.raised) << c.what;
+    EXPECT_EQ(out.error.rfind(c.message, 0), 0u) << c.what << ": " << out.error;
+    EXPECT_EQ(substitute::live_host_blocks(), 0u) << c.what;
+  }
+}
+
+// A scale too small for the bandwidth warns once per such scale.
+TEST(WavCwtModule, ScalesTooSmallForTheBandwidthWarn) {
+  Module module("wav_cwt");
+  auto args = cwt_call(substitute::make_double(16, 16), "normal", substitute::make_double(1, 2, {0.3, 0.002}));
+  auto out = module.call(views(args));
+  ASSERT_FALSE(out.raised) << out.error;
+  ASSERT_EQ(out.warnings.size(), 2u);
+  for (const std::string& w : out.warnings) EXPECT_EQ(w.rfind("wav_cwt:inexact: at scale ", 0), 0u) << w;
+  EXPECT_NE(out.warnings[1].find("use a larger scale"), std::string::npos) << out.warnings[1];
+  const mxArray* W = out.outputs.at(0).get();
+  ASSERT_EQ(mxGetNumberOfDimensions(W), 4u);
+  EXPECT_EQ(mxGetDimensions(W)[2], 1u);
+  EXPECT_EQ(mxGetDimensions(W)[3], 2u);
+  EXPECT_FALSE(mxIsComplex(W));
+}
+
+// The host refuses the result: its own error, nothing of the call left.
+TEST(WavCwtModule, AResultBeyondTheHostsMemoryIsItsError) {
+  Module module("wav_cwt");
+  auto args = with(good(), "orientations", substitute::make_scalar(64));
+  const std::size_t arrays_before = substitute::live_arrays();
+  substitute::set_allocation_limit(1 << 12);
+  auto out = module.call(views(args));
+  substitute::set_allocation_limit(static_cast<std::size_t>(-1));
+  EXPECT_TRUE(out.raised);
+  EXPECT_NE(out.error.find("out of memory"), std::string::npos) << out.error;
+  EXPECT_EQ(substitute::live_arrays(), arrays_before);
+  EXPECT_EQ(substitute::live_host_blocks(), 0u);
+}
+
+TEST(WavCwtModule, ArgumentsAreUntouchedAndNothingIsLeftBehind) {
+  Module module("wav_cwt");
+  std::vector<double> re(64), im(64);
+  for (int i = 0; i < 64; ++i) {
+    re[i] = std::sin(0.3 * i);
+    im[i] = std::cos(0.7 * i);
+  }
+  auto args = cwt_call(substitute::make_double(8, 8, re, im), "modgauss", substitute::make_scalar(0.7));
+  args = with(std::move(args), "orientations", substitute::make_scalar(2));
+  args = with(std::move(args), "params", cell_of({3}));
+  args = with(std::move(args), "threads", substitute::make_scalar(2));
+  const std::size_t arrays_before = substitute::live_arrays();
+  {
+    auto out = module.call(views(args));
+    ASSERT_FALSE(out.raised) << out.error;
+    const mxArray* W = out.outputs.at(0).get();
+    EXPECT_TRUE(mxIsComplex(W));
+    ASSERT_EQ(mxGetNumberOfDimensions(W), 3u);
+    EXPECT_EQ(mxGetDimensions(W)[0], 8u);
+    EXPECT_EQ(mxGetDimensions(W)[2], 2u);
+  }
+  EXPECT_EQ(substitute::live_arrays(), arrays_before);
+  EXPECT_EQ(substitute::live_host_blocks(), 0u);
+  EXPECT_EQ(substitute::real_part(args[0].get()), re);
+  EXPECT_EQ(substitute::imag_part(args[0].get()), im);
+}
+
+}  // namespace
