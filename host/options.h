@@ -10,8 +10,6 @@
 
 #include "host/host.h"
 
-#include <sched.h>
-
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -37,18 +35,11 @@ struct Option {
 // The most worker threads a "threads" option accepts.
 constexpr std::size_t largest_thread_count = 1024;
 
-// The "threads" option, its default being every CPU the process may run on.
-inline std::size_t available_cpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  const int n = CPU_COUNT(&set);
-  return n < 1 ? 1 : static_cast<std::size_t>(n);
-}
-
-inline Option threads_option() {
+// The "threads" option and its default, which the engines set to the CPUs
+// the process may run on (parallel::available_cpus()).
+inline Option threads_option(std::size_t default_count) {
   Option o{"threads", OptionKind::count, largest_thread_count};
-  o.count = available_cpus();
+  o.count = default_count;
   return o;
 }
 

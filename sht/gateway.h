@@ -3,30 +3,18 @@
 // engine's cache when the host unloads the module.
 #pragma once
 
+#include "host/errors.h"
 #include "host/host.h"
 #include "host/interrupt.h"
 #include "sht/sht.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <string>
-#include <utility>
 
 namespace sphaera::sht {
 
 // The host calls this before it unloads the module (clear, clear all, exit).
 inline void release_cache_at_exit() { release_cache(); }
-
-// Raises the host's error with `message`.  The text is kept in the module
-// (the next error replaces it): a host without unwinding jumps straight out
-// of the call, past every destructor, so the message must not live in memory
-// the call was to release.  The caller's string is left empty.
-[[noreturn]] inline void raise_error(std::string&& message) {
-  static std::string kept;
-  kept = std::move(message);
-  mexErrMsgTxt(kept.c_str());
-  std::abort();  // not reached: the host's error ends the call
-}
 
 // Ends the call as the engine's status says, when it is not ok.  The result
 // the engine was writing is released first (the host would discard it, but
@@ -40,10 +28,10 @@ inline void finish(const char* function, Status status, std::size_t B, mxArray**
     case Status::interrupted:
       host::raise_interrupt(function);
     case Status::out_of_memory:
-      raise_error(std::string(function) + ": out of memory: the working buffers of bandwidth " +
+      host::raise_error(function, std::string(function) + ": out of memory: the working buffers of bandwidth " +
                   std::to_string(B) + " cannot be had");
     default:
-      raise_error(std::string(function) + ": out of memory or bandwidth too large: bandwidth " +
+      host::raise_error(function, std::string(function) + ": out of memory or bandwidth too large: bandwidth " +
                   std::to_string(B) + " is beyond what the transform can count");
   }
 }

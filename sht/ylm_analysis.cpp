@@ -4,8 +4,10 @@
 // caller's array in place and writes straight into the result.
 
 #include "host/arguments.h"
+#include "host/errors.h"
 #include "host/host.h"
 #include "host/options.h"
+#include "parallel/thread_pool.h"
 #include "sht/gateway.h"
 #include "sht/sht.h"
 
@@ -23,14 +25,14 @@ SPHAERA_MEX_ENTRY {
   mexAtExit(sht::release_cache_at_exit);
 
   if (nrhs < 1)
-    sht::raise_error(std::string(function) + ": needs the maps F; usage: C = ylm_analysis (F, 'threads', T)");
-  if (nlhs > 1) sht::raise_error(std::string(function) + ": gives one result, the coefficients C");
+    host::raise_error(function, std::string(function) + ": needs the maps F; usage: C = ylm_analysis (F, 'threads', T)");
+  if (nlhs > 1) host::raise_error(function, std::string(function) + ": gives one result, the coefficients C");
 
   host::SquareStack F;
   std::string problem = host::read_square_stack(function, "F", "2B", true, prhs[0], &F);
-  host::Option options[] = {host::threads_option()};
+  host::Option options[] = {host::threads_option(parallel::available_cpus())};
   if (problem.empty()) problem = host::read_options(function, prhs + 1, nrhs - 1, 2, options);
-  if (!problem.empty()) sht::raise_error(std::move(problem));
+  if (!problem.empty()) host::raise_error(function, std::move(problem));
 
   const std::size_t B = F.side / 2;
   const mwSize dims[3] = {static_cast<mwSize>(B), static_cast<mwSize>(B), static_cast<mwSize>(F.count)};

@@ -4,8 +4,10 @@
 // the caller's array in place and writes straight into the result.
 
 #include "host/arguments.h"
+#include "host/errors.h"
 #include "host/host.h"
 #include "host/options.h"
+#include "parallel/thread_pool.h"
 #include "sht/gateway.h"
 #include "sht/sht.h"
 
@@ -23,15 +25,15 @@ SPHAERA_MEX_ENTRY {
   mexAtExit(sht::release_cache_at_exit);
 
   if (nrhs < 1)
-    sht::raise_error(std::string(function) +
-                     ": needs the coefficients C; usage: F = ylm_synthesis (C, 'real', R, 'threads', T)");
-  if (nlhs > 1) sht::raise_error(std::string(function) + ": gives one result, the samples F");
+    host::raise_error(function, std::string(function) +
+                                          ": needs the coefficients C; usage: F = ylm_synthesis (C, 'real', R, 'threads', T)");
+  if (nlhs > 1) host::raise_error(function, std::string(function) + ": gives one result, the samples F");
 
   host::SquareStack C;
   std::string problem = host::read_square_stack(function, "C", "B", false, prhs[0], &C);
-  host::Option options[] = {host::threads_option(), {"real", host::OptionKind::flag}};
+  host::Option options[] = {host::threads_option(parallel::available_cpus()), {"real", host::OptionKind::flag}};
   if (problem.empty()) problem = host::read_options(function, prhs + 1, nrhs - 1, 2, options);
-  if (!problem.empty()) sht::raise_error(std::move(problem));
+  if (!problem.empty()) host::raise_error(function, std::move(problem));
   const bool real_map = options[1].flag;
 
   const std::size_t B = C.side;

@@ -134,10 +134,11 @@ TEST(Options, RefusedPairsNameTheFunctionAndTheOption) {
   for (const Case& c : cases) EXPECT_EQ(read(c.args).problem, c.problem);
 }
 
-TEST(Options, TheDefaultThreadCountIsTheCpusThisProcessMayUse) {
-  const Option o = sphaera::host::threads_option();
-  EXPECT_GE(o.count, 1u);
-  EXPECT_EQ(o.count, sphaera::host::available_cpus());
+TEST(Options, TheThreadsOptionKeepsItsDefaultUntilGiven) {
+  const Option o = sphaera::host::threads_option(5);
+  EXPECT_STREQ(o.name, "threads");
+  EXPECT_EQ(o.count, 5u);
+  EXPECT_FALSE(o.given);
   EXPECT_EQ(o.largest, sphaera::host::largest_thread_count);
 }
 

@@ -140,7 +140,7 @@ std::vector<Refused> refused_calls() {
     r.push_back({"unknown option", m, with(substitute::make_double(4, 4), pair("thread", substitute::make_scalar(2))),
                  f + "unknown option 'thread'; the options are " + options});
     r.push_back({"option name not text", m,
-                 with(substitute::make_double(4, 4), {substitute::make_scalar(2), substitute::make_scalar(2)}),
+                 with(substitute::make_double(4, 4), with(substitute::make_scalar(2), one(substitute::make_scalar(2)))),
                  f + "argument 2 must be the name of an option (" + options + "), not a value of class double"});
     for (double t : {0.0, -1.0, 1.5, 2000.0, std::nan("")})
       r.push_back({"threads " + std::to_string(t), m,
@@ -242,7 +242,7 @@ TEST(YlmModules, BandLimitedMapsAndTheirCoefficients) {
 // gives the real part of the complex samples; a stack gives, bit for bit,
 // the results of its matrices one by one; every thread count the same bits.
 TEST(YlmModules, RealArgumentsRealMapsStacksAndThreadCountsAgree) {
-  const std::size_t B = 7, K = 3;
+  const std::size_t B = 17, K = 3;
   for (const bool is_analysis : {true, false}) {
     const sphaera::testing::Module& m = is_analysis ? analysis() : synthesis();
     const std::size_t side = is_analysis ? 2 * B : B;
@@ -252,10 +252,26 @@ TEST(YlmModules, RealArgumentsRealMapsStacksAndThreadCountsAgree) {
     const Array yes = substitute::make_scalar(1);
     std::vector<Array> counts;
     for (double t : {1, 2, 7}) counts.push_back(substitute::make_scalar(t));
+    // The real stack too: every thread count, and each matrix alone.
+    const Array real_all = stack(side, K, false, 0.29);
+    const std::string real_reference = bits_of(m.call({real_all.get(), threads.get(), counts[0].get()}));
+    for (const Array& t : counts) EXPECT_TRUE(bits_of(m.call({real_all.get(), threads.get(), t.get()})) == real_reference);
+    for (std::size_t k = 0; k < K; ++k) {
+      const double* re = mxGetPr(real_all.get()) + k * side * side;
+      const Array one = substitute::make_double(side, side, {re, re + side * side});
+      const substitute::CallOutcome whole = m.call({real_all.get()});
+      const substitute::CallOutcome single = m.call({one.get()});
+      ASSERT_FALSE(whole.raised || single.raised);
+      const std::size_t n = mxGetNumberOfElements(single.outputs[0].get());
+      for (auto part : {&substitute::real_part, &substitute::imag_part}) {
+        const std::vector<double> w = part(whole.outputs[0].get()), x = part(single.outputs[0].get());
+        EXPECT_EQ(std::vector<double>(w.begin() + k * n, w.begin() + (k + 1) * n), x) << "real stack, matrix " << k;
+      }
+    }
 
     const std::string reference = bits_of(m.call({all.get(), threads.get(), counts[0].get()}));
-    for (const Array& t : counts) EXPECT_EQ(bits_of(m.call({all.get(), threads.get(), t.get()})), reference);
-    EXPECT_EQ(bits_of(m.call({all.get()})), reference) << "the default thread count";
+    for (const Array& t : counts) EXPECT_TRUE(bits_of(m.call({all.get(), threads.get(), t.get()})) == reference);
+    EXPECT_TRUE(bits_of(m.call({all.get()})) == reference) << "the default thread count";
 
     const substitute::CallOutcome whole = m.call({all.get()});
     ASSERT_FALSE(whole.raised) << whole.error;
@@ -275,10 +291,18 @@ TEST(YlmModules, RealArgumentsRealMapsStacksAndThreadCountsAgree) {
       EXPECT_EQ(substitute::imag_part(single.outputs[0].get()),
                 std::vector<double>(whole_im.begin() + k * n_out, whole_im.begin() + (k + 1) * n_out));
 
-      // The real part alone, and the same with a zero imaginary part.
+      // The real part alone, and the same with a zero imaginary part: the
+      // same values to rounding (a real argument takes the shorter path).
       const Array real_part = substitute::make_double(side, side, {re, re + n_in});
       const Array zero_im = substitute::make_double(side, side, {re, re + n_in}, std::vector<double>(n_in, 0.0));
-      EXPECT_EQ(bits_of(m.call({real_part.get()})), bits_of(m.call({zero_im.get()}))) << k;
+      const substitute::CallOutcome from_real = m.call({real_part.get()});
+      const substitute::CallOutcome from_complex = m.call({zero_im.get()});
+      ASSERT_FALSE(from_real.raised || from_complex.raised);
+      for (auto part : {&substitute::real_part, &substitute::imag_part}) {
+        const std::vector<double> x = part(from_real.outputs[0].get()), y = part(from_complex.outputs[0].get());
+        ASSERT_EQ(x.size(), y.size());
+        for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], y[i], 1e-15) << k << ", " << i;
+      }
 
       if (!is_analysis) {
         const substitute::CallOutcome r = m.call({one.get(), real_flag.get(), yes.get()});
@@ -297,7 +321,7 @@ TEST(YlmModules, NonFiniteValuesPropagateWithoutHarm) {
   for (const bool is_analysis : {true, false}) {
     const sphaera::testing::Module& m = is_analysis ? analysis() : synthesis();
     const std::size_t side = is_analysis ? 8 : 4;
-    for (double bad : {std::nan(""), INFINITY, -INFINITY}) {
+    for (double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
       std::vector<double> re(side * side, 0.5);
       re[5] = bad;
       const Array a = substitute::make_double(side, side, re);
@@ -314,9 +338,9 @@ TEST(YlmModules, NonFiniteValuesPropagateWithoutHarm) {
 // interrupt found at any of those polls ends the call as interrupted with
 // nothing left behind, and the same call afterwards gives the same bits.
 TEST(YlmModules, AnInterruptAtAnyPollEndsTheCallAndLeavesNoTrace) {
-  const std::size_t arrays = substitute::live_arrays(), blocks = substitute::live_host_blocks();
   const Array threads = substitute::make_text("threads");
   const Array one = substitute::make_scalar(1), three = substitute::make_scalar(3);
+  const std::size_t arrays = substitute::live_arrays(), blocks = substitute::live_host_blocks();
   for (const bool is_analysis : {true, false}) {
     const sphaera::testing::Module& m = is_analysis ? analysis() : synthesis();
     const Array arg = stack(is_analysis ? 64 : 32, 2, true, 0.61);
@@ -343,7 +367,7 @@ TEST(YlmModules, AnInterruptAtAnyPollEndsTheCallAndLeavesNoTrace) {
           EXPECT_FALSE(out.raised) << out.error;
           EXPECT_EQ(out.outputs[0], nullptr);
         }
-        EXPECT_EQ(bits_of(m.call({arg.get(), threads.get(), one.get()})), reference);
+        EXPECT_TRUE(bits_of(m.call({arg.get(), threads.get(), one.get()})) == reference);
       }
     }
     substitute::set_error_unwinding(true);
@@ -361,8 +385,8 @@ TEST(YlmModules, ClearReleasesTheCacheAndTheNextCallGivesTheSameBits) {
   const std::string s = bits_of(synthesis().call({C.get()}));
   analysis().clear();
   synthesis().clear();
-  EXPECT_EQ(bits_of(analysis().call({F.get()})), a);
-  EXPECT_EQ(bits_of(synthesis().call({C.get()})), s);
+  EXPECT_TRUE(bits_of(analysis().call({F.get()})) == a);
+  EXPECT_TRUE(bits_of(synthesis().call({C.get()})) == s);
   EXPECT_TRUE(nothing_leaked());
 }
 
