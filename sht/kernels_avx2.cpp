@@ -1,0 +1,15 @@
+// The Legendre kernels compiled for AVX2 with FMA (this file's own target flags).
+#include "sht/kernels.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace sphaera::sht::detail {
+
+namespace avx2_set {
+#include "sht/kernels_impl.h"
+}  // namespace avx2_set
+
+KernelSet avx2_kernels() { return {"avx2", avx2_set::analysis, avx2_set::synthesis}; }
+
+}  // namespace sphaera::sht::detail

@@ -1,0 +1,104 @@
+#include "sht/tables.h"
+
+#include <cmath>
+
+#include "core/quadrature.h"
+#include "sht/kernels.h"
+
+namespace sphaera::sht::detail {
+
+Tables make_tables(int B) {
+  Tables t;
+  t.B = B;
+  t.blocks = (B + block_pairs - 1) / block_pairs;
+  const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
+  t.x.assign(padded, 0.0);
+  t.weight.assign(padded, 0.0);
+
+  std::vector<double> w(4 * static_cast<std::size_t>(B));
+  quadrature_weights(B, w.data());
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const double factor = std::sqrt(static_cast<double>(pi) / 2.0) / static_cast<double>(B);
+
+  t.bits = 1;
+  while ((1 << t.bits) <= B) ++t.bits;
+  t.power_mantissa.assign(padded * static_cast<std::size_t>(t.bits), 0.0);
+  t.power_exponent.assign(padded * static_cast<std::size_t>(t.bits), 0);
+
+  for (int i = 0; i < B; ++i) {
+    // The angle and its sine in long double: sin^m of a double sine would
+    // carry m times its rounding.
+    const long double theta = static_cast<long double>(2 * i + 1) * pi / static_cast<long double>(4 * B);
+    t.x[static_cast<std::size_t>(i)] = static_cast<double>(std::cos(theta));
+    t.weight[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] * factor;
+    int e = 0;
+    long double m = std::frexp(std::sin(theta), &e);
+    long long exponent = e;
+    for (int j = 0; j < t.bits; ++j) {
+      const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(t.bits) + static_cast<std::size_t>(j);
+      t.power_mantissa[at] = static_cast<double>(m);
+      t.power_exponent[at] = static_cast<int>(exponent);
+      m = std::frexp(m * m, &e);
+      exponent = 2 * exponent + e;
+    }
+  }
+
+  t.norm.resize(static_cast<std::size_t>(B));
+  long double product = 1.0L;
+  for (int m = 0; m < B; ++m) {
+    if (m > 0) product *= static_cast<long double>(2 * m - 1) / static_cast<long double>(2 * m);
+    t.norm[static_cast<std::size_t>(m)] =
+        static_cast<double>(std::sqrt(static_cast<long double>(2 * m + 1) / 2.0L * product));
+  }
+  return t;
+}
+
+void order_start(const Tables& t, int u, double* start, int* scale) {
+  const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
+  const double sign = (u % 2 == 1) ? -1.0 : 1.0;
+  const double norm = t.norm[static_cast<std::size_t>(u)];
+  for (std::size_t i = 0; i < padded; ++i) {
+    start[i] = 0.0;
+    scale[i] = 0;
+  }
+  for (int i = 0; i < t.B; ++i) {
+    // sin^u from the powers 2^j of u's binary digits: at most `bits`
+    // roundings, whatever u.  The mantissas are in [1/2, 1), so their product
+    // stays far from underflow.
+    double m = norm * sign;
+    long long exponent = 0;
+    const double* pm = t.power_mantissa.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(t.bits);
+    const int* pe = t.power_exponent.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(t.bits);
+    for (int j = 0; (u >> j) != 0; ++j) {
+      if (((u >> j) & 1) == 0) continue;
+      m *= pm[j];
+      exponent += pe[j];
+    }
+    int e = 0;
+    m = std::frexp(m, &e);
+    exponent += e;
+    // Keep the mantissa's exponent in [-scale_bits/2, scale_bits/2).
+    int count = 0;
+    if (exponent < -scale_bits / 2) count = static_cast<int>((-scale_bits / 2 - exponent + scale_bits - 1) / scale_bits);
+    start[i] = std::ldexp(m, static_cast<int>(exponent + static_cast<long long>(count) * scale_bits));
+    scale[i] = count;
+  }
+}
+
+void order_recurrence(int B, int u, double* alpha, double* beta) {
+  alpha[0] = 0.0;
+  beta[0] = 0.0;
+  const double uu = static_cast<double>(u) * static_cast<double>(u);
+  for (int l = u + 1; l <= B; ++l) {
+    const double ll = static_cast<double>(l) * static_cast<double>(l);
+    const double l1 = static_cast<double>(l - 1) * static_cast<double>(l - 1);
+    const double d = ll - uu;  // exact: integers below 2^53
+    const std::size_t i = static_cast<std::size_t>(l - u);
+    alpha[i] = std::sqrt((4.0 * ll - 1.0) / d);
+    beta[i] = (l == u + 1) ? 0.0
+                           : std::sqrt((static_cast<double>(2 * l + 1) * (l1 - uu)) /
+                                       (static_cast<double>(2 * l - 3) * d));
+  }
+}
+
+}  // namespace sphaera::sht::detail
