@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "parallel/thread_pool.h"
 #include "wigner/gateway_arguments.h"
 
 namespace sphaera::cwt {
@@ -62,7 +63,7 @@ bool read_params(const mxArray* cell, WaveletChoice* choice, std::string* messag
 
 bool read_options(int nrhs, const mxArray* prhs[], int first, bool orientations_allowed,
                   CommonArguments* args, std::string* message) {
-  args->threads = wigner::available_cpus();
+  args->threads = parallel::available_cpus();
   const std::string known = orientations_allowed ? "'orientations', 'params' and 'threads'"
                                                  : "'params' and 'threads'";
   for (int k = first; k < nrhs; k += 2) {

@@ -1,6 +1,8 @@
 // The two spherical harmonic transforms the wavelet transform is made of, in
 // host storage: a 2B x 2B column-major map and the B x B packed coefficient
-// matrix of wigner/coefficient_layout.h, split complex.
+// matrix of wigner/coefficient_layout.h, split complex.  They are the fast
+// transforms' engine (sht/sht.h), run with the call's threads and interrupt
+// poll.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +15,11 @@ using wigner::Status;
 
 // Coefficients of a map.  map_im may be null (a real map).
 Status analysis(std::size_t B, const double* map_re, const double* map_im, double* coef_re,
-                double* coef_im);
+                double* coef_im, const wigner::Execution& exec = {});
 
 // Samples of coefficients.  coef_im may be null (real coefficients); map_im
 // null keeps the real part only.
 Status synthesis(std::size_t B, const double* coef_re, const double* coef_im, double* map_re,
-                 double* map_im);
+                 double* map_im, const wigner::Execution& exec = {});
 
 }  // namespace sphaera::cwt

@@ -1,11 +1,12 @@
 // wav_coefficients: the spherical harmonic coefficients of a wavelet at the
 // north pole, with the fraction of its norm beyond the bandwidth.
 
-#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cwt/cwt_arguments.h"
 #include "cwt/wavelet_coefficients.h"
+#include "host/errors.h"
 #include "host/host.h"
 #include "wigner/gateway_arguments.h"
 
@@ -40,8 +41,8 @@ std::string run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     double fraction = 0.0;
     const wigner::Status st = cwt::north_pole_coefficients(c, B, mxGetPr(P) + k * B * B,
                                                            mxGetPi(P) + k * B * B, &fraction);
-    if (st == wigner::Status::out_of_memory) return "out of memory";
-    if (st != wigner::Status::ok) return "invalid bandwidth";
+    if (st != wigner::Status::ok)
+      return "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had";
     if (lost != nullptr) mxGetPr(lost)[k] = fraction;
   }
   return {};
@@ -50,11 +51,8 @@ std::string run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 }  // namespace
 
 SPHAERA_MEX_ENTRY {
-  char text[512];
-  {
-    const std::string message = run(nlhs, plhs, nrhs, prhs);
-    if (message.empty()) return;
-    std::snprintf(text, sizeof text, "%s", message.c_str());
-  }
-  mexErrMsgTxt(text);
+  std::string message = run(nlhs, plhs, nrhs, prhs);
+  if (message.empty()) return;
+  message = "wav_coefficients: " + message;
+  host::raise_error("wav_coefficients", std::move(message));
 }

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cwt/cwt.h"
 #include "cwt/cwt_arguments.h"
+#include "host/errors.h"
 #include "host/host.h"
+#include "host/interrupt.h"
 #include "wigner/half_pi.h"
 
 namespace {
@@ -28,14 +31,11 @@ constexpr std::size_t search_limit = 256;
 // beyond it the byte count itself is not worth forming.
 constexpr double largest_result_bytes = 70368744177664.0;
 
-std::string status_message(wigner::Status s) {
-  switch (s) {
-    case wigner::Status::ok: return {};
-    case wigner::Status::out_of_memory: return "out of memory";
-    case wigner::Status::interrupted: return "interrupted";
-    case wigner::Status::invalid_size: break;
-  }
-  return "invalid size";
+constexpr const char* function = "wav_cwt";
+
+std::string status_message(wigner::Status s, std::size_t B) {
+  if (s == wigner::Status::ok) return {};
+  return "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had";
 }
 
 void warn_inexact(const cwt::Prepared& p) {
@@ -62,7 +62,9 @@ void warn_inexact(const cwt::Prepared& p) {
   }
 }
 
-std::string run(mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+// Returns the message of a failure (without the function's name), empty
+// on success.
+std::string run(mxArray* plhs[], int nrhs, const mxArray* prhs[], bool* interrupted) {
   if (nrhs < 3 || nrhs % 2 == 0)
     return "expected W = wav_cwt (F, name, a) or wav_cwt (F, name, a, option, value, ...)";
   const mxArray* F = prhs[0];
@@ -84,7 +86,7 @@ std::string run(mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   cwt::Prepared prepared;
   wigner::Status st =
       cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared);
-  if (st != wigner::Status::ok) return status_message(st);
+  if (st != wigner::Status::ok) return status_message(st, B);
   const std::size_t Ng = args.orientations != 0 ? args.orientations : prepared.default_orientations;
   const std::size_t K = args.scales.size();
   const bool real = cwt::real_result(prepared, !mxIsComplex(F));
@@ -102,20 +104,28 @@ std::string run(mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   plhs[0] = W;
   wigner::Execution exec;
   exec.nthreads = args.threads;
+  exec.interrupt_pending = &host::interrupt_poll;
   st = cwt::transform(prepared, mxGetPr(F), mxGetPi(F), Ng, mxGetPr(W), real ? nullptr : mxGetPi(W),
                       exec);
-  return status_message(st);
+  if (st == wigner::Status::ok) return {};
+  // The engine has released everything it held; the result goes too.
+  mxDestroyArray(W);
+  plhs[0] = nullptr;
+  *interrupted = st == wigner::Status::interrupted;
+  return status_message(st, B);
 }
 
 }  // namespace
 
 SPHAERA_MEX_ENTRY {
   (void)nlhs;
-  char text[512];
-  {
-    const std::string message = run(plhs, nrhs, prhs);
-    if (message.empty()) return;
-    std::snprintf(text, sizeof text, "%s", message.c_str());
+  bool interrupted = false;
+  std::string message = run(plhs, nrhs, prhs, &interrupted);
+  if (message.empty()) return;
+  if (interrupted) {
+    std::string().swap(message);
+    host::raise_interrupt(function);
   }
-  mexErrMsgTxt(text);
+  message = std::string(function) + ": " + message;
+  host::raise_error(function, std::move(message));
 }

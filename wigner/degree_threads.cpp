@@ -1,9 +1,6 @@
 #include "wigner/degree_threads.h"
 
-#include <atomic>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include "parallel/thread_pool.h"
 
 namespace sphaera::wigner {
 
@@ -15,30 +12,14 @@ unsigned worker_count(std::size_t B, const Execution& exec) {
 
 bool for_each_degree(std::size_t B, unsigned workers, const Execution& exec,
                      const std::function<void(std::size_t, unsigned)>& work) {
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-  auto run = [&](unsigned worker) {
-    for (;;) {
-      if (stop.load(std::memory_order_relaxed)) return;
-      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= B) return;
-      work(B - 1 - i, worker);
-      if (worker == 0 && exec.interrupt_pending != nullptr &&
-          exec.interrupt_pending(exec.context))
-        stop.store(true, std::memory_order_relaxed);
-    }
-  };
-  std::vector<std::thread> threads;
-  try {
-    threads.reserve(workers > 0 ? workers - 1 : 0);
-    for (unsigned w = 1; w < workers; ++w) threads.emplace_back(run, w);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for: the results are the same.
-  } catch (const std::bad_alloc&) {
-  }
-  run(0);
-  for (std::thread& t : threads) t.join();
-  return !stop.load();
+  const parallel::Outcome outcome = parallel::run(
+      B, workers,
+      [&](std::size_t item, unsigned worker) {
+        work(B - 1 - item, worker);
+        return true;
+      },
+      parallel::Poll{exec.interrupt_pending, exec.context});
+  return outcome == parallel::Outcome::done;
 }
 
 }  // namespace sphaera::wigner

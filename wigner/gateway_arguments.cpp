@@ -1,10 +1,6 @@
 #include "wigner/gateway_arguments.h"
 
-#include <sched.h>
-
 #include <cmath>
-#include <thread>
-#include <vector>
 
 namespace sphaera::wigner {
 
@@ -52,17 +48,6 @@ bool read_text(const char* what, const mxArray* a, std::string* out,
   *out = text;
   mxFree(text);
   return true;
-}
-
-unsigned available_cpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int n = CPU_COUNT(&set);
-    if (n > 0) return static_cast<unsigned>(n);
-  }
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? n : 1;
 }
 
 }  // namespace sphaera::wigner

@@ -1,7 +1,7 @@
 // Reading the scalar and option arguments of the rotation and wavelet
 // transform gateways.  Each function returns false with a message naming the
-// argument; the gateway raises it once everything it owns is released, and
-// the host puts the function's name before it.
+// argument; the gateway puts its function's name before it and raises it
+// (host/errors.h) once everything it owns is released.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +22,5 @@ bool read_positive_integer(const char* what, const mxArray* a,
 // The text of a character row vector (option names, wavelet names).
 bool read_text(const char* what, const mxArray* a, std::string* out,
                std::string* message);
-
-// The CPUs this process may run on (at least 1): the default thread count.
-unsigned available_cpus();
 
 }  // namespace sphaera::wigner

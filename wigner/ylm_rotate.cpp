@@ -2,10 +2,13 @@
 // host arrays, runs the rotation engine, and raises any error only after the
 // engine has released everything it held.
 
-#include <cstdio>
 #include <string>
+#include <utility>
 
+#include "host/errors.h"
 #include "host/host.h"
+#include "host/interrupt.h"
+#include "parallel/thread_pool.h"
 #include "wigner/gateway_arguments.h"
 #include "wigner/half_pi.h"
 #include "wigner/rotate.h"
@@ -45,7 +48,7 @@ bool read_request(int nrhs, const mxArray* prhs[], Request* r, std::string* mess
       !wigner::read_finite_scalar("beta", prhs[2], &r->angles.beta, message) ||
       !wigner::read_finite_scalar("gamma", prhs[3], &r->angles.gamma, message))
     return false;
-  r->exec.nthreads = wigner::available_cpus();
+  r->exec.nthreads = parallel::available_cpus();
   for (int k = 4; k < nrhs; k += 2) {
     std::string option;
     if (!wigner::read_text("an option name", prhs[k], &option, message)) return false;
@@ -61,32 +64,29 @@ bool read_request(int nrhs, const mxArray* prhs[], Request* r, std::string* mess
   return true;
 }
 
-// Returns the message of a failure, empty on success.
-std::string run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  (void)nlhs;
-  Request r;
-  std::string message;
-  if (!read_request(nrhs, prhs, &r, &message)) return message;
-  const mxArray* C = prhs[0];
-  mxArray* G = mxCreateDoubleMatrix(r.B, r.B, mxCOMPLEX);
-  plhs[0] = G;
-  switch (wigner::rotate(r.B, mxGetPr(C), mxGetPi(C), mxGetPr(G), mxGetPi(G), r.angles, r.exec)) {
-    case wigner::Status::ok: return {};
-    case wigner::Status::out_of_memory: return "out of memory";
-    case wigner::Status::interrupted: return "interrupted";
-    case wigner::Status::invalid_size: break;
-  }
-  return "invalid bandwidth";
-}
+constexpr const char* function = "ylm_rotate";
 
 }  // namespace
 
 SPHAERA_MEX_ENTRY {
-  char text[512];
-  {
-    const std::string message = run(nlhs, plhs, nrhs, prhs);
-    if (message.empty()) return;
-    std::snprintf(text, sizeof text, "%s", message.c_str());
+  (void)nlhs;
+  Request r;
+  std::string message;
+  if (!read_request(nrhs, prhs, &r, &message)) {
+    message = std::string(function) + ": " + message;
+    host::raise_error(function, std::move(message));
   }
-  mexErrMsgTxt(text);
+  r.exec.interrupt_pending = &host::interrupt_poll;
+  const mxArray* C = prhs[0];
+  mxArray* G = mxCreateDoubleMatrix(r.B, r.B, mxCOMPLEX);
+  plhs[0] = G;
+  const wigner::Status status =
+      wigner::rotate(r.B, mxGetPr(C), mxGetPi(C), mxGetPr(G), mxGetPi(G), r.angles, r.exec);
+  if (status == wigner::Status::ok) return;
+  // The engine has released everything it held; the result goes too.
+  mxDestroyArray(G);
+  plhs[0] = nullptr;
+  if (status == wigner::Status::interrupted) host::raise_interrupt(function);
+  host::raise_error(function, std::string(function) + ": out of memory: the working buffers of bandwidth " +
+                                  std::to_string(r.B) + " cannot be had");
 }

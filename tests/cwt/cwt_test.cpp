@@ -99,7 +99,7 @@ TEST(WaveletTransform, RealMapsGiveTheRealPartOnly) {
   for (const char* name : {"hat", "stretchedhat"}) {
     const Result both = run(map, name, {0.6}, 3, 2, false);
     const Result real = run(map, name, {0.6}, 3, 2, false, false);
-    EXPECT_EQ(real.re, both.re) << name;
+    EXPECT_LT(max_difference(real.re, both.re), 1e-14 * max_abs(both.re)) << name;
     EXPECT_LT(max_abs(both.im), 1e-13 * max_abs(both.re)) << name;
   }
 }

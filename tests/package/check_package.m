@@ -18,7 +18,8 @@ function check_package (prefix, modules)
     r = note (r, ! isempty (regexp (text, [name " *\\("], "once")), ["help " name " shows a call form"]);
   endfor
 
-  for name = modules(strncmp (modules, "wav_", 4))
+  wavelets = modules(strncmp (modules, "wav_", 4) & ! ismember (modules, {"wav_cwt", "wav_coefficients"}));
+  for name = wavelets
     name = name{1};
     params = attempt (@() feval (name, []));
     r = note (r, iscell (params), [name " ([]) gives its parameter list"]);
@@ -57,6 +58,24 @@ function check_package (prefix, modules)
     F = attempt (@() ylm_synthesis (unit, "real", true));
     ok = isnumeric (F) && isreal (F) && isequal (size (F), [8 8]) && max (abs (F(:) - 1)) < 1e-13;
     r = note (r, ok, "ylm_synthesis (..., 'real', true) of sqrt (4 pi) at (0, 0) is the real constant 1");
+  endif
+
+  if (any (strcmp (modules, "ylm_rotate")))
+    G = attempt (@() ylm_rotate (unit, 0.3, 1.1, -0.7, "threads", 2));
+    ok = isnumeric (G) && isequal (size (G), [4 4]) && max (abs (G(:) - unit(:))) < 1e-13;
+    r = note (r, ok, "ylm_rotate leaves the constant as it is");
+  endif
+  if (any (strcmp (modules, "wav_cwt")))
+    state = warning ("off", "wav_cwt:inexact");
+    W = attempt (@() wav_cwt (zeros (8), "normal_uu", [0.5 1], "orientations", 3));
+    warning (state);
+    ok = isnumeric (W) && isequal (size (W), [8 8 3 2]) && all (W(:) == 0);
+    r = note (r, ok, "wav_cwt of a zero map is zero at every sample, orientation and scale");
+  endif
+  if (any (strcmp (modules, "wav_coefficients")))
+    P = attempt (@() wav_coefficients ("hat", 0.3, 32));
+    ok = isnumeric (P) && isequal (size (P), [32 32]) && abs (P(1, 1)) > 0;
+    r = note (r, ok, "wav_coefficients of the Mexican hat of scale 0.3 at B = 32");
   endif
 
   [row, col] = ylm_index (3, -3, 4);

@@ -168,7 +168,7 @@ TEST(YlmRotateModule, BadArgumentsAreRefusedWithTheirMessage) {
     const std::size_t arrays_before = substitute::live_arrays();
     auto out = module.call(views(args));
     EXPECT_TRUE(out.raised) << c.what;
-    EXPECT_EQ(out.error.rfind(c.message, 0), 0u) << c.what << ": " << out.error;
+    EXPECT_EQ(out.error.rfind(std::string("ylm_rotate: ") + c.message, 0), 0u) << c.what << ": " << out.error;
     EXPECT_EQ(out.outputs.at(0), nullptr) << c.what;
     EXPECT_EQ(substitute::live_arrays(), arrays_before) << c.what;
     EXPECT_EQ(substitute::live_host_blocks(), 0u) << c.what;
