@@ -8,6 +8,7 @@
 #include "cwt/wavelet_coefficients.h"
 #include "host/errors.h"
 #include "host/host.h"
+#include "sht/gateway.h"
 #include "wigner/gateway_arguments.h"
 
 namespace {
@@ -51,7 +52,11 @@ std::string run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 }  // namespace
 
 SPHAERA_MEX_ENTRY {
-  std::string message = run(nlhs, plhs, nrhs, prhs);
+  // The transforms keep per-bandwidth constants; the host releases them when
+  // it unloads the module (registered anew on every call).
+  mexAtExit(sht::release_cache_at_exit);
+  std::string message =
+      nlhs > 2 ? std::string("gives two results, P and lost") : run(nlhs, plhs, nrhs, prhs);
   if (message.empty()) return;
   message = "wav_coefficients: " + message;
   host::raise_error("wav_coefficients", std::move(message));

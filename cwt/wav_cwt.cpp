@@ -13,6 +13,7 @@
 #include "host/errors.h"
 #include "host/host.h"
 #include "host/interrupt.h"
+#include "sht/gateway.h"
 #include "wigner/half_pi.h"
 
 namespace {
@@ -22,10 +23,6 @@ using namespace sphaera;
 // A scale whose wavelet keeps more than this fraction of its norm at degrees
 // B and above is reported: its W is not exact.
 constexpr double inexact_fraction = 1e-10;
-
-// The bandwidth the search for a sufficient one goes up to (each step
-// analyses the wavelet on a grid of twice that bandwidth).
-constexpr std::size_t search_limit = 256;
 
 // The largest result the gateway asks the host for, in bytes (2^46, 64 TiB):
 // beyond it the byte count itself is not worth forming.
@@ -43,7 +40,7 @@ void warn_inexact(const cwt::Prepared& p) {
     if (!(s.lost > inexact_fraction)) continue;
     cwt::WaveletChoice c = p.choice;
     c.scale = s.scale;
-    const std::size_t enough = cwt::sufficient_bandwidth(c, p.B, inexact_fraction, search_limit);
+    const std::size_t enough = cwt::sufficient_bandwidth(c, p.B, inexact_fraction);
     char text[480];
     const int n = std::snprintf(text, sizeof text,
                                 "at scale %g, a fraction %.2g of the wavelet's norm lies at degrees "
@@ -56,7 +53,8 @@ void warn_inexact(const cwt::Prepared& p) {
         std::snprintf(text + used, sizeof text - used, "B = %zu would hold the wavelet", enough);
       else
         std::snprintf(text + used, sizeof text - used,
-                      "even B = %zu would not hold it: use a larger scale", search_limit);
+                      "a bandwidth above %zu or a larger scale would be needed",
+                      cwt::search_bandwidth(p.B) / 2);
     }
     mexWarnMsgIdAndTxt("wav_cwt:inexact", "%s", text);
   }
@@ -118,9 +116,12 @@ std::string run(mxArray* plhs[], int nrhs, const mxArray* prhs[], bool* interrup
 }  // namespace
 
 SPHAERA_MEX_ENTRY {
-  (void)nlhs;
+  // The transforms keep per-bandwidth constants; the host releases them when
+  // it unloads the module (registered anew on every call).
+  mexAtExit(sht::release_cache_at_exit);
   bool interrupted = false;
-  std::string message = run(plhs, nrhs, prhs, &interrupted);
+  std::string message =
+      nlhs > 1 ? std::string("gives one result, W") : run(plhs, nrhs, prhs, &interrupted);
   if (message.empty()) return;
   if (interrupted) {
     std::string().swap(message);

@@ -15,85 +15,108 @@ namespace sphaera::cwt {
 // spectra fall slowly, from the flattening towards the antipode).
 std::size_t fine_bandwidth(std::size_t B) { return std::max<std::size_t>(2 * B, 64); }
 
+namespace {
+
+// The wavelet sampled on the grid of bandwidth F (column-major, like a host
+// map) and analysed there: F x F host matrices.
+Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, std::vector<double>& re,
+                        std::vector<double>& im) {
+  const std::size_t side = 2 * F;
+  std::vector<double> x(side * side), y(side * side), z(side * side);
+  const double pi = 3.141592653589793;
+  for (std::size_t j = 0; j < side; ++j) {
+    const double phi = 2.0 * pi * static_cast<double>(j) / static_cast<double>(side);
+    for (std::size_t t = 0; t < side; ++t) {
+      const double theta = static_cast<double>(2 * t + 1) * pi / static_cast<double>(4 * F);
+      const std::size_t at = t + side * j;
+      x[at] = std::sin(theta) * std::cos(phi);
+      y[at] = std::sin(theta) * std::sin(phi);
+      z[at] = std::cos(theta);
+    }
+  }
+  WaveletCall call;
+  call.count = side * side;
+  call.x = x.data();
+  call.y = y.data();
+  call.z = z.data();
+  call.x0 = 0.0;
+  call.y0 = 0.0;
+  call.z0 = 1.0;
+  call.scale = choice.scale;
+  call.angle = 0.0;
+  call.extra[0] = choice.extra[0];
+  call.extra[1] = choice.extra[1];
+  const bool complex_values = choice.wavelet->info->complex_output;
+  std::vector<double> v_re(side * side), v_im(complex_values ? side * side : 0);
+  choice.wavelet->info->evaluate(call, v_re.data(), complex_values ? v_im.data() : nullptr);
+  x = std::vector<double>();
+  y = std::vector<double>();
+  z = std::vector<double>();
+  re.assign(F * F, 0.0);
+  im.assign(F * F, 0.0);
+  return analysis(F, v_re.data(), complex_values ? v_im.data() : nullptr, re.data(), im.data());
+}
+
+// The power of each degree l < F of an F x F coefficient matrix.
+std::vector<long double> degree_power(const std::vector<double>& re, const std::vector<double>& im,
+                                      std::size_t F) {
+  std::vector<long double> power(F, 0.0L);
+  for (std::size_t l = 0; l < F; ++l)
+    for (long m = -static_cast<long>(l); m <= static_cast<long>(l); ++m) {
+      const std::size_t at = wigner::host_offset(l, m, F);
+      power[l] += static_cast<long double>(re[at]) * re[at] + static_cast<long double>(im[at]) * im[at];
+    }
+  return power;
+}
+
+// sqrt(power at degrees >= B / all power), 1 for values that are not finite.
+double lost_fraction(const std::vector<long double>& power, std::size_t B) {
+  long double kept = 0.0L, cut = 0.0L;
+  for (std::size_t l = 0; l < power.size(); ++l) (l < B ? kept : cut) += power[l];
+  const long double total = kept + cut;
+  const double lost = total > 0.0L ? static_cast<double>(std::sqrt(cut / total)) : 0.0;
+  return std::isfinite(lost) ? lost : 1.0;  // NaN or Inf in the wavelet's values
+}
+
+}  // namespace
+
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
                                double* coef_im, double* lost) {
   const std::size_t F = fine_bandwidth(B);
-  const std::size_t side = 2 * F;
   try {
-    // The points of the finer grid, column-major like a host map.
-    std::vector<double> x(side * side), y(side * side), z(side * side);
-    const double pi = 3.141592653589793;
-    for (std::size_t j = 0; j < side; ++j) {
-      const double phi = 2.0 * pi * static_cast<double>(j) / static_cast<double>(side);
-      for (std::size_t t = 0; t < side; ++t) {
-        const double theta = static_cast<double>(2 * t + 1) * pi / static_cast<double>(4 * F);
-        const std::size_t at = t + side * j;
-        x[at] = std::sin(theta) * std::cos(phi);
-        y[at] = std::sin(theta) * std::sin(phi);
-        z[at] = std::cos(theta);
-      }
-    }
-    WaveletCall call;
-    call.count = side * side;
-    call.x = x.data();
-    call.y = y.data();
-    call.z = z.data();
-    call.x0 = 0.0;
-    call.y0 = 0.0;
-    call.z0 = 1.0;
-    call.scale = choice.scale;
-    call.angle = 0.0;
-    call.extra[0] = choice.extra[0];
-    call.extra[1] = choice.extra[1];
-    const bool complex_values = choice.wavelet->info->complex_output;
-    std::vector<double> v_re(side * side), v_im(complex_values ? side * side : 0);
-    choice.wavelet->info->evaluate(call, v_re.data(), complex_values ? v_im.data() : nullptr);
-    x = std::vector<double>();
-    y = std::vector<double>();
-    z = std::vector<double>();
-
-    std::vector<double> fine_re(F * F), fine_im(F * F);
-    const Status s = analysis(F, v_re.data(), complex_values ? v_im.data() : nullptr,
-                              fine_re.data(), fine_im.data());
+    std::vector<double> fine_re, fine_im;
+    const Status s = analysed_wavelet(choice, F, fine_re, fine_im);
     if (s != Status::ok) return s;
-
-    long double kept = 0.0L, cut = 0.0L;
-    for (std::size_t l = 0; l < F; ++l)
+    for (std::size_t l = 0; l < B; ++l)
       for (long m = -static_cast<long>(l); m <= static_cast<long>(l); ++m) {
         const std::size_t at = wigner::host_offset(l, m, F);
-        const long double p = static_cast<long double>(fine_re[at]) * fine_re[at] +
-                              static_cast<long double>(fine_im[at]) * fine_im[at];
-        if (l < B) {
-          kept += p;
-          const std::size_t to = wigner::host_offset(l, m, B);
-          coef_re[to] = fine_re[at];
-          coef_im[to] = fine_im[at];
-        } else {
-          cut += p;
-        }
+        const std::size_t to = wigner::host_offset(l, m, B);
+        coef_re[to] = fine_re[at];
+        coef_im[to] = fine_im[at];
       }
-    const long double total = kept + cut;
-    *lost = total > 0.0L ? static_cast<double>(std::sqrt(cut / total)) : 0.0;
-    if (!std::isfinite(*lost)) *lost = 1.0;  // NaN or Inf in the wavelet's values
+    *lost = lost_fraction(degree_power(fine_re, fine_im, F), B);
     return Status::ok;
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
   }
 }
 
-std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance,
-                                 std::size_t most) {
-  for (std::size_t b = 2 * B; b <= most; b *= 2) {
-    try {
-      std::vector<double> re(b * b), im(b * b);
-      double lost = 1.0;
-      if (north_pole_coefficients(choice, b, re.data(), im.data(), &lost) != Status::ok) return 0;
-      if (lost <= tolerance) return b;
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
+std::size_t search_bandwidth(std::size_t B) {
+  return std::min<std::size_t>(std::max<std::size_t>(8 * B, 64), 1024);
+}
+
+std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance) {
+  const std::size_t S = search_bandwidth(B);
+  try {
+    std::vector<double> re, im;
+    if (analysed_wavelet(choice, S, re, im) != Status::ok) return 0;
+    const std::vector<long double> power = degree_power(re, im, S);
+    for (std::size_t b = 2 * B; 2 * b <= S; b *= 2)
+      if (lost_fraction(power, b) <= tolerance) return b;
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
-  return 0;
 }
 
 }  // namespace sphaera::cwt

@@ -26,9 +26,13 @@ std::size_t fine_bandwidth(std::size_t B);
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
                                double* coef_im, double* lost);
 
-// The smallest bandwidth, among B, 2B, 4B, ... (at most `most`), whose lost
-// fraction is at most `tolerance`; 0 when none is.
-std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance,
-                                 std::size_t most);
+// The bandwidth of the one analysis sufficient_bandwidth makes:
+// 8B within 64 .. 1024.
+std::size_t search_bandwidth(std::size_t B);
+
+// The smallest of 2B, 4B, ... up to half of search_bandwidth(B) whose lost
+// fraction, read from one analysis at search_bandwidth(B), is at most
+// `tolerance`; 0 when none is.
+std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance);
 
 }  // namespace sphaera::cwt

@@ -20,7 +20,11 @@ namespace sphaera::host {
 // release.  The caller's string is left empty.
 [[noreturn]] inline void raise_error(const char* function, std::string&& message) {
   static std::string kept;
-  kept = std::move(message);
+  // Copied, then the caller's buffer released: a move assignment may hand
+  // kept's earlier buffer to the caller's string, which a host without
+  // unwinding would then never free.
+  kept.assign(message);
+  std::string().swap(message);
   std::size_t skip = 0;
 #if !defined(SPHAERA_HOST_SUBSTITUTE) && !defined(MATLAB_MEX_FILE)
   const std::size_t n = std::strlen(function);

@@ -225,7 +225,7 @@ TEST(WavCwtModule, ScalesTooSmallForTheBandwidthWarn) {
   ASSERT_FALSE(out.raised) << out.error;
   ASSERT_EQ(out.warnings.size(), 2u);
   for (const std::string& w : out.warnings) EXPECT_EQ(w.rfind("wav_cwt:inexact: at scale ", 0), 0u) << w;
-  EXPECT_NE(out.warnings[1].find("use a larger scale"), std::string::npos) << out.warnings[1];
+  EXPECT_NE(out.warnings[1].find("or a larger scale would be needed"), std::string::npos) << out.warnings[1];
   const mxArray* W = out.outputs.at(0).get();
   ASSERT_EQ(mxGetNumberOfDimensions(W), 4u);
   EXPECT_EQ(mxGetDimensions(W)[2], 1u);

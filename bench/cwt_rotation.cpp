@@ -1,0 +1,244 @@
+// Rotations and the wavelet transform of a map against the fast transforms
+// they are built on, in one process on one thread, and their accuracy:
+//
+//   cwt_rotation rotate B          ylm_rotate's engine vs one synthesis, and
+//                                  rotate-and-back error
+//   cwt_rotation axisymmetric B K  wav_cwt's engine, Mexican hat, K scales, vs
+//                                  one analysis + K syntheses
+//   cwt_rotation directional B     normal_uu at its default Ng vs Ng syntheses
+//   cwt_rotation orthogonality L   the quarter-turn tables' orthogonality at
+//                                  degree L (the stable range)
+//   cwt_rotation quadrature B      W against a direct quadrature of its
+//                                  definition for every wavelet (small B)
+//
+// Each prints one line of name=value fields.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/bench_util.h"
+#include "cwt/cwt.h"
+#include "cwt/harmonic_transforms.h"
+#include "wigner/coefficient_layout.h"
+#include "wigner/half_pi.h"
+#include "wigner/rotate.h"
+
+namespace {
+
+using namespace sphaera;
+
+std::vector<double> normal_values(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::normal_distribution<double> normal;
+  std::vector<double> v(n);
+  for (double& x : v) x = normal(gen);
+  return v;
+}
+
+template <class F>
+double median_seconds(int reps, F&& job) {
+  std::vector<double> t;
+  for (int i = 0; i < reps; ++i) t.push_back(bench::seconds_of(job));
+  return bench::stats_of(t).median;
+}
+
+int reps_for(std::size_t B) { return B <= 128 ? 9 : B <= 512 ? 5 : 3; }
+
+void rotate(std::size_t B) {
+  const std::vector<double> re = normal_values(B * B, 1), im = normal_values(B * B, 2);
+  std::vector<double> gr(B * B), gi(B * B), hr(B * B), hi(B * B), map_re(4 * B * B), map_im(4 * B * B);
+  const wigner::EulerAngles there{0.3, 1.1, -0.7}, back{0.7, -1.1, -0.3};
+  const int reps = reps_for(B);
+  const double t_rotate = median_seconds(reps, [&] {
+    wigner::rotate(B, re.data(), im.data(), gr.data(), gi.data(), there, {});
+  });
+  const double t_synthesis = median_seconds(reps, [&] {
+    cwt::synthesis(B, re.data(), im.data(), map_re.data(), map_im.data());
+  });
+  wigner::rotate(B, gr.data(), gi.data(), hr.data(), hi.data(), back, {});
+  double err = 0.0, size = 0.0;
+  for (std::size_t i = 0; i < B * B; ++i) {
+    err = std::fmax(err, std::hypot(hr[i] - re[i], hi[i] - im[i]));
+    size = std::fmax(size, std::hypot(re[i], im[i]));
+  }
+  std::printf("rotate B=%zu rotate_s=%.6f synthesis_s=%.6f ratio=%.2f roundtrip_rel=%.2e\n", B, t_rotate,
+              t_synthesis, t_rotate / t_synthesis, err / size);
+}
+
+cwt::WaveletChoice choice_of(const char* name) {
+  cwt::WaveletChoice c;
+  c.wavelet = cwt::find_wavelet(name);
+  for (int j = 0; j < c.wavelet->info->param_count; ++j) c.extra[j] = c.wavelet->info->params[j].value;
+  return c;
+}
+
+std::vector<double> random_map(std::size_t B) {
+  const std::vector<double> cre = normal_values(B * B, 3), cim = normal_values(B * B, 4);
+  std::vector<double> map(4 * B * B);
+  cwt::synthesis(B, cre.data(), cim.data(), map.data(), nullptr);
+  return map;
+}
+
+void axisymmetric(std::size_t B, std::size_t K) {
+  const std::vector<double> map = random_map(B);
+  std::vector<double> scales;
+  for (std::size_t k = 0; k < K; ++k) scales.push_back(0.5 / double(1u << k));
+  cwt::Prepared p;
+  const int reps = reps_for(B);
+  const double t_prepare = median_seconds(reps, [&] {
+    cwt::prepare(B, choice_of("hat"), scales.data(), K, &p);
+  });
+  std::vector<double> W(4 * B * B * K);
+  const double t_transform = median_seconds(reps, [&] {
+    cwt::transform(p, map.data(), nullptr, 1, W.data(), nullptr, {});
+  });
+  std::vector<double> cre(B * B), cim(B * B), out(4 * B * B);
+  const double t_peer = median_seconds(reps, [&] {
+    cwt::analysis(B, map.data(), nullptr, cre.data(), cim.data());
+    for (std::size_t k = 0; k < K; ++k) cwt::synthesis(B, cre.data(), cim.data(), out.data(), nullptr);
+  });
+  std::printf("axisymmetric B=%zu K=%zu transform_s=%.6f prepare_s=%.6f analysis_plus_K_syntheses_s=%.6f "
+              "ratio=%.2f ratio_with_prepare=%.2f\n",
+              B, K, t_transform, t_prepare, t_peer, t_transform / t_peer, (t_transform + t_prepare) / t_peer);
+}
+
+void directional(std::size_t B) {
+  const std::vector<double> map = random_map(B);
+  const double scale = 0.5;
+  cwt::Prepared p;
+  const double t_prepare = bench::seconds_of([&] { cwt::prepare(B, choice_of("normal_uu"), &scale, 1, &p); });
+  const std::size_t Ng = p.default_orientations;
+  std::vector<double> W(4 * B * B * Ng);
+  const int reps = B <= 256 ? 3 : 1;
+  const double t_transform = median_seconds(reps, [&] {
+    cwt::transform(p, map.data(), nullptr, Ng, W.data(), nullptr, {});
+  });
+  const std::vector<double> cre = normal_values(B * B, 5), cim = normal_values(B * B, 6);
+  std::vector<double> out(4 * B * B);
+  const double t_synthesis = median_seconds(reps_for(B), [&] {
+    cwt::synthesis(B, cre.data(), cim.data(), out.data(), nullptr);
+  });
+  std::printf("directional B=%zu Ng=%zu band=%zu transform_s=%.6f prepare_s=%.6f synthesis_s=%.6f "
+              "ratio_to_Ng_syntheses=%.2f\n",
+              B, Ng, p.scales[0].azimuthal_band, t_transform, t_prepare, t_synthesis,
+              t_transform / (double(Ng) * t_synthesis));
+}
+
+// max |(D D^T - I)| over a sample of rows of the full matrix of degree L.
+void orthogonality(std::size_t L) {
+  std::vector<double> q(wigner::quarter_doubles(L)), scratch(2 * (L + 1));
+  wigner::quarter(L, q.data(), scratch.data());
+  const long l = static_cast<long>(L);
+  auto entry = [&](long m, long n) {
+    const long am = std::labs(m), an = std::labs(n);
+    double v = q[static_cast<std::size_t>(am * (l + 1) + an)];
+    if (m < 0 && n < 0) return ((am + an) % 2) ? -v : v;
+    if (m < 0 && (l + an) % 2) v = -v;
+    if (n < 0 && (l + am) % 2) v = -v;
+    return v;
+  };
+  double worst = 0.0;
+  const long step = std::max<long>(1, (2 * l + 1) / 24);
+  for (long a = -l; a <= l; a += step)
+    for (long b = -l; b <= l; b += step) {
+      long double dot = 0.0L;
+      for (long k = -l; k <= l; ++k) dot += static_cast<long double>(entry(a, k)) * entry(b, k);
+      worst = std::fmax(worst, std::fabs(static_cast<double>(dot) - (a == b ? 1.0 : 0.0)));
+    }
+  std::printf("orthogonality L=%zu max_error=%.2e\n", L, worst);
+}
+
+// W against sum over a grid of bandwidth 64 of F conj(psi) times Fejer's
+// first-rule weights, psi from the module's evaluate at every centre and angle.
+void quadrature(std::size_t B) {
+  const std::size_t F = 64, n = 2 * F, Ng = 3;
+  const std::vector<double> cre = normal_values(B * B, 7), cim = normal_values(B * B, 8);
+  std::vector<double> pre(F * F, 0.0), pim(F * F, 0.0);
+  for (std::size_t l = 0; l < B; ++l)
+    for (long m = -long(l); m <= long(l); ++m) {
+      pre[wigner::host_offset(l, m, F)] = cre[wigner::host_offset(l, m, B)];
+      pim[wigner::host_offset(l, m, F)] = cim[wigner::host_offset(l, m, B)];
+    }
+  std::vector<double> map_re(4 * B * B), map_im(4 * B * B), fine_re(n * n), fine_im(n * n);
+  cwt::synthesis(B, cre.data(), cim.data(), map_re.data(), map_im.data());
+  cwt::synthesis(F, pre.data(), pim.data(), fine_re.data(), fine_im.data());
+  const double pi = 3.141592653589793;
+  std::vector<double> x(n * n), y(n * n), z(n * n), weight(n);
+  for (std::size_t t = 0; t < n; ++t) {
+    const double theta = (2.0 * double(t) + 1.0) * pi / (2.0 * double(n));
+    double s = 0.0;
+    for (std::size_t k = 1; k <= n / 2; ++k) s += std::cos(2.0 * double(k) * theta) / (4.0 * double(k * k) - 1.0);
+    weight[t] = (2.0 / double(n)) * (1.0 - 2.0 * s) * (2.0 * pi / double(n));
+    for (std::size_t j = 0; j < n; ++j) {
+      const double phi = 2.0 * pi * double(j) / double(n);
+      x[t + n * j] = std::sin(theta) * std::cos(phi);
+      y[t + n * j] = std::sin(theta) * std::sin(phi);
+      z[t + n * j] = std::cos(theta);
+    }
+  }
+  const char* names[] = {"hat", "normal", "gaussdiff", "normal_uu", "normal_uv", "modgauss", "stretchedhat"};
+  for (const char* name : names) {
+    cwt::WaveletChoice c = choice_of(name);
+    if (std::strcmp(name, "modgauss") == 0) c.extra[0] = 2.0;
+    const double scale = 0.3;
+    cwt::Prepared p;
+    cwt::prepare(B, c, &scale, 1, &p);
+    std::vector<double> wr(4 * B * B * Ng), wi(4 * B * B * Ng);
+    cwt::transform(p, map_re.data(), map_im.data(), Ng, wr.data(), wi.data(), {});
+    std::vector<double> psi_re(n * n), psi_im(n * n);
+    double err = 0.0, size = 0.0;
+    for (std::size_t g = 0; g < Ng; ++g)
+      for (std::size_t j = 0; j < 2 * B; ++j)
+        for (std::size_t t = 0; t < 2 * B; ++t) {
+          const double theta = (2.0 * double(t) + 1.0) * pi / (4.0 * double(B));
+          const double phi = 2.0 * pi * double(j) / double(2 * B);
+          WaveletCall call;
+          call.count = n * n;
+          call.x = x.data();
+          call.y = y.data();
+          call.z = z.data();
+          call.x0 = std::sin(theta) * std::cos(phi);
+          call.y0 = std::sin(theta) * std::sin(phi);
+          call.z0 = std::cos(theta);
+          call.scale = scale;
+          call.angle = 2.0 * pi * double(g) / double(Ng);
+          call.extra[0] = c.extra[0];
+          call.extra[1] = c.extra[1];
+          std::fill(psi_im.begin(), psi_im.end(), 0.0);
+          c.wavelet->info->evaluate(call, psi_re.data(), c.wavelet->info->complex_output ? psi_im.data() : nullptr);
+          long double sr = 0.0L, si = 0.0L;
+          for (std::size_t i = 0; i < n * n; ++i) {
+            const double w = weight[i % n];
+            sr += w * (fine_re[i] * psi_re[i] + fine_im[i] * psi_im[i]);
+            si += w * (fine_im[i] * psi_re[i] - fine_re[i] * psi_im[i]);
+          }
+          const std::size_t at = t + 2 * B * j + 4 * B * B * g;
+          err = std::fmax(err, std::hypot(wr[at] - double(sr), wi[at] - double(si)));
+          size = std::fmax(size, std::hypot(double(sr), double(si)));
+        }
+    std::printf("quadrature B=%zu wavelet=%s Ng=%zu max_rel_error=%.2e\n", B, name, Ng, err / size);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: cwt_rotation rotate|axisymmetric|directional|orthogonality|quadrature N [K]\n");
+    return 2;
+  }
+  const std::string what = argv[1];
+  const std::size_t n = std::strtoul(argv[2], nullptr, 10);
+  if (what == "rotate") rotate(n);
+  else if (what == "axisymmetric") axisymmetric(n, argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 4);
+  else if (what == "directional") directional(n);
+  else if (what == "orthogonality") orthogonality(n);
+  else if (what == "quadrature") quadrature(n);
+  else return 2;
+  return 0;
+}
