@@ -16,31 +16,29 @@ std::size_t band_of(const PreparedScale& s, std::size_t B) {
   double largest = 0.0;
   for (std::size_t i = 0; i < B * B; ++i) largest = std::fmax(largest, std::hypot(s.re[i], s.im[i]));
   std::size_t band = 1;
-  for (std::size_t l = 0; l < B; ++l)
-    for (long n = -static_cast<long>(l); n <= static_cast<long>(l); ++n) {
-      const std::size_t at = wigner::host_offset(l, n, B);
-      const std::size_t u = static_cast<std::size_t>(n < 0 ? -n : n);
-      if (u + 1 > band && std::hypot(s.re[at], s.im[at]) > azimuthal_tolerance * largest)
-        band = u + 1;
-    }
+  wigner::for_each_coefficient(B, [&](std::size_t, long n, std::size_t at) {
+    const std::size_t u = static_cast<std::size_t>(n < 0 ? -n : n);
+    if (u + 1 > band && std::hypot(s.re[at], s.im[at]) > azimuthal_tolerance * largest) band = u + 1;
+  });
   return band;
 }
 
 // W_lm = sqrt(4 pi / (2l + 1)) f_lm conj(psi_l0), synthesised.
 Status axisymmetric(std::size_t B, const std::vector<double>& f_re, const std::vector<double>& f_im,
                     const PreparedScale& s, double* out_re, double* out_im) {
-  std::vector<double> w_re(B * B, 0.0), w_im(B * B, 0.0);
+  std::vector<double> w_re(B * B, 0.0), w_im(B * B, 0.0), factor_re(B), factor_im(B);
   const double four_pi = 4.0 * 3.141592653589793;
   for (std::size_t l = 0; l < B; ++l) {
     const std::size_t zero = wigner::host_offset(l, 0, B);
     const double factor = std::sqrt(four_pi / static_cast<double>(2 * l + 1));
-    const double pr = s.re[zero] * factor, pi = -s.im[zero] * factor;
-    for (long m = -static_cast<long>(l); m <= static_cast<long>(l); ++m) {
-      const std::size_t at = wigner::host_offset(l, m, B);
-      w_re[at] = f_re[at] * pr - f_im[at] * pi;
-      w_im[at] = f_re[at] * pi + f_im[at] * pr;
-    }
+    factor_re[l] = s.re[zero] * factor;
+    factor_im[l] = -s.im[zero] * factor;
   }
+  wigner::for_each_coefficient(B, [&](std::size_t l, long, std::size_t at) {
+    const double pr = factor_re[l], pi = factor_im[l];
+    w_re[at] = f_re[at] * pr - f_im[at] * pi;
+    w_im[at] = f_re[at] * pi + f_im[at] * pr;
+  });
   return synthesis(B, w_re.data(), w_im.data(), out_re, out_im);
 }
 
@@ -54,6 +52,7 @@ Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
     out->choice = choice;
     out->scales.assign(scale_count, PreparedScale());
     std::size_t widest = 1;
+    std::vector<double> weights;  // shared by the scales
     for (std::size_t k = 0; k < scale_count; ++k) {
       PreparedScale& s = out->scales[k];
       s.scale = scales[k];
@@ -61,7 +60,7 @@ Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
       s.im.assign(B * B, 0.0);
       WaveletChoice c = choice;
       c.scale = scales[k];
-      const Status st = north_pole_coefficients(c, B, s.re.data(), s.im.data(), &s.lost);
+      const Status st = north_pole_coefficients(c, B, s.re.data(), s.im.data(), &s.lost, &weights);
       if (st != Status::ok) return st;
       s.azimuthal_band = choice.wavelet->axisymmetric ? 1 : band_of(s, B);
       widest = std::max(widest, s.azimuthal_band);

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/quadrature.h"
 #include "wigner/coefficient_layout.h"
 
 namespace sphaera::cwt {
@@ -17,10 +18,71 @@ std::size_t fine_bandwidth(std::size_t B) { return std::max<std::size_t>(2 * B, 
 
 namespace {
 
+// An axisymmetric wavelet has the order 0 alone, f_l0 = sqrt(2 pi) times the
+// integral over x = cos(theta) of psi Pn_l(x): summed over the grid's 2F
+// colatitudes with its quadrature weights, the same sum the analysis of the
+// whole grid makes for a function that does not depend on the longitude,
+// from 2F values of the wavelet instead of 4F^2.
+Status axisymmetric_wavelet(const WaveletChoice& choice, std::size_t F, std::vector<double>& re,
+                            std::vector<double>& im, std::vector<double>& weights) {
+  const std::size_t side = 2 * F;
+  const double pi = 3.141592653589793;
+  std::vector<double> x(side), y(side, 0.0), z(side);
+  for (std::size_t t = 0; t < side; ++t) {
+    const double theta = static_cast<double>(2 * t + 1) * pi / static_cast<double>(4 * F);
+    x[t] = std::sin(theta);
+    z[t] = std::cos(theta);
+  }
+  WaveletCall call;
+  call.count = side;
+  call.x = x.data();
+  call.y = y.data();
+  call.z = z.data();
+  call.scale = choice.scale;
+  call.extra[0] = choice.extra[0];
+  call.extra[1] = choice.extra[1];
+  const bool complex_values = choice.wavelet->info->complex_output;
+  std::vector<double> v_re(side), v_im(side, 0.0);
+  choice.wavelet->info->evaluate(call, v_re.data(), complex_values ? v_im.data() : nullptr);
+  if (weights.size() != 2 * side) {
+    weights.assign(2 * side, 0.0);
+    quadrature_weights(static_cast<int>(F), weights.data());
+  }
+  // P_l(z) by its recurrence l P_l = (2l - 1) z P_(l-1) - (l - 1) P_(l-2).
+  std::vector<double> a(F + 1), b(F + 1);
+  for (std::size_t l = 1; l <= F; ++l) {
+    const double dl = static_cast<double>(l);
+    a[l] = (2.0 * dl - 1.0) / dl;
+    b[l] = (dl - 1.0) / dl;
+  }
+  std::vector<double> sum_re(F, 0.0), sum_im(F, 0.0);
+  for (std::size_t t = 0; t < side; ++t) {
+    double previous = 0.0, current = 1.0;
+    const double wr = weights[t] * v_re[t], wi = weights[t] * v_im[t];
+    for (std::size_t l = 0; l < F; ++l) {
+      sum_re[l] += wr * current;
+      sum_im[l] += wi * current;
+      const double next = a[l + 1] * z[t] * current - b[l + 1] * previous;
+      previous = current;
+      current = next;
+    }
+  }
+  re.assign(F * F, 0.0);
+  im.assign(F * F, 0.0);
+  for (std::size_t l = 0; l < F; ++l) {
+    const double factor = std::sqrt(2.0 * pi) * std::sqrt((2.0 * static_cast<double>(l) + 1.0) / 2.0);
+    const std::size_t at = wigner::host_offset(l, 0, F);
+    re[at] = factor * sum_re[l];
+    im[at] = factor * sum_im[l];
+  }
+  return Status::ok;
+}
+
 // The wavelet sampled on the grid of bandwidth F (column-major, like a host
 // map) and analysed there: F x F host matrices.
 Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, std::vector<double>& re,
-                        std::vector<double>& im) {
+                        std::vector<double>& im, std::vector<double>& weights) {
+  if (choice.wavelet->axisymmetric) return axisymmetric_wavelet(choice, F, re, im, weights);
   const std::size_t side = 2 * F;
   std::vector<double> x(side * side), y(side * side), z(side * side);
   const double pi = 3.141592653589793;
@@ -61,11 +123,9 @@ Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, std::vector<
 std::vector<long double> degree_power(const std::vector<double>& re, const std::vector<double>& im,
                                       std::size_t F) {
   std::vector<long double> power(F, 0.0L);
-  for (std::size_t l = 0; l < F; ++l)
-    for (long m = -static_cast<long>(l); m <= static_cast<long>(l); ++m) {
-      const std::size_t at = wigner::host_offset(l, m, F);
-      power[l] += static_cast<long double>(re[at]) * re[at] + static_cast<long double>(im[at]) * im[at];
-    }
+  wigner::for_each_coefficient(F, [&](std::size_t l, long, std::size_t at) {
+    power[l] += static_cast<long double>(re[at]) * re[at] + static_cast<long double>(im[at]) * im[at];
+  });
   return power;
 }
 
@@ -81,19 +141,17 @@ double lost_fraction(const std::vector<long double>& power, std::size_t B) {
 }  // namespace
 
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
-                               double* coef_im, double* lost) {
+                               double* coef_im, double* lost, std::vector<double>* weights) {
   const std::size_t F = fine_bandwidth(B);
   try {
-    std::vector<double> fine_re, fine_im;
-    const Status s = analysed_wavelet(choice, F, fine_re, fine_im);
+    std::vector<double> fine_re, fine_im, own_weights;
+    const Status s = analysed_wavelet(choice, F, fine_re, fine_im, weights != nullptr ? *weights : own_weights);
     if (s != Status::ok) return s;
-    for (std::size_t l = 0; l < B; ++l)
-      for (long m = -static_cast<long>(l); m <= static_cast<long>(l); ++m) {
-        const std::size_t at = wigner::host_offset(l, m, F);
-        const std::size_t to = wigner::host_offset(l, m, B);
-        coef_re[to] = fine_re[at];
-        coef_im[to] = fine_im[at];
-      }
+    wigner::for_each_coefficient(B, [&](std::size_t l, long m, std::size_t to) {
+      const std::size_t at = wigner::host_offset(l, m, F);
+      coef_re[to] = fine_re[at];
+      coef_im[to] = fine_im[at];
+    });
     *lost = lost_fraction(degree_power(fine_re, fine_im, F), B);
     return Status::ok;
   } catch (const std::bad_alloc&) {
@@ -108,8 +166,8 @@ std::size_t search_bandwidth(std::size_t B) {
 std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance) {
   const std::size_t S = search_bandwidth(B);
   try {
-    std::vector<double> re, im;
-    if (analysed_wavelet(choice, S, re, im) != Status::ok) return 0;
+    std::vector<double> re, im, weights;
+    if (analysed_wavelet(choice, S, re, im, weights) != Status::ok) return 0;
     const std::vector<long double> power = degree_power(re, im, S);
     for (std::size_t b = 2 * B; 2 * b <= S; b *= 2)
       if (lost_fraction(power, b) <= tolerance) return b;

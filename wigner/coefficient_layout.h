@@ -21,4 +21,22 @@ inline std::size_t host_offset(std::size_t l, long m, std::size_t B) {
   return p / B + B * (p % B);
 }
 
+// Calls visit(l, m, offset) for every coefficient, in the order of the
+// packed sequence (no division per coefficient).
+template <class Visit>
+void for_each_coefficient(std::size_t B, Visit&& visit) {
+  std::size_t row = 0, column = 0;
+  auto run = [&](std::size_t u, long m) {
+    for (std::size_t l = u; l < B; ++l) {
+      visit(l, m, row + B * column);
+      if (++column == B) {
+        column = 0;
+        ++row;
+      }
+    }
+  };
+  for (std::size_t u = 0; u < B; ++u) run(u, static_cast<long>(u));
+  for (std::size_t u = B; u-- > 1;) run(u, -static_cast<long>(u));
+}
+
 }  // namespace sphaera::wigner
