@@ -6,8 +6,8 @@
 //   cwt_rotation axisymmetric B K  wav_cwt's engine, Mexican hat, K scales, vs
 //                                  one analysis + K syntheses
 //   cwt_rotation directional B     normal_uu at its default Ng vs Ng syntheses
-//   cwt_rotation orthogonality L   the quarter-turn tables' orthogonality at
-//                                  degree L (the stable range)
+//   cwt_rotation orthogonality L   two quarter-turn tables of degree L against
+//                                  a half turn (the stable range)
 //   cwt_rotation quadrature B      W against a direct quadrature of its
 //                                  definition for every wavelet (small B)
 //
@@ -26,6 +26,7 @@
 #include "cwt/harmonic_transforms.h"
 #include "wigner/coefficient_layout.h"
 #include "wigner/half_pi.h"
+#include "wigner/half_pi_apply.h"
 #include "wigner/rotate.h"
 
 namespace {
@@ -129,28 +130,26 @@ void directional(std::size_t B) {
               t_transform / (double(Ng) * t_synthesis));
 }
 
-// max |(D D^T - I)| over a sample of rows of the full matrix of degree L.
+// Two quarter turns make a half turn, d^L_{m,n}(pi) = (-1)^(L+m) delta_{m,-n}:
+// applied twice to a random vector the table must give (-1)^(L-k) a_-k.  Every
+// entry of the table takes part.
 void orthogonality(std::size_t L) {
-  std::vector<double> q(wigner::quarter_doubles(L)), scratch(2 * (L + 1));
+  std::vector<double> q(wigner::quarter_doubles(L)), scratch(8 * (L + 1));
   wigner::quarter(L, q.data(), scratch.data());
+  const std::size_t n = 2 * L + 1;
+  const std::vector<double> a_re = normal_values(n, 9), a_im = normal_values(n, 10);
+  std::vector<double> b_re(n), b_im(n), c_re(n), c_im(n);
+  wigner::apply_transposed(L, q.data(), a_re.data(), a_im.data(), b_re.data(), b_im.data(), scratch.data());
+  wigner::apply_transposed(L, q.data(), b_re.data(), b_im.data(), c_re.data(), c_im.data(), scratch.data());
+  double worst = 0.0, size = 0.0;
   const long l = static_cast<long>(L);
-  auto entry = [&](long m, long n) {
-    const long am = std::labs(m), an = std::labs(n);
-    double v = q[static_cast<std::size_t>(am * (l + 1) + an)];
-    if (m < 0 && n < 0) return ((am + an) % 2) ? -v : v;
-    if (m < 0 && (l + an) % 2) v = -v;
-    if (n < 0 && (l + am) % 2) v = -v;
-    return v;
-  };
-  double worst = 0.0;
-  const long step = std::max<long>(1, (2 * l + 1) / 24);
-  for (long a = -l; a <= l; a += step)
-    for (long b = -l; b <= l; b += step) {
-      long double dot = 0.0L;
-      for (long k = -l; k <= l; ++k) dot += static_cast<long double>(entry(a, k)) * entry(b, k);
-      worst = std::fmax(worst, std::fabs(static_cast<double>(dot) - (a == b ? 1.0 : 0.0)));
-    }
-  std::printf("orthogonality L=%zu max_error=%.2e\n", L, worst);
+  for (long k = -l; k <= l; ++k) {
+    const double sign = ((l - k) % 2 == 0) ? 1.0 : -1.0;
+    const std::size_t from = static_cast<std::size_t>(-k + l), at = static_cast<std::size_t>(k + l);
+    worst = std::fmax(worst, std::hypot(c_re[at] - sign * a_re[from], c_im[at] - sign * a_im[from]));
+    size = std::fmax(size, std::hypot(a_re[from], a_im[from]));
+  }
+  std::printf("half_turn L=%zu max_rel_error=%.2e\n", L, worst / size);
 }
 
 // W against sum over a grid of bandwidth 64 of F conj(psi) times Fejer's

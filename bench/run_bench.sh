@@ -78,6 +78,24 @@ say "=== wavelets on 10^6 points"
 record $pin $octave --eval "bench_wavelets(1e6)"
 record $pin "$bin/wavelet_kernels" 1000000
 
+say ""
+say "=== rotations and the wavelet transform of a map (one thread, ratios to the fast transforms)"
+B=64
+while [ "$B" -le 1024 ]; do
+  record $pin "$bin/cwt_rotation" rotate "$B"
+  record $pin "$bin/cwt_rotation" axisymmetric "$B" 4
+  if [ "$B" -le "$max_b" ]; then
+    record $pin "$bin/cwt_rotation" directional "$B"
+  fi
+  B=$((B * 2))
+done
+for L in 1024 2048 2300 2500 2600; do
+  record "$bin/cwt_rotation" orthogonality "$L"
+done
+for B in 8 16; do
+  record "$bin/cwt_rotation" quadrature "$B"
+done
+
 awk -f "$here/summary.awk" "$raw" > "$report"
 say ""
 cat "$report"
