@@ -3,6 +3,7 @@
 // host's memory, and nothing left behind or changed whether a call returns,
 // warns or raises.
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,9 +15,31 @@
 
 namespace {
 
-using sphaera::testing::Module;
 using sphaera::testing::views;
 using substitute::Array;
+
+// The modules stay loaded for the whole program, as in a host session.
+const sphaera::testing::Module& wav_cwt() {
+  static const sphaera::testing::Module m("wav_cwt");
+  return m;
+}
+const sphaera::testing::Module& wav_coefficients() {
+  static const sphaera::testing::Module m("wav_coefficients");
+  return m;
+}
+
+// At the end what `clear` does: the transforms' cached constants and plans
+// go, then FFTW's planner memory, so that the leak checker sees only what a
+// call failed to release.
+class ClearModules : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    wav_cwt().clear();
+    wav_coefficients().clear();
+    fftw_cleanup();
+  }
+};
+::testing::Environment* const clear_modules = ::testing::AddGlobalTestEnvironment(new ClearModules);
 
 Array cell_of(const std::vector<double>& values) {
   Array c = substitute::make_cell(1, values.size());
@@ -146,7 +169,7 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
       {"unknown option", [] { return with(good(), "scales", substitute::make_scalar(1)); },
        "unknown option 'scales' (the options are 'orientations', 'params' and 'threads')"},
   };
-  Module module("wav_cwt");
+  const sphaera::testing::Module& module = wav_cwt();
   for (const BadCall& c : table) {
     auto args = c.make();
     const std::size_t arrays_before = substitute::live_arrays();
@@ -206,7 +229,7 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
        },
        "unknown option 'orientations' (the options are 'params' and 'threads')"},
   };
-  Module module("wav_coefficients");
+  const sphaera::testing::Module& module = wav_coefficients();
   for (const BadCall& c : table) {
     auto args = c.make();
     auto out = module.call(views(args), 2);
@@ -219,7 +242,7 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
 
 // A scale too small for the bandwidth warns once per such scale.
 TEST(WavCwtModule, ScalesTooSmallForTheBandwidthWarn) {
-  Module module("wav_cwt");
+  const sphaera::testing::Module& module = wav_cwt();
   auto args = cwt_call(substitute::make_double(16, 16), "normal", substitute::make_double(1, 2, {0.3, 0.002}));
   auto out = module.call(views(args));
   ASSERT_FALSE(out.raised) << out.error;
@@ -235,7 +258,7 @@ TEST(WavCwtModule, ScalesTooSmallForTheBandwidthWarn) {
 
 // The host refuses the result: its own error, nothing of the call left.
 TEST(WavCwtModule, AResultBeyondTheHostsMemoryIsItsError) {
-  Module module("wav_cwt");
+  const sphaera::testing::Module& module = wav_cwt();
   auto args = with(good(), "orientations", substitute::make_scalar(64));
   const std::size_t arrays_before = substitute::live_arrays();
   substitute::set_allocation_limit(1 << 12);
@@ -248,7 +271,7 @@ TEST(WavCwtModule, AResultBeyondTheHostsMemoryIsItsError) {
 }
 
 TEST(WavCwtModule, ArgumentsAreUntouchedAndNothingIsLeftBehind) {
-  Module module("wav_cwt");
+  const sphaera::testing::Module& module = wav_cwt();
   std::vector<double> re(64), im(64);
   for (int i = 0; i < 64; ++i) {
     re[i] = std::sin(0.3 * i);

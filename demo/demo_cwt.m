@@ -1,0 +1,61 @@
+% demo_cwt (outdir)
+% The continuous wavelet transform of a measured map: Octave's penny.mat, the
+% height map of a coin (128 x 128 samples), laid on the 128 x 128 sample grid
+% of bandwidth B = 64 (rows: colatitudes, columns: longitudes).  wav_cwt
+% takes it through the Mexican hat at three scales and through the second
+% derivative of a Gaussian along the wavelet's first axis at eight
+% orientations gamma = 2 pi k / 8 (the wavelet is the same turned by pi, so
+% the first four, 0 to 135 degrees, are drawn); the picture goes to
+% outdir/cwt.png.
+function demo_cwt (outdir)
+  data = load (fullfile (OCTAVE_HOME (), 'share', 'octave', OCTAVE_VERSION (), 'data', 'penny.mat'));
+  F = double (data.P) / 255;
+  B = rows (F) / 2;
+  scales = [0.3 0.15 0.075];
+  printf ('The wavelet transform of a map: penny.mat on the grid of B = %d\n', B);
+  for a = scales
+    [~, lost] = wav_coefficients ('hat', a, B);
+    printf ('  Mexican hat, scale %5.3f: %.1e of its norm beyond degree %d\n', a, lost, B - 1);
+  end
+  % The smaller scales reach beyond the grid's degrees; wav_cwt says so, and
+  % W is then the transform with the wavelet's band-limited part.
+  state = warning ('off', 'wav_cwt:inexact');
+  tic;
+  W = wav_cwt (F, 'hat', scales);
+  t_hat = toc;
+  tic;
+  V = wav_cwt (F, 'normal_uu', 0.15, 'orientations', 8);
+  t_uu = toc;
+  warning (state);
+  printf ('  wav_cwt, Mexican hat, 3 scales: %s in %.2f s\n', mat2str (size (W)), t_hat);
+  printf ('  wav_cwt, Gaussian second derivative, 8 orientations: %s in %.2f s\n', mat2str (size (V)), t_uu);
+
+  fig = figure ('visible', 'off', 'position', [0 0 1200 560]);
+  colormap (jet (256));
+  subplot (2, 4, 1);
+  show (F, 'the map');
+  for s = 1:numel (scales)
+    subplot (2, 4, 1 + s);
+    show (W(:, :, 1, s), sprintf ('Mexican hat, a = %.3f', scales(s)));
+  end
+  for g = 1:4
+    subplot (2, 4, 4 + g);
+    show (V(:, :, g), sprintf ('normal_uu, a = 0.15, gamma = %d deg', 45 * (g - 1)));
+  end
+  file = fullfile (outdir, 'cwt.png');
+  print (fig, file, '-dpng', '-r80');
+  close (fig);
+  printf ('Picture of the transforms: %s\n', file);
+end
+
+% One map of the grid: longitude across, colatitude down.
+function show (M, label)
+  B = rows (M) / 2;
+  [theta, phi] = ylm_grid (B);
+  imagesc (phi * 180 / pi, theta * 180 / pi, M);
+  axis image;
+  set (gca, 'xtick', 0:90:360, 'ytick', 0:45:180);
+  xlabel ('longitude (deg)');
+  ylabel ('colatitude (deg)');
+  title (label, 'interpreter', 'none');
+end
