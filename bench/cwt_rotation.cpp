@@ -98,10 +98,12 @@ void axisymmetric(std::size_t B, std::size_t K) {
   const double t_transform = median_seconds(reps, [&] {
     cwt::transform(p, map.data(), nullptr, 1, W.data(), nullptr, {});
   });
-  std::vector<double> cre(B * B), cim(B * B), out(4 * B * B);
+  // The peer writes its K maps apart too, as W holds them.
+  std::vector<double> cre(B * B), cim(B * B), out(4 * B * B * K);
   const double t_peer = median_seconds(reps, [&] {
     cwt::analysis(B, map.data(), nullptr, cre.data(), cim.data());
-    for (std::size_t k = 0; k < K; ++k) cwt::synthesis(B, cre.data(), cim.data(), out.data(), nullptr);
+    for (std::size_t k = 0; k < K; ++k)
+      cwt::synthesis(B, cre.data(), cim.data(), out.data() + k * 4 * B * B, nullptr);
   });
   std::printf("axisymmetric B=%zu K=%zu transform_s=%.6f prepare_s=%.6f analysis_plus_K_syntheses_s=%.6f "
               "ratio=%.2f ratio_with_prepare=%.2f\n",

@@ -52,7 +52,6 @@ Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
     out->choice = choice;
     out->scales.assign(scale_count, PreparedScale());
     std::size_t widest = 1;
-    std::vector<double> weights;  // shared by the scales
     for (std::size_t k = 0; k < scale_count; ++k) {
       PreparedScale& s = out->scales[k];
       s.scale = scales[k];
@@ -60,7 +59,7 @@ Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
       s.im.assign(B * B, 0.0);
       WaveletChoice c = choice;
       c.scale = scales[k];
-      const Status st = north_pole_coefficients(c, B, s.re.data(), s.im.data(), &s.lost, &weights);
+      const Status st = north_pole_coefficients(c, B, s.re.data(), s.im.data(), &s.lost);
       if (st != Status::ok) return st;
       s.azimuthal_band = choice.wavelet->axisymmetric ? 1 : band_of(s, B);
       widest = std::max(widest, s.azimuthal_band);

@@ -5,7 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "core/quadrature.h"
+#include <fftw3.h>
+
+#include "core/fftw_threads.h"
 #include "wigner/coefficient_layout.h"
 
 namespace sphaera::cwt {
@@ -18,13 +20,48 @@ std::size_t fine_bandwidth(std::size_t B) { return std::max<std::size_t>(2 * B, 
 
 namespace {
 
-// An axisymmetric wavelet has the order 0 alone, f_l0 = sqrt(2 pi) times the
-// integral over x = cos(theta) of psi Pn_l(x): summed over the grid's 2F
-// colatitudes with its quadrature weights, the same sum the analysis of the
-// whole grid makes for a function that does not depend on the longitude,
-// from 2F values of the wavelet instead of 4F^2.
-Status axisymmetric_wavelet(const WaveletChoice& choice, std::size_t F, std::vector<double>& re,
-                            std::vector<double>& im, std::vector<double>& weights) {
+// Fejer's first rule on the n colatitudes (2t + 1) pi / (2n) of the grid,
+// for the integral over x = cos(theta) in [-1, 1]:
+//   w_t = (2/n) (1 - 2 sum_(j >= 1, 2j < n) cos(2j theta_t) / (4j^2 - 1)),
+// the DCT-III of the sequence 1, 0, -1/3, 0, -1/15, ... (the interpolatory
+// rule of these nodes, the one the grid's analysis sums with), in
+// O(n log n).
+bool fejer_weights(std::size_t n, std::vector<double>& w) {
+  std::vector<double> x(n, 0.0);
+  w.assign(n, 0.0);
+  x[0] = 1.0;
+  for (std::size_t j = 1; 2 * j < n; ++j) {
+    const double dj = static_cast<double>(j);
+    x[2 * j] = -1.0 / (4.0 * dj * dj - 1.0);
+  }
+  const PlannerThreads saved = plan_single_threaded();
+  fftw_plan plan = fftw_plan_r2r_1d(static_cast<int>(n), x.data(), w.data(), FFTW_REDFT01, FFTW_ESTIMATE);
+  if (plan != nullptr) {
+    fftw_execute(plan);
+    fftw_destroy_plan(plan);
+  }
+  restore_planner_threads(saved);
+  if (plan == nullptr) return false;
+  // FFTW's REDFT01 is x_0 + 2 sum_(j >= 1) x_j cos(pi j (2t + 1) / (2n)).
+  for (double& v : w) v *= 2.0 / static_cast<double>(n);
+  return true;
+}
+
+// The wavelet's coefficients on the grid of bandwidth F.  For an
+// axisymmetric wavelet only the order 0 is there (`order_zero`, F values,
+// re and im indexed by degree); otherwise re and im are the F x F host
+// matrices of the grid's analysis.
+struct FineWavelet {
+  std::size_t F = 0;
+  bool order_zero = false;
+  std::vector<double> re, im;
+};
+
+// f_l0 = sqrt(2 pi) times the integral over x = cos(theta) of psi Pn_l(x),
+// by Fejer's rule on the grid's 2F colatitudes: the same sum the analysis of
+// the whole grid makes for a function that does not depend on the
+// longitude, from 2F values of the wavelet instead of 4F^2.
+Status order_zero_coefficients(const WaveletChoice& choice, std::size_t F, FineWavelet& out) {
   const std::size_t side = 2 * F;
   const double pi = 3.141592653589793;
   std::vector<double> x(side), y(side, 0.0), z(side);
@@ -42,12 +79,9 @@ Status axisymmetric_wavelet(const WaveletChoice& choice, std::size_t F, std::vec
   call.extra[0] = choice.extra[0];
   call.extra[1] = choice.extra[1];
   const bool complex_values = choice.wavelet->info->complex_output;
-  std::vector<double> v_re(side), v_im(side, 0.0);
+  std::vector<double> v_re(side), v_im(side, 0.0), weights;
   choice.wavelet->info->evaluate(call, v_re.data(), complex_values ? v_im.data() : nullptr);
-  if (weights.size() != 2 * side) {
-    weights.assign(2 * side, 0.0);
-    quadrature_weights(static_cast<int>(F), weights.data());
-  }
+  if (!fejer_weights(side, weights)) return Status::out_of_memory;
   // P_l(z) by its recurrence l P_l = (2l - 1) z P_(l-1) - (l - 1) P_(l-2).
   std::vector<double> a(F + 1), b(F + 1);
   for (std::size_t l = 1; l <= F; ++l) {
@@ -55,34 +89,33 @@ Status axisymmetric_wavelet(const WaveletChoice& choice, std::size_t F, std::vec
     a[l] = (2.0 * dl - 1.0) / dl;
     b[l] = (dl - 1.0) / dl;
   }
-  std::vector<double> sum_re(F, 0.0), sum_im(F, 0.0);
+  out.F = F;
+  out.order_zero = true;
+  out.re.assign(F, 0.0);
+  out.im.assign(F, 0.0);
   for (std::size_t t = 0; t < side; ++t) {
     double previous = 0.0, current = 1.0;
     const double wr = weights[t] * v_re[t], wi = weights[t] * v_im[t];
     for (std::size_t l = 0; l < F; ++l) {
-      sum_re[l] += wr * current;
-      sum_im[l] += wi * current;
+      out.re[l] += wr * current;
+      out.im[l] += wi * current;
       const double next = a[l + 1] * z[t] * current - b[l + 1] * previous;
       previous = current;
       current = next;
     }
   }
-  re.assign(F * F, 0.0);
-  im.assign(F * F, 0.0);
   for (std::size_t l = 0; l < F; ++l) {
     const double factor = std::sqrt(2.0 * pi) * std::sqrt((2.0 * static_cast<double>(l) + 1.0) / 2.0);
-    const std::size_t at = wigner::host_offset(l, 0, F);
-    re[at] = factor * sum_re[l];
-    im[at] = factor * sum_im[l];
+    out.re[l] *= factor;
+    out.im[l] *= factor;
   }
   return Status::ok;
 }
 
 // The wavelet sampled on the grid of bandwidth F (column-major, like a host
-// map) and analysed there: F x F host matrices.
-Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, std::vector<double>& re,
-                        std::vector<double>& im, std::vector<double>& weights) {
-  if (choice.wavelet->axisymmetric) return axisymmetric_wavelet(choice, F, re, im, weights);
+// map) and analysed there.
+Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, FineWavelet& out) {
+  if (choice.wavelet->axisymmetric) return order_zero_coefficients(choice, F, out);
   const std::size_t side = 2 * F;
   std::vector<double> x(side * side), y(side * side), z(side * side);
   const double pi = 3.141592653589793;
@@ -101,11 +134,7 @@ Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, std::vector<
   call.x = x.data();
   call.y = y.data();
   call.z = z.data();
-  call.x0 = 0.0;
-  call.y0 = 0.0;
-  call.z0 = 1.0;
   call.scale = choice.scale;
-  call.angle = 0.0;
   call.extra[0] = choice.extra[0];
   call.extra[1] = choice.extra[1];
   const bool complex_values = choice.wavelet->info->complex_output;
@@ -114,18 +143,23 @@ Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, std::vector<
   x = std::vector<double>();
   y = std::vector<double>();
   z = std::vector<double>();
-  re.assign(F * F, 0.0);
-  im.assign(F * F, 0.0);
-  return analysis(F, v_re.data(), complex_values ? v_im.data() : nullptr, re.data(), im.data());
+  out.F = F;
+  out.order_zero = false;
+  out.re.assign(F * F, 0.0);
+  out.im.assign(F * F, 0.0);
+  return analysis(F, v_re.data(), complex_values ? v_im.data() : nullptr, out.re.data(), out.im.data());
 }
 
-// The power of each degree l < F of an F x F coefficient matrix.
-std::vector<long double> degree_power(const std::vector<double>& re, const std::vector<double>& im,
-                                      std::size_t F) {
-  std::vector<long double> power(F, 0.0L);
-  wigner::for_each_coefficient(F, [&](std::size_t l, long, std::size_t at) {
-    power[l] += static_cast<long double>(re[at]) * re[at] + static_cast<long double>(im[at]) * im[at];
-  });
+// The power of each degree l < F.
+std::vector<long double> degree_power(const FineWavelet& w) {
+  std::vector<long double> power(w.F, 0.0L);
+  auto add = [&](std::size_t l, std::size_t at) {
+    power[l] += static_cast<long double>(w.re[at]) * w.re[at] + static_cast<long double>(w.im[at]) * w.im[at];
+  };
+  if (w.order_zero)
+    for (std::size_t l = 0; l < w.F; ++l) add(l, l);
+  else
+    wigner::for_each_coefficient(w.F, [&](std::size_t l, long, std::size_t at) { add(l, at); });
   return power;
 }
 
@@ -141,18 +175,23 @@ double lost_fraction(const std::vector<long double>& power, std::size_t B) {
 }  // namespace
 
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
-                               double* coef_im, double* lost, std::vector<double>* weights) {
-  const std::size_t F = fine_bandwidth(B);
+                               double* coef_im, double* lost) {
   try {
-    std::vector<double> fine_re, fine_im, own_weights;
-    const Status s = analysed_wavelet(choice, F, fine_re, fine_im, weights != nullptr ? *weights : own_weights);
+    FineWavelet fine;
+    const Status s = analysed_wavelet(choice, fine_bandwidth(B), fine);
     if (s != Status::ok) return s;
+    const std::size_t F = fine.F;
     wigner::for_each_coefficient(B, [&](std::size_t l, long m, std::size_t to) {
-      const std::size_t at = wigner::host_offset(l, m, F);
-      coef_re[to] = fine_re[at];
-      coef_im[to] = fine_im[at];
+      if (fine.order_zero) {
+        coef_re[to] = m == 0 ? fine.re[l] : 0.0;
+        coef_im[to] = m == 0 ? fine.im[l] : 0.0;
+      } else {
+        const std::size_t at = wigner::host_offset(l, m, F);
+        coef_re[to] = fine.re[at];
+        coef_im[to] = fine.im[at];
+      }
     });
-    *lost = lost_fraction(degree_power(fine_re, fine_im, F), B);
+    *lost = lost_fraction(degree_power(fine), B);
     return Status::ok;
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
@@ -166,9 +205,9 @@ std::size_t search_bandwidth(std::size_t B) {
 std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance) {
   const std::size_t S = search_bandwidth(B);
   try {
-    std::vector<double> re, im, weights;
-    if (analysed_wavelet(choice, S, re, im, weights) != Status::ok) return 0;
-    const std::vector<long double> power = degree_power(re, im, S);
+    FineWavelet fine;
+    if (analysed_wavelet(choice, S, fine) != Status::ok) return 0;
+    const std::vector<long double> power = degree_power(fine);
     for (std::size_t b = 2 * B; 2 * b <= S; b *= 2)
       if (lost_fraction(power, b) <= tolerance) return b;
     return 0;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 #include "cwt/harmonic_transforms.h"
 #include "cwt/wavelet_names.h"
@@ -23,11 +22,11 @@ std::size_t fine_bandwidth(std::size_t B);
 // cut to the degrees below B: coef_re and coef_im receive a B x B host
 // matrix.  *lost receives the fraction of the wavelet's L2 norm at degrees B
 // and above, as measured on the finer grid: the square root of the cut
-// power over the power of every degree the finer grid holds.  `weights`,
-// when given, keeps the finer grid's quadrature weights (for the
-// axisymmetric wavelets) for the next call of the same B.
+// power over the power of every degree the finer grid holds.  An
+// axisymmetric wavelet's coefficients of order 0 come from its values on the
+// finer grid's colatitudes alone; the other orders are zero.
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
-                               double* coef_im, double* lost, std::vector<double>* weights = nullptr);
+                               double* coef_im, double* lost);
 
 // The bandwidth of the one analysis sufficient_bandwidth makes:
 // 8B within 64 .. 1024.
