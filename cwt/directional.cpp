@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fftw_threads.h"
+#include "cwt/accumulate.h"
 #include "wigner/coefficient_layout.h"
 #include "wigner/degree_threads.h"
 #include "wigner/half_pi.h"
@@ -18,22 +19,23 @@ namespace {
 
 using wigner::Status;
 
-// Delta^l_{m,k} for any signs, from the quarter table.
-inline double delta(const double* q, long l, long m, long k) {
-  const long am = m < 0 ? -m : m, ak = k < 0 ? -k : k;
-  const double v = q[am * (l + 1) + ak];
-  bool negate;
-  if (m < 0 && k < 0)
-    negate = ((am + ak) & 1) != 0;
-  else
-    negate = (m < 0 && ((l + ak) & 1)) || (k < 0 && ((l + am) & 1));
-  return negate ? -v : v;
-}
-
 // Row m of the degree's matrix in the order of the accumulation's rows:
-// entry q holds Delta_{m, l - q}, q = 0 .. 2l.
+// entry i holds Delta_{m, l - i}, i = 0 .. 2l, from row |m| of the quarter
+// table by the symmetries of half_pi.h:
+//   Delta_{m,-k} = (-1)^(l+m) Delta_{m,k},  Delta_{-m,k} = (-1)^(l+k) Delta_{m,k},
+//   Delta_{-m,-k} = (-1)^(m+k) Delta_{m,k}.
 void reversed_row(const double* q, long l, long m, double* row) {
-  for (long i = 0; i <= 2 * l; ++i) row[i] = delta(q, l, m, l - i);
+  const long am = m < 0 ? -m : m;
+  const double* source = q + am * (l + 1);
+  // k = l - i >= 0 for i <= l; k = -(i - l) < 0 for i > l.
+  if (m >= 0) {
+    for (long k = l; k >= 0; --k) row[l - k] = source[k];
+    const double sign = ((l + am) & 1) ? -1.0 : 1.0;
+    for (long k = 1; k <= l; ++k) row[l + k] = sign * source[k];
+  } else {
+    for (long k = l; k >= 0; --k) row[l - k] = ((l + k) & 1) ? -source[k] : source[k];
+    for (long k = 1; k <= l; ++k) row[l + k] = ((am + k) & 1) ? -source[k] : source[k];
+  }
 }
 
 // i^p (p of either sign) times (x, y).
@@ -87,6 +89,7 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
   const std::size_t total = orientations * rows * columns;
   try {
     Buffer X_re(total), X_im(total);
+    const AccumulateRow accumulate = accumulate_row();
     const unsigned workers = wigner::worker_count(2 * B - 1, exec);
     const std::size_t block = std::min<std::size_t>(B, degrees_per_block * workers);
     std::vector<std::vector<double>> tables(block, std::vector<double>(wigner::quarter_doubles(B - 1)));
@@ -145,12 +148,7 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
                       static_cast<std::size_t>(column0);
                   double* xr = X_re.data + offset;
                   double* xi = X_im.data + offset;
-                  const double* nrow = mine + (n + nl) * width;
-                  for (long i = 0; i < width; ++i) {
-                    const double d = mrow[i] * nrow[i];
-                    xr[i] += cr * d;
-                    xi[i] += ci * d;
-                  }
+                  accumulate(xr, xi, mrow, mine + (n + nl) * width, width, cr, ci);
                 }
               }
             }
