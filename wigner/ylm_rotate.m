@@ -43,9 +43,10 @@
 % Cost: about 4 B^3 / 3 multiply-adds, memory about B^2 doubles per thread.
 % The quarter-turn Wigner functions are computed degree by degree
 % (three-term recurrence over an eighth of the plane, completed by
-% symmetry); rotating and rotating back loses about 1e-14 relative at
-% B = 64 and 1e-13 at B = 1024.  Above B = 2048 the recurrence's start
-% values leave the range of doubles, and such B are refused.
+% symmetry); rotating and rotating back loses about 3e-15 of the largest
+% coefficient at B = 64 and 2e-14 at B = 1024.  The tables hold to about
+% degree 2500, beyond which the recurrence's start values leave the range
+% of doubles; B above 2048 is refused.
 %
 % Errors (each names ylm_rotate): a wrong argument count; C not a nonempty
 % square full double matrix (sparse, single, integer, logical, char, cell
