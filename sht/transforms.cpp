@@ -97,19 +97,35 @@ bool make_shape(std::size_t B, std::size_t K, bool real, Shape* s) {
   return true;
 }
 
-// Position of (l, m) in the host's B x B coefficient matrix.
-inline std::size_t host_position(int l, int m, int B) {
-  const std::size_t b = static_cast<std::size_t>(B);
-  std::size_t p;
-  if (m >= 0) {
-    const std::size_t u = static_cast<std::size_t>(m);
-    p = u * b - (u == 0 ? 0 : u * (u - 1) / 2) + static_cast<std::size_t>(l - m);
-  } else {
-    const std::size_t u = static_cast<std::size_t>(-m);
-    p = b * (b + 1) / 2 + (b - 1 - u) * (b - u) / 2 + static_cast<std::size_t>(l) - u;
+// The host positions of the run of order m (degrees |m| .. B-1) in the B x B
+// coefficient matrix: the packed sequence read row by row, so each step
+// moves one column right, or to the start of the next row.
+class HostRun {
+ public:
+  HostRun(int m, int B) : B_(static_cast<std::size_t>(B)) {
+    const std::size_t b = B_;
+    std::size_t p;
+    if (m >= 0) {
+      const std::size_t u = static_cast<std::size_t>(m);
+      p = u * b - (u == 0 ? 0 : u * (u - 1) / 2);
+    } else {
+      const std::size_t u = static_cast<std::size_t>(-m);
+      p = b * (b + 1) / 2 + (b - 1 - u) * (b - u) / 2;
+    }
+    row_ = p / b;
+    col_ = p % b;
   }
-  return p / b + b * (p % b);
-}
+  std::size_t at() const { return row_ + B_ * col_; }
+  void next() {
+    if (++col_ == B_) {
+      col_ = 0;
+      ++row_;
+    }
+  }
+
+ private:
+  std::size_t B_, row_ = 0, col_ = 0;
+};
 
 // The threads worth starting for B: small transforms are over before a
 // thread would have started.
@@ -337,17 +353,18 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
       kernels.analysis(job, plus, minus, acc);
       const double sign = (u % 2 == 1) ? -1.0 : 1.0;
       const double* c = s.c.get();
-      for (int l = u; l < Bi; ++l)
+      HostRun plus_run(u, Bi), minus_run(-u, Bi);
+      for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
         for (std::size_t k = 0; k < maps; ++k) {
           const std::size_t i = static_cast<std::size_t>(l - u);
           const double* v = acc + (i * maps + k) * Q;
           double* cre = coef_re + (first + k) * sh.coef;
           double* cim = coef_im + (first + k) * sh.coef;
-          const std::size_t p = host_position(l, u, Bi);
+          const std::size_t p = plus_run.at();
           cre[p] = c[i] * v[0];
           cim[p] = c[i] * v[1];
           if (u == 0) continue;
-          const std::size_t m = host_position(l, -u, Bi);
+          const std::size_t m = minus_run.at();
           if (real) {
             cre[m] = sign * cre[p];
             cim[m] = -sign * cim[p];
@@ -400,14 +417,15 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
       // The order's coefficients, with the harmonics' 1/sqrt(2 pi), the
       // recurrence's scale c_l (and the (-1)^u of the negative order).
       double* coef = s.acc.get();
-      for (int l = u; l < Bi; ++l)
+      HostRun plus_run(u, Bi), minus_run(-u, Bi);
+      for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
         for (std::size_t k = 0; k < maps; ++k) {
           const std::size_t i = static_cast<std::size_t>(l - u);
           const double f = c[i] * inv_sqrt_2pi;
           const double* cre = coef_re + (first + k) * sh.coef;
           const double* cim = coef_im != nullptr ? coef_im + (first + k) * sh.coef : nullptr;
           double* to = coef + (i * maps + k) * Q;
-          const std::size_t p = host_position(l, u, Bi);
+          const std::size_t p = plus_run.at();
           const double pre = cre[p];
           const double pim = cim != nullptr ? cim[p] : 0.0;
           if (u == 0) {
@@ -415,7 +433,7 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
             to[1] = real ? 0.0 : f * pim;
             continue;
           }
-          const std::size_t m = host_position(l, -u, Bi);
+          const std::size_t m = minus_run.at();
           const double mre = cre[m];
           const double mim = cim != nullptr ? cim[m] : 0.0;
           if (real) {
