@@ -138,7 +138,7 @@ unsigned threads_for(int B, unsigned asked) {
 
 // ------------------------------------------------------------------ plans
 
-// The ring plans of this entry, measured on first use on the calling thread
+// The ring plans of this entry, made on first use on the calling thread
 // (with FFTW's planner set to one thread, and set back afterwards).
 const detail::RingPlans* ring_plans(Entry& e, bool real) {
   std::lock_guard<std::mutex> lock(detail::planner_mutex());
@@ -146,27 +146,30 @@ const detail::RingPlans* ring_plans(Entry& e, bool real) {
   if (real ? (p.real_forward != nullptr && p.real_backward != nullptr) : (p.forward != nullptr && p.backward != nullptr))
     return &p;
   const int n = 2 * e.tables.B;
-  const int half = e.tables.B + 1;
-  const unsigned flags = FFTW_MEASURE;
+  const int crow = detail::complex_row(n), rrow = detail::real_row(n), hrow = detail::half_row(n);
+  // Measuring pays from B = 128 on (FFTW's measured plans of these rows run
+  // 10-35% faster, and its first call spends 0.1-0.5 s measuring); below,
+  // a call is over in a millisecond and estimating keeps the first one so.
+  const unsigned flags = e.tables.B >= 128 ? FFTW_MEASURE : FFTW_ESTIMATE;
   const PlannerThreads saved = plan_single_threaded();
   if (real) {
-    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * n);
-    Doubles bins = allocate(static_cast<std::size_t>(fft_rows) * 2 * half);
+    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * rrow);
+    Doubles bins = allocate(static_cast<std::size_t>(fft_rows) * 2 * hrow);
     if (rows && bins) {
       fftw_complex* h = reinterpret_cast<fftw_complex*>(bins.get());
       if (p.real_forward == nullptr)
-        p.real_forward = fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, n, h, nullptr, 1, half, flags);
+        p.real_forward = fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, rrow, h, nullptr, 1, hrow, flags);
       if (p.real_backward == nullptr)
-        p.real_backward = fftw_plan_many_dft_c2r(1, &n, fft_rows, h, nullptr, 1, half, rows.get(), nullptr, 1, n, flags);
+        p.real_backward = fftw_plan_many_dft_c2r(1, &n, fft_rows, h, nullptr, 1, hrow, rows.get(), nullptr, 1, rrow, flags);
     }
   } else {
-    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * n);
+    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * crow);
     if (rows) {
       fftw_complex* z = reinterpret_cast<fftw_complex*>(rows.get());
       if (p.forward == nullptr)
-        p.forward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, n, z, nullptr, 1, n, FFTW_FORWARD, flags);
+        p.forward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_FORWARD, flags);
       if (p.backward == nullptr)
-        p.backward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, n, z, nullptr, 1, n, FFTW_BACKWARD, flags);
+        p.backward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_BACKWARD, flags);
     }
   }
   restore_planner_threads(saved);
@@ -187,9 +190,9 @@ struct Scratch {
 
 bool prepare_rings(Scratch& s, const Shape& sh, bool real) {
   if (s.rows) return true;
-  const std::size_t n = sh.n;
-  s.rows = allocate(static_cast<std::size_t>(fft_rows) * (real ? n : 2 * n));
-  if (real) s.half = allocate(static_cast<std::size_t>(fft_rows) * 2 * (n / 2 + 1));
+  const int n = static_cast<int>(sh.n);
+  s.rows = allocate(static_cast<std::size_t>(fft_rows) * (real ? detail::real_row(n) : 2 * detail::complex_row(n)));
+  if (real) s.half = allocate(static_cast<std::size_t>(fft_rows) * 2 * detail::half_row(n));
   return s.rows && (!real || s.half);
 }
 
@@ -281,6 +284,9 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
   std::vector<Scratch> scratch;
   const std::size_t n = sh.n;
   const int Bi = sh.B;
+  const std::size_t crow = static_cast<std::size_t>(detail::complex_row(static_cast<int>(n)));
+  const std::size_t rrow = static_cast<std::size_t>(detail::real_row(static_cast<int>(n)));
+  const std::size_t hrow = static_cast<std::size_t>(detail::half_row(static_cast<int>(n)));
 
   for (std::size_t first = 0; first < K; first += sh.chunk) {
     const std::size_t maps = std::min(sh.chunk, K - first);
@@ -298,28 +304,35 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
         const double* im = real ? nullptr : map_im + (first + k) * sh.map;
         double* rows = s.rows.get();
         // The samples of a ring are n apart in the host's layout; a block's
-        // rings are adjacent there, so each longitude reads two short runs.
-        for (std::size_t j = 0; j < n; ++j)
+        // rings are adjacent there, so each longitude reads two short runs,
+        // and a few longitudes at a time fill a few adjacent row elements.
+        for (std::size_t j0 = 0; j0 < n; j0 += detail::copy_columns) {
+          const std::size_t j1 = std::min<std::size_t>(n, j0 + detail::copy_columns);
           for (int r = 0; r < fft_rows; ++r) {
             const bool inside = ring[r] >= 0;
-            const std::size_t at = inside ? static_cast<std::size_t>(ring[r]) + n * j : 0;
+            const std::size_t from = inside ? static_cast<std::size_t>(ring[r]) : 0;
             if (real) {
-              rows[r * n + j] = inside ? re[at] : 0.0;
+              double* to = rows + static_cast<std::size_t>(r) * rrow;
+              for (std::size_t j = j0; j < j1; ++j) to[j] = inside ? re[from + n * j] : 0.0;
             } else {
-              rows[2 * (r * n + j)] = inside ? re[at] : 0.0;
-              rows[2 * (r * n + j) + 1] = inside ? im[at] : 0.0;
+              double* to = rows + 2 * static_cast<std::size_t>(r) * crow;
+              for (std::size_t j = j0; j < j1; ++j) {
+                to[2 * j] = inside ? re[from + n * j] : 0.0;
+                to[2 * j + 1] = inside ? im[from + n * j] : 0.0;
+              }
             }
           }
+        }
         const double* z;
-        std::size_t stride;  // complex bins per row
+        std::size_t stride;  // complex elements per row
         if (real) {
           fftw_execute_dft_r2c(plans->real_forward, rows, reinterpret_cast<fftw_complex*>(s.half.get()));
           z = s.half.get();
-          stride = n / 2 + 1;
+          stride = hrow;
         } else {
           fftw_execute_dft(plans->forward, reinterpret_cast<fftw_complex*>(rows), reinterpret_cast<fftw_complex*>(rows));
           z = rows;
-          stride = n;
+          stride = crow;
         }
         for (std::size_t bin = 0; bin < sh.bins; ++bin) {
           if (!real && bin == static_cast<std::size_t>(Bi)) continue;  // no order reads it
@@ -399,6 +412,9 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
   std::vector<Scratch> scratch;
   const std::size_t n = sh.n;
   const int Bi = sh.B;
+  const std::size_t crow = static_cast<std::size_t>(detail::complex_row(static_cast<int>(n)));
+  const std::size_t rrow = static_cast<std::size_t>(detail::real_row(static_cast<int>(n)));
+  const std::size_t hrow = static_cast<std::size_t>(detail::half_row(static_cast<int>(n)));
 
   for (std::size_t first = 0; first < K; first += sh.chunk) {
     const std::size_t maps = std::min(sh.chunk, K - first);
@@ -460,10 +476,11 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
       const int b = static_cast<int>(item);
       std::ptrdiff_t ring[fft_rows];
       for (int r = 0; r < fft_rows; ++r) ring[r] = ring_of(b, r, sh);
-      const std::size_t stride = real ? n / 2 + 1 : n;  // complex bins per row
+      const std::size_t stride = real ? hrow : crow;  // complex elements per row
+      const std::size_t bins = real ? n / 2 + 1 : n;
       double* z = real ? s.half.get() : s.rows.get();
       for (std::size_t k = 0; k < maps; ++k) {
-        for (std::size_t bin = 0; bin < stride; ++bin) {
+        for (std::size_t bin = 0; bin < bins; ++bin) {
           // Bin B (the alternating one) is reached by no order.
           const bool empty = bin == static_cast<std::size_t>(Bi);
           const double* from = empty ? nullptr : bin_run(bin, k) + static_cast<std::size_t>(b) * block_doubles;
@@ -481,17 +498,23 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
           fftw_execute_dft(plans->backward, reinterpret_cast<fftw_complex*>(z), reinterpret_cast<fftw_complex*>(z));
         double* re = map_re + (first + k) * sh.map;
         double* im = real ? nullptr : map_im + (first + k) * sh.map;
-        for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t j0 = 0; j0 < n; j0 += detail::copy_columns) {
+          const std::size_t j1 = std::min<std::size_t>(n, j0 + detail::copy_columns);
           for (int r = 0; r < fft_rows; ++r) {
             if (ring[r] < 0) continue;
-            const std::size_t at = static_cast<std::size_t>(ring[r]) + n * j;
+            const std::size_t to = static_cast<std::size_t>(ring[r]);
             if (real) {
-              re[at] = rows[r * n + j];
+              const double* from = rows + static_cast<std::size_t>(r) * rrow;
+              for (std::size_t j = j0; j < j1; ++j) re[to + n * j] = from[j];
             } else {
-              re[at] = rows[2 * (r * n + j)];
-              im[at] = rows[2 * (r * n + j) + 1];
+              const double* from = rows + 2 * static_cast<std::size_t>(r) * crow;
+              for (std::size_t j = j0; j < j1; ++j) {
+                re[to + n * j] = from[2 * j];
+                im[to + n * j] = from[2 * j + 1];
+              }
             }
           }
+        }
       }
       return true;
     });
