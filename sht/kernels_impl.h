@@ -50,8 +50,8 @@ inline std::size_t vector_offset(int first, int v) {
 // of pairs from block `first` on, y being y_l at those pairs, with the pairs
 // still in the underflow zone given as zeros; degrees where every pair is
 // still there are skipped.  Returns the first degree index given to f.
-template <int NV, class F>
-inline int walk_degrees(const OrderJob& job, int first, F&& f) {
+template <int NV, bool Exact, class F>
+inline int walk_degrees_with(const OrderJob& job, int first, F&& f) {
   constexpr int lanes = 4 * NV;
   const int n = job.B - job.u;
   const int pair0 = first * block_pairs;
@@ -103,7 +103,7 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
     const Vec ai = broadcast(a[i + 1]);
     bool grown = false;
     for (int v = 0; v < NV; ++v) {
-      const Vec ax = fmadd(ai, x[v], ai * xl[v]);
+      const Vec ax = Exact ? fmadd(ai, x[v], ai * xl[v]) : ai * x[v];
       const Vec next = fmadd(ax, y1[v], -y0[v]);
       y0[v] = y1[v];
       y1[v] = next;
@@ -127,7 +127,7 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
   const auto step = [&](int at) {
     const Vec ai = broadcast(a[at + 1]);
     for (int v = 0; v < NV; ++v) {
-      const Vec ax = fmadd(ai, x[v], ai * xl[v]);
+      const Vec ax = Exact ? fmadd(ai, x[v], ai * xl[v]) : ai * x[v];
       const Vec next = fmadd(ax, y1[v], -y0[v]);
       y0[v] = y1[v];
       y1[v] = next;
@@ -146,6 +146,16 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
   }
   if (i < n) f(i, y1, Parity<0>());
   return lowest;
+}
+
+// The recurrence takes each factor times the node's exact cosine x + x_low
+// only where x_low is kept (near the poles, tables.h); elsewhere one product
+// less per value.
+template <int NV, class F>
+inline int walk_degrees(const OrderJob& job, int first, F&& f) {
+  bool exact = false;
+  for (int lane = 0; lane < 4 * NV; ++lane) exact = exact || job.x_low[first * block_pairs + lane] != 0.0;
+  return exact ? walk_degrees_with<NV, true>(job, first, f) : walk_degrees_with<NV, false>(job, first, f);
 }
 
 // ---------------------------------------------------------------- analysis
