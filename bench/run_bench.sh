@@ -10,6 +10,7 @@
 #
 # BENCH_CPU=N pins every timed process to CPU N (default: not pinned, so
 # that the scheduler can move a run off a core that something else uses).
+# BENCH_ONLY=fast runs the fast transforms' part alone.
 set -eu
 
 build=${1:?usage: run_bench.sh BUILD_DIR MAX_B}
@@ -45,7 +46,11 @@ say "fftw: $(dpkg-query -W -f='${Version}' libfftw3-double3 2>/dev/null || echo 
 say "pinned to CPU: ${BENCH_CPU:-no}"
 printf 'machine %s CPUs, %s\n' "$cpus" "$cpu" >> "$raw"
 
+all=yes
+[ "${BENCH_ONLY:-}" = fast ] && all=no
+
 B=32
+[ "$all" = yes ] || B=$((max_b + 1))
 while [ "$B" -le "$max_b" ]; do
   say ""
   say "=== B = $B"
@@ -61,13 +66,16 @@ while [ "$B" -le "$max_b" ]; do
   B=$((B * 2))
 done
 
+if [ "$all" = yes ]; then
 say ""
 say "=== single thread check (B = 256)"
 record $octave --eval "bench_threads(256)"
+fi
 
 say ""
-say "=== tables of one call: as built, with one plan per call, without the vector copies"
+[ "$all" = yes ] && say "=== tables of one call: as built, with one plan per call, without the vector copies"
 for B in 128 256 512; do
+  [ "$all" = yes ] || break
   [ "$B" -le "$max_b" ] || break
   reps=5
   [ "$B" -ge 512 ] && reps=3
@@ -110,10 +118,12 @@ for T in 1 2 4 8 $cpus; do
 done
 printf 'fast load after=%s\n' "$(cut -d' ' -f1 /proc/loadavg)" | tee -a "$raw"
 
+if [ "$all" = yes ]; then
 say ""
 say "=== wavelets on 10^6 points"
 record $pin $octave --eval "bench_wavelets(1e6)"
 record $pin "$bin/wavelet_kernels" 1000000
+fi
 
 awk -f "$here/summary.awk" "$raw" > "$report"
 say ""

@@ -12,6 +12,13 @@ function ms(s) { return sprintf(s * 1e3 >= 100 ? "%.0f" : (s * 1e3 >= 10 ? "%.1f
 function span(who, dir, b) { return ms(med[who, dir, b]) " (" ms(lo[who, dir, b]) "–" ms(hi[who, dir, b]) ")" }
 function mib(kb) { return sprintf("%.1f", kb / 1024) }
 function pps(x) { return sprintf("%.1f M", x / 1e6) }
+# The keys of src, as numbers, into dst[1..n] in increasing order; returns n.
+function sorted_keys(src, dst,   n, k, i, j, t) {
+  n = 0
+  for (k in src) dst[++n] = k + 0
+  for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (dst[j] < dst[i]) { t = dst[i]; dst[i] = dst[j]; dst[j] = t }
+  return n
+}
 
 $1 == "machine" { machine = $0; sub(/^machine /, "", machine) }
 ($1 == "ours" || $1 == "peer") && ($2 == "forward" || $2 == "inverse") {
@@ -103,9 +110,7 @@ END {
     for (i = 1; i <= nthr; i++)
       printf "| %s | %s | %s | %s | %s (%s) |\n", thr[i], thr_f[i], thr_n[i], thr_new[i], thr_busy[i], thr_ms[i]
   }
-  nf = 0
-  for (b in fbs) forder[++nf] = b + 0
-  for (i = 1; i <= nf; i++) for (j = i + 1; j <= nf; j++) if (forder[j] < forder[i]) { t = forder[i]; forder[i] = forder[j]; forder[j] = t }
+  nf = sorted_keys(fbs, forder)
   if (nf > 0) {
     split("complex,analysis complex,synthesis real,analysis real,synthesis", fk, " ")
     print ""
@@ -125,9 +130,7 @@ END {
     print "|---:|---:|---:|"
     for (i = 1; i <= nf; i++) printf "| %d | %s | %s |\n", forder[i], frt_o[forder[i]], frt_p[forder[i]]
     if (fsmall_b != "") printf "\nPer call at B = %s (complex, back to back): analysis %s µs, synthesis %s µs.\n", fsmall_b, fsmall_a, fsmall_s
-    nt = 0
-    for (t in ft) torder[++nt] = t + 0
-    for (i = 1; i <= nt; i++) for (j = i + 1; j <= nt; j++) if (torder[j] < torder[i]) { t = torder[i]; torder[i] = torder[j]; torder[j] = t }
+    nt = sorted_keys(ft, torder)
     b = fthr_b
     print ""
     printf "#### Fast transforms on threads at B = %d (libsharp with the same OMP_NUM_THREADS; load average %s before, %s after): ms (speed-up over one thread)\n", b, fload_b, fload_a
@@ -141,9 +144,7 @@ END {
                             ms(ftp[b, t, fk[j]]), ftp[b, 1, fk[j]] / ftp[b, t, fk[j]])
       print line " |"
     }
-    nm = 0
-    for (m in fmb) morder[++nm] = m + 0
-    for (i = 1; i <= nm; i++) for (j = i + 1; j <= nm; j++) if (morder[j] < morder[i]) { t = morder[i]; morder[i] = morder[j]; morder[j] = t }
+    nm = sorted_keys(fmb, morder)
     if (nm > 0) {
       print ""
       print "#### Fast transforms: peak memory one call adds beyond its argument and result (MiB, one thread)"
@@ -156,10 +157,14 @@ END {
           mib(fmem[m, "analysis,real"]), mib(fmem[m, "synthesis,real"]), mib(mem["peer", "forward", m]), mib(mem["peer", "inverse", m])
       }
     }
-    first_h = 1
-    for (b in fh) {
-      if (first_h) { print ""; print "#### Single harmonics: worst coefficient error of the analysis of long-double samples"; print ""; print "| B | worst |"; print "|---:|---:|"; first_h = 0 }
-      printf "| %d | %s |\n", b, fh[b]
+    nh = sorted_keys(fh, horder)
+    if (nh > 0) {
+      print ""
+      print "#### Single harmonics: worst coefficient error of the analysis of long-double samples"
+      print ""
+      print "| B | worst |"
+      print "|---:|---:|"
+      for (i = 1; i <= nh; i++) printf "| %d | %s |\n", horder[i], fh[horder[i]]
     }
   }
   if (nw > 0) {

@@ -263,6 +263,34 @@ inline std::ptrdiff_t ring_of(int b, int r, const Shape& sh) {
   return r < block_pairs ? pair : static_cast<std::ptrdiff_t>(sh.n) - 1 - pair;
 }
 
+// What both directions set up before their stages: the shape, the cached
+// entry and plans, the kernels, the spectra and the threads' scratch.
+struct Call {
+  Shape shape;
+  std::shared_ptr<Entry> entry;
+  const detail::RingPlans* plans = nullptr;
+  const detail::KernelSet* kernels = nullptr;
+  Doubles spectra;
+  std::vector<Scratch> scratch;
+  std::size_t crow = 0, rrow = 0, hrow = 0;  // the ring groups' row lengths (cache.h)
+};
+
+Status begin(std::size_t B, std::size_t K, bool real, Call* c) {
+  if (!make_shape(B, K, real, &c->shape)) return Status::invalid_size;
+  c->entry = detail::entry_for(c->shape.B);
+  if (!c->entry) return Status::out_of_memory;
+  c->plans = ring_plans(*c->entry, real);
+  if (c->plans == nullptr) return Status::out_of_memory;
+  c->kernels = &detail::kernel_set();
+  c->spectra = allocate(c->shape.bins * c->shape.chunk * c->shape.run);
+  if (!c->spectra) return Status::out_of_memory;
+  const int n = static_cast<int>(c->shape.n);
+  c->crow = static_cast<std::size_t>(detail::complex_row(n));
+  c->rrow = static_cast<std::size_t>(detail::real_row(n));
+  c->hrow = static_cast<std::size_t>(detail::half_row(n));
+  return Status::ok;
+}
+
 }  // namespace
 
 // ================================================================ analysis
@@ -270,27 +298,20 @@ inline std::ptrdiff_t ring_of(int b, int r, const Shape& sh) {
 Status analysis(std::size_t B, std::size_t K, const double* map_re, const double* map_im, double* coef_re,
                 double* coef_im, const Execution& exec) {
   const bool real = map_im == nullptr;
-  Shape sh;
-  if (!make_shape(B, K, real, &sh)) return Status::invalid_size;
-  const std::shared_ptr<Entry> entry = detail::entry_for(sh.B);
-  if (!entry) return Status::out_of_memory;
-  const Tables& t = entry->tables;
-  const detail::RingPlans* plans = ring_plans(*entry, real);
-  if (plans == nullptr) return Status::out_of_memory;
-  const detail::KernelSet& kernels = detail::kernel_set();
-
-  Doubles spectra = allocate(sh.bins * sh.chunk * sh.run);
-  if (!spectra) return Status::out_of_memory;
-  std::vector<Scratch> scratch;
+  Call call;
+  if (const Status st = begin(B, K, real, &call); st != Status::ok) return st;
+  const Shape& sh = call.shape;
+  const Tables& t = call.entry->tables;
+  const detail::RingPlans* plans = call.plans;
+  const detail::KernelSet& kernels = *call.kernels;
+  std::vector<Scratch>& scratch = call.scratch;
   const std::size_t n = sh.n;
   const int Bi = sh.B;
-  const std::size_t crow = static_cast<std::size_t>(detail::complex_row(static_cast<int>(n)));
-  const std::size_t rrow = static_cast<std::size_t>(detail::real_row(static_cast<int>(n)));
-  const std::size_t hrow = static_cast<std::size_t>(detail::half_row(static_cast<int>(n)));
+  const std::size_t crow = call.crow, rrow = call.rrow, hrow = call.hrow;
 
   for (std::size_t first = 0; first < K; first += sh.chunk) {
     const std::size_t maps = std::min(sh.chunk, K - first);
-    double* spec = spectra.get();
+    double* spec = call.spectra.get();
     const auto bin_run = [&](std::size_t bin, std::size_t k) { return spec + (bin * maps + k) * sh.run; };
 
     // The rings: FFTs of each block's 16 rings, folded and weighted.
@@ -398,27 +419,20 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
 Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const double* coef_im, double* map_re,
                  double* map_im, const Execution& exec) {
   const bool real = map_im == nullptr;
-  Shape sh;
-  if (!make_shape(B, K, real, &sh)) return Status::invalid_size;
-  const std::shared_ptr<Entry> entry = detail::entry_for(sh.B);
-  if (!entry) return Status::out_of_memory;
-  const Tables& t = entry->tables;
-  const detail::RingPlans* plans = ring_plans(*entry, real);
-  if (plans == nullptr) return Status::out_of_memory;
-  const detail::KernelSet& kernels = detail::kernel_set();
-
-  Doubles spectra = allocate(sh.bins * sh.chunk * sh.run);
-  if (!spectra) return Status::out_of_memory;
-  std::vector<Scratch> scratch;
+  Call call;
+  if (const Status st = begin(B, K, real, &call); st != Status::ok) return st;
+  const Shape& sh = call.shape;
+  const Tables& t = call.entry->tables;
+  const detail::RingPlans* plans = call.plans;
+  const detail::KernelSet& kernels = *call.kernels;
+  std::vector<Scratch>& scratch = call.scratch;
   const std::size_t n = sh.n;
   const int Bi = sh.B;
-  const std::size_t crow = static_cast<std::size_t>(detail::complex_row(static_cast<int>(n)));
-  const std::size_t rrow = static_cast<std::size_t>(detail::real_row(static_cast<int>(n)));
-  const std::size_t hrow = static_cast<std::size_t>(detail::half_row(static_cast<int>(n)));
+  const std::size_t crow = call.crow, rrow = call.rrow, hrow = call.hrow;
 
   for (std::size_t first = 0; first < K; first += sh.chunk) {
     const std::size_t maps = std::min(sh.chunk, K - first);
-    double* spec = spectra.get();
+    double* spec = call.spectra.get();
     const auto bin_run = [&](std::size_t bin, std::size_t k) { return spec + (bin * maps + k) * sh.run; };
 
     // The orders: bins u and -u of every ring.
