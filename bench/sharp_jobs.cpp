@@ -106,6 +106,42 @@ void sharp_inverse_job(const SharpSetup& s, SharpWork& w) {
   sharp_run(s, SHARP_ALM2MAP, w.alm_b.data(), w.map_im.data());
 }
 
+void sharp_real_forward_job(const SharpSetup& s, SharpWork& w) {
+  const int B = s.B;
+  sharp_run(s, SHARP_MAP2ALM, w.alm_a.data(), w.map_re.data());
+  for (int m = 0; m < B; ++m) {
+    const double sign = (m % 2 == 0) ? 1.0 : -1.0;
+    const std::size_t pos = packed_run_start(m, B);
+    const std::size_t neg = m > 0 ? packed_run_start(-m, B) : 0;
+    for (int l = m; l < B; ++l) {
+      const Complex a = w.alm_a[sharp_index(l, m, B)];
+      w.coeff_re[pos + (l - m)] = a.real();
+      w.coeff_im[pos + (l - m)] = a.imag();
+      if (m > 0) {
+        w.coeff_re[neg + (l - m)] = sign * a.real();
+        w.coeff_im[neg + (l - m)] = -sign * a.imag();
+      }
+    }
+  }
+}
+
+void sharp_real_inverse_job(const SharpSetup& s, SharpWork& w) {
+  const int B = s.B;
+  for (int m = 0; m < B; ++m) {
+    const double sign = (m % 2 == 0) ? 1.0 : -1.0;
+    const std::size_t pos = packed_run_start(m, B);
+    const std::size_t neg = m > 0 ? packed_run_start(-m, B) : 0;
+    for (int l = m; l < B; ++l) {
+      const Complex f(w.coeff_re[pos + (l - m)], w.coeff_im[pos + (l - m)]);
+      const Complex g = m > 0 ? sign * std::conj(Complex(w.coeff_re[neg + (l - m)],
+                                                         w.coeff_im[neg + (l - m)]))
+                              : std::conj(f);
+      w.alm_a[sharp_index(l, m, B)] = 0.5 * (f + g);
+    }
+  }
+  sharp_run(s, SHARP_ALM2MAP, w.alm_a.data(), w.map_re.data());
+}
+
 void random_coefficients(SharpWork& w, int B, unsigned seed) {
   std::mt19937_64 gen(seed);
   std::uniform_real_distribution<double> u(-1.0, 1.0);

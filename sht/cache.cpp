@@ -23,7 +23,7 @@ std::mutex& planner_mutex() {
 
 Entry::~Entry() {
   std::lock_guard<std::mutex> lock(planner_mutex());
-  for (fftw_plan p : {plans.forward_complex, plans.forward_real, plans.backward_complex, plans.backward_real})
+  for (fftw_plan p : {plans.forward, plans.backward, plans.real_forward, plans.real_backward})
     if (p != nullptr) fftw_destroy_plan(p);
 }
 

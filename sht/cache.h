@@ -14,15 +14,18 @@
 
 namespace sphaera::sht::detail {
 
-// The longitude transforms of one bandwidth, all 2B rings of a map at once,
-// between the host layout (ring t's samples 2B apart) and the spectra
-// (bin k of ring t at [k * 2B + t]).  Made on first use, unaligned so that
-// they run on any arrays of their shape.
+// Rings are transformed in groups of fft_rows: the northern and the
+// southern rings of one block of ring pairs, each ring a contiguous row of 2B
+// samples (complex, interleaved) or, for real maps, 2B reals and B + 1
+// complex bins.  The plans are measured once per bandwidth on buffers of the
+// engine's own (so of FFTW's alignment) and then run on any such buffers.
+inline constexpr int fft_rows = 16;
+
 struct RingPlans {
-  fftw_plan forward_complex = nullptr;  // split c2c, map -> bins 0 .. 2B-1
-  fftw_plan forward_real = nullptr;     // split r2c, map -> bins 0 .. B
-  fftw_plan backward_complex = nullptr; // split c2c (sign +1), bins -> map
-  fftw_plan backward_real = nullptr;    // split c2r, bins 0 .. B -> map (destroys the bins)
+  fftw_plan forward = nullptr;   // complex rows, in place, sign -1
+  fftw_plan backward = nullptr;  // complex rows, in place, sign +1
+  fftw_plan real_forward = nullptr;   // real rows -> half-spectrum rows
+  fftw_plan real_backward = nullptr;  // half-spectrum rows -> real rows (overwrites its input)
 };
 
 struct Entry {

@@ -14,15 +14,23 @@
 
 namespace sphaera::sht::detail {
 
-// Ring pairs per block: the data of one block is contiguous.
+// Ring pairs per block.  The spectra the kernels read (analysis) or write
+// (synthesis) hold, for each bin and map, one run of block_doubles per block:
+//   [parity or hemisphere][real, imaginary][pair in the block]
+// where parity 0/1 is the sum/difference of the pair's two rings (analysis,
+// weights included) and hemisphere 0/1 the northern/southern ring (synthesis).
 inline constexpr int block_pairs = 8;
+inline constexpr int block_doubles = 4 * block_pairs;
 
 // Values below 2^-scale_bits * 2^(scale_bits/2) are carried as a mantissa
 // and a count of factors 2^-scale_bits; a pair whose count is not yet zero
 // contributes nothing (its true value is below 2^-(scale_bits/2)).
 inline constexpr int scale_bits = 900;
 
-// One order's job.
+// One order's job.  The kernels run the recurrence on y_l = Pn_l^u / c_l,
+//   y_l = a[l-u] x y_(l-1) - y_(l-2)   (y_(u-1) = 0, y_u = Pn_u^u),
+// which takes one product and one fused multiply-add per value; the scale
+// factors c_l go into the coefficients (tables.h).
 struct OrderJob {
   int B = 0;                     // bandwidth: degrees l = u .. B-1
   int u = 0;                     // the order, >= 0
@@ -30,24 +38,23 @@ struct OrderJob {
   const double* x = nullptr;     // cos theta of each pair's northern ring (blocks * block_pairs)
   const double* start = nullptr; // mantissa of Pn_u^u at each pair
   const int* scale = nullptr;    // its count of factors 2^-scale_bits
-  const double* alpha = nullptr; // recurrence factors by l - u, B - u + 1 of them:
-  const double* beta = nullptr;  //   P_l = alpha[l-u] x P_(l-1) - beta[l-u] P_(l-2)
+  const double* a = nullptr;     // recurrence factors by l - u (a[0] unused), B - u + 1 of them
   int maps = 1;                  // K maps share every Legendre value
-  int quantities = 2;            // values per (pair, parity, map): 2 or 4
-  double* scratch = nullptr;     // (B - u) * block_pairs doubles when maps > 1
+  bool negative = false;         // the bin of -u too (complex maps, u > 0): 4 quantities, else 2
+  std::size_t map_stride = 0;    // doubles from one map's run of a bin to the next map's (blocks * block_doubles)
+  double* scratch = nullptr;     // (B - u) * 2 * block_pairs doubles
 };
 
-// Analysis: for every l, map k and quantity q,
-//   acc[((l-u) K + k) Q + q] += sum over pairs i of Pn_l^u(x_i) d(i, k, (l-u)&1, q)
-// with d(i, ...) at data[(((blk K + k) 2 + parity) Q + q) block_pairs + lane],
-// i = blk * block_pairs + lane; block after block, in increasing order.
-using AnalysisKernel = void (*)(const OrderJob& job, const double* data, double* acc);
+// Analysis: acc[((l-u) K + k) Q + q] = sum over every pair i of y_l(x_i) times
+// the pair's value of quantity q (real, imaginary part of bin u, then of bin -u)
+// at the parity of l - u, for map k; Q = 4 when job.negative, else 2.  `plus`
+// and `minus` are the runs of bins u and -u (minus unused unless negative).
+// `acc` needs (B - u) * K * Q * 4 doubles; the sums land in its first quarter.
+using AnalysisKernel = void (*)(const OrderJob& job, const double* plus, const double* minus, double* acc);
 
-// Synthesis: for every pair i, map k, hemisphere h (0 north, 1 south), q,
-//   out[(((blk K + k) 2 + h) Q + q) block_pairs + lane] =
-//     sum over l of (+-1)^h... : even-parity sum + (h ? -1 : 1) odd-parity sum,
-// where the parity sums are sum over l of that parity of Pn_l^u(x_i) c[((l-u) K + k) Q + q].
-using SynthesisKernel = void (*)(const OrderJob& job, const double* coef, double* out);
+// Synthesis: writes bins u (and -u) of every map: at each pair and
+// hemisphere h, sum over l of (+-1)^((l-u) h) y_l(x_i) coef[((l-u) K + k) Q + q].
+using SynthesisKernel = void (*)(const OrderJob& job, const double* coef, double* plus, double* minus);
 
 struct KernelSet {
   const char* name;

@@ -2,11 +2,11 @@
 // kernels_<set>.cpp includes this file inside its own namespace, compiled
 // with its own target flags.  See kernels.h for what they compute.
 //
-// A block is two vectors of four ring pairs.  The vectors are GCC/clang
-// vector extensions: one AVX2 register each, or two SSE2 registers on the
-// baseline.  Each kernel walks the degrees of one block once, and every map
-// of a batch takes the very same Legendre values in the same order, so a
-// batch gives the bits of its separate calls.
+// The vectors are GCC/clang vector extensions of four doubles: one AVX2
+// register each, or two SSE2 registers on the baseline.  A kernel walks the
+// degrees of a group of ring pairs once; every map of a batch takes the very
+// same Legendre values in the same order, so a batch gives the bits of its
+// separate calls.
 //
 // (no include guard: included once per kernel file, after <cmath>, <cstring>
 // and "sht/kernels.h")
@@ -24,122 +24,156 @@ inline void store(double* p, Vec v) { std::memcpy(p, &v, sizeof v); }
 
 inline Vec broadcast(double a) { return Vec{a, a, a, a}; }
 
-// Calls f(i, p) for the degrees l = u + i, i = 0 .. B-u-1, of block `blk`,
-// p being Pn_l^u at its eight pairs, with the pairs still in the underflow
-// zone given as zeros; degrees where every pair is still there are skipped.
-template <class F>
-inline void walk_degrees(const OrderJob& job, int blk, F&& f) {
+// Where vector v of a group starting at block `first` lies in a block run:
+// block first + v / 2, lanes 4 (v % 2) .. 4 (v % 2) + 3.
+inline std::size_t vector_offset(int first, int v) {
+  return static_cast<std::size_t>(first + v / 2) * block_doubles + static_cast<std::size_t>(v % 2) * 4;
+}
+
+// Calls f(i, y) for the degrees l = u + i, i = 0 .. B-u-1, of the NV vectors
+// of pairs from block `first` on, y being y_l at those pairs, with the pairs
+// still in the underflow zone given as zeros; degrees where every pair is
+// still there are skipped.  Returns the first degree index given to f.
+template <int NV, class F>
+inline int walk_degrees(const OrderJob& job, int first, F&& f) {
+  constexpr int lanes = 4 * NV;
   const int n = job.B - job.u;
-  const int first = blk * block_pairs;
-  const Vec x[2] = {load(job.x + first), load(job.x + first + 4)};
-  Vec p0[2] = {broadcast(0.0), broadcast(0.0)};
-  Vec p1[2] = {load(job.start + first), load(job.start + first + 4)};
-  int scale[block_pairs];
+  const int pair0 = first * block_pairs;
+  Vec x[NV], y0[NV], y1[NV];
+  for (int v = 0; v < NV; ++v) {
+    x[v] = load(job.x + pair0 + 4 * v);
+    y0[v] = broadcast(0.0);
+    y1[v] = load(job.start + pair0 + 4 * v);
+  }
+  int scale[lanes];
   bool scaled = false;
-  for (int lane = 0; lane < block_pairs; ++lane) {
-    scale[lane] = job.scale[first + lane];
+  for (int lane = 0; lane < lanes; ++lane) {
+    scale[lane] = job.scale[pair0 + lane];
     scaled = scaled || scale[lane] > 0;
   }
-  const double* alpha = job.alpha;
-  const double* beta = job.beta;
-
+  const double* a = job.a;
   int i = 0;
-  // Some pairs still carry a scale: their values are counted as zeros until
-  // the recurrence has brought them back into range.
+  int lowest = n;
+
+  // Some pairs still carry a scale: their values are counted as zeros
+  // (through `ready`) until the recurrence has brought them back into range.
+  // Only a pair that grows past `big` needs a look of its own.
   const double big = std::ldexp(1.0, scale_bits / 2);
   const double shrink = std::ldexp(1.0, -scale_bits);
-  while (scaled && i < n) {
-    bool any_ready = false;
-    double counted[block_pairs];
-    for (int lane = 0; lane < block_pairs; ++lane) {
-      const bool ready = scale[lane] == 0;
-      any_ready = any_ready || ready;
-      counted[lane] = ready ? p1[lane / 4][lane % 4] : 0.0;
+  Vec ready[NV] = {};
+  bool any_ready = false;
+  const auto set_ready = [&] {
+    scaled = false;
+    any_ready = false;
+    for (int lane = 0; lane < lanes; ++lane) {
+      ready[lane / 4][lane % 4] = scale[lane] == 0 ? 1.0 : 0.0;
+      scaled = scaled || scale[lane] > 0;
+      any_ready = any_ready || scale[lane] == 0;
     }
+  };
+  if (scaled) set_ready();
+  const Vec upper = broadcast(big), lower = broadcast(-big);
+  while (scaled && i < n) {
     if (any_ready) {
-      const Vec q[2] = {load(counted), load(counted + 4)};
+      Vec q[NV];
+      for (int v = 0; v < NV; ++v) q[v] = y1[v] * ready[v];
+      if (lowest == n) lowest = i;
       f(i, q);
     }
-    const Vec a = broadcast(alpha[i + 1]);
-    const Vec b = broadcast(beta[i + 1]);
-    for (int v = 0; v < 2; ++v) {
-      const Vec next = (a * x[v]) * p1[v] - b * p0[v];
-      p0[v] = p1[v];
-      p1[v] = next;
-    }
-    scaled = false;
-    for (int lane = 0; lane < block_pairs; ++lane) {
-      if (scale[lane] == 0) continue;
-      double& hi = p1[lane / 4][lane % 4];
-      if (std::fabs(hi) > big) {
-        hi *= shrink;
-        p0[lane / 4][lane % 4] *= shrink;
-        --scale[lane];
-      }
-      scaled = scaled || scale[lane] > 0;
+    const Vec ai = broadcast(a[i + 1]);
+    bool grown = false;
+    for (int v = 0; v < NV; ++v) {
+      const Vec next = (ai * x[v]) * y1[v] - y0[v];
+      y0[v] = y1[v];
+      y1[v] = next;
+      const auto out = (next > upper) | (next < lower);
+      grown = grown || ((out[0] | out[1]) | (out[2] | out[3])) != 0;
     }
     ++i;
+    if (!grown) continue;
+    for (int lane = 0; lane < lanes; ++lane) {
+      const double hi = y1[lane / 4][lane % 4];
+      if (scale[lane] > 0 && std::fabs(hi) > big) {
+        y1[lane / 4][lane % 4] = hi * shrink;
+        y0[lane / 4][lane % 4] = y0[lane / 4][lane % 4] * shrink;
+        --scale[lane];
+      }
+    }
+    set_ready();
   }
+  if (lowest == n && i < n) lowest = i;
   for (; i < n; ++i) {
-    f(i, p1);
-    const Vec a = broadcast(alpha[i + 1]);
-    const Vec b = broadcast(beta[i + 1]);
-    for (int v = 0; v < 2; ++v) {
-      const Vec next = (a * x[v]) * p1[v] - b * p0[v];
-      p0[v] = p1[v];
-      p1[v] = next;
+    f(i, y1);
+    const Vec ai = broadcast(a[i + 1]);
+    for (int v = 0; v < NV; ++v) {
+      const Vec next = (ai * x[v]) * y1[v] - y0[v];
+      y0[v] = y1[v];
+      y1[v] = next;
     }
   }
+  return lowest;
 }
 
 // ---------------------------------------------------------------- analysis
 
-template <int Q>
-inline void analysis_degree(const Vec (&p)[2], const double* d, int parity, double* acc) {
+// Adds the group's contribution at degree index i, map k, into the lane sums
+// acc (Q vectors).
+template <int NV, int Q>
+inline void analysis_degree(const Vec (&y)[NV], const double* plus, const double* minus, int first, int parity,
+                            double* acc) {
   for (int q = 0; q < Q; ++q) {
-    const double* dq = d + (parity * Q + q) * block_pairs;
-    const Vec s = p[0] * load(dq) + p[1] * load(dq + 4);
-    acc[q] += (s[0] + s[1]) + (s[2] + s[3]);
+    const double* run = (q < 2 ? plus : minus) + (parity * 2 + (q & 1)) * block_pairs;
+    Vec s = y[0] * load(run + vector_offset(first, 0));
+    for (int v = 1; v < NV; ++v) s += y[v] * load(run + vector_offset(first, v));
+    store(acc + 4 * q, load(acc + 4 * q) + s);
+  }
+}
+
+template <int NV, int Q>
+void analysis_group(const OrderJob& job, const double* plus, const double* minus, int first, double* acc) {
+  const int K = job.maps;
+  if (K == 1) {
+    walk_degrees<NV>(job, first, [&](int i, const Vec (&y)[NV]) {
+      analysis_degree<NV, Q>(y, plus, minus, first, i & 1, acc + static_cast<std::size_t>(i) * Q * 4);
+    });
+    return;
+  }
+  // A batch: the group's Legendre values once, then every map from them.
+  double* values = job.scratch;
+  const int n = job.B - job.u;
+  const int lowest = walk_degrees<NV>(job, first, [&](int i, const Vec (&y)[NV]) {
+    for (int v = 0; v < NV; ++v) store(values + static_cast<std::size_t>(i) * 4 * NV + 4 * v, y[v]);
+  });
+  for (int k = 0; k < K; ++k) {
+    const double* pk = plus + static_cast<std::size_t>(k) * job.map_stride;
+    const double* mk = minus + static_cast<std::size_t>(k) * job.map_stride;
+    for (int i = lowest; i < n; ++i) {
+      Vec y[NV];
+      for (int v = 0; v < NV; ++v) y[v] = load(values + static_cast<std::size_t>(i) * 4 * NV + 4 * v);
+      analysis_degree<NV, Q>(y, pk, mk, first, i & 1, acc + (static_cast<std::size_t>(i) * K + k) * Q * 4);
+    }
   }
 }
 
 template <int Q>
-void analysis_order(const OrderJob& job, const double* data, double* acc) {
-  const int K = job.maps;
-  const std::size_t block_doubles = static_cast<std::size_t>(K) * 2 * Q * block_pairs;
-  for (int blk = 0; blk < job.blocks; ++blk) {
-    const double* d = data + static_cast<std::size_t>(blk) * block_doubles;
-    if (K == 1) {
-      walk_degrees(job, blk, [&](int i, const Vec (&p)[2]) {
-        analysis_degree<Q>(p, d, i & 1, acc + static_cast<std::size_t>(i) * Q);
-      });
-      continue;
-    }
-    // A batch: the block's Legendre values once, then every map from them.
-    double* values = job.scratch;
-    const int n = job.B - job.u;
-    int lowest = n;
-    walk_degrees(job, blk, [&](int i, const Vec (&p)[2]) {
-      if (lowest == n) lowest = i;
-      store(values + static_cast<std::size_t>(i) * block_pairs, p[0]);
-      store(values + static_cast<std::size_t>(i) * block_pairs + 4, p[1]);
-    });
-    for (int k = 0; k < K; ++k) {
-      const double* dk = d + static_cast<std::size_t>(k) * 2 * Q * block_pairs;
-      for (int i = lowest; i < n; ++i) {
-        const double* v = values + static_cast<std::size_t>(i) * block_pairs;
-        const Vec p[2] = {load(v), load(v + 4)};
-        analysis_degree<Q>(p, dk, i & 1, acc + (static_cast<std::size_t>(i) * K + k) * Q);
-      }
-    }
+void analysis_order(const OrderJob& job, const double* plus, const double* minus, double* acc) {
+  const std::size_t sums = static_cast<std::size_t>(job.B - job.u) * job.maps * Q;
+  for (std::size_t j = 0; j < 4 * sums; ++j) acc[j] = 0.0;
+  // Two blocks at a time (four vectors), then the odd one out.
+  int first = 0;
+  for (; first + 2 <= job.blocks; first += 2) analysis_group<4, Q>(job, plus, minus, first, acc);
+  if (first < job.blocks) analysis_group<2, Q>(job, plus, minus, first, acc);
+  for (std::size_t j = 0; j < sums; ++j) {
+    const double* s = acc + 4 * j;
+    acc[j] = (s[0] + s[1]) + (s[2] + s[3]);
   }
 }
 
-void analysis(const OrderJob& job, const double* data, double* acc) {
-  if (job.quantities == 4)
-    analysis_order<4>(job, data, acc);
+void analysis(const OrderJob& job, const double* plus, const double* minus, double* acc) {
+  if (job.negative)
+    analysis_order<4>(job, plus, minus, acc);
   else
-    analysis_order<2>(job, data, acc);
+    analysis_order<2>(job, plus, minus, acc);
 }
 
 // --------------------------------------------------------------- synthesis
@@ -150,62 +184,61 @@ struct Sums {
 };
 
 template <int Q>
-inline void synthesis_degree(const Vec (&p)[2], const double* c, int parity, Sums<Q>& sums) {
+inline void synthesis_degree(const Vec (&y)[2], const double* c, int parity, Sums<Q>& sums) {
   for (int q = 0; q < Q; ++q) {
     const Vec cq = broadcast(c[q]);
-    sums.s[parity][q][0] += p[0] * cq;
-    sums.s[parity][q][1] += p[1] * cq;
+    sums.s[parity][q][0] += y[0] * cq;
+    sums.s[parity][q][1] += y[1] * cq;
   }
 }
 
 template <int Q>
-inline void synthesis_store(const Sums<Q>& sums, double* out) {
-  for (int q = 0; q < Q; ++q)
+inline void synthesis_store(const Sums<Q>& sums, double* plus, double* minus, int blk) {
+  for (int q = 0; q < Q; ++q) {
+    double* run = (q < 2 ? plus : minus) + static_cast<std::size_t>(blk) * block_doubles + (q & 1) * block_pairs;
     for (int v = 0; v < 2; ++v) {
       const Vec even = sums.s[0][q][v];
       const Vec odd = sums.s[1][q][v];
-      store(out + q * block_pairs + 4 * v, even + odd);
-      store(out + (Q + q) * block_pairs + 4 * v, even - odd);
+      store(run + 4 * v, even + odd);
+      store(run + 2 * block_pairs + 4 * v, even - odd);
     }
+  }
 }
 
 template <int Q>
-void synthesis_order(const OrderJob& job, const double* coef, double* out) {
+void synthesis_order(const OrderJob& job, const double* coef, double* plus, double* minus) {
   const int K = job.maps;
-  const std::size_t block_doubles = static_cast<std::size_t>(K) * 2 * Q * block_pairs;
+  const int n = job.B - job.u;
   for (int blk = 0; blk < job.blocks; ++blk) {
-    double* o = out + static_cast<std::size_t>(blk) * block_doubles;
     if (K == 1) {
       Sums<Q> sums{};
-      walk_degrees(job, blk, [&](int i, const Vec (&p)[2]) {
-        synthesis_degree<Q>(p, coef + static_cast<std::size_t>(i) * Q, i & 1, sums);
+      walk_degrees<2>(job, blk, [&](int i, const Vec (&y)[2]) {
+        synthesis_degree<Q>(y, coef + static_cast<std::size_t>(i) * Q, i & 1, sums);
       });
-      synthesis_store<Q>(sums, o);
+      synthesis_store<Q>(sums, plus, minus, blk);
       continue;
     }
     double* values = job.scratch;
-    const int n = job.B - job.u;
-    int lowest = n;
-    walk_degrees(job, blk, [&](int i, const Vec (&p)[2]) {
-      if (lowest == n) lowest = i;
-      store(values + static_cast<std::size_t>(i) * block_pairs, p[0]);
-      store(values + static_cast<std::size_t>(i) * block_pairs + 4, p[1]);
+    const int lowest = walk_degrees<2>(job, blk, [&](int i, const Vec (&y)[2]) {
+      store(values + static_cast<std::size_t>(i) * 8, y[0]);
+      store(values + static_cast<std::size_t>(i) * 8 + 4, y[1]);
     });
     for (int k = 0; k < K; ++k) {
       Sums<Q> sums{};
       for (int i = lowest; i < n; ++i) {
-        const double* v = values + static_cast<std::size_t>(i) * block_pairs;
-        const Vec p[2] = {load(v), load(v + 4)};
-        synthesis_degree<Q>(p, coef + (static_cast<std::size_t>(i) * K + k) * Q, i & 1, sums);
+        const double* v = values + static_cast<std::size_t>(i) * 8;
+        const Vec y[2] = {load(v), load(v + 4)};
+        synthesis_degree<Q>(y, coef + (static_cast<std::size_t>(i) * K + k) * Q, i & 1, sums);
       }
-      synthesis_store<Q>(sums, o + static_cast<std::size_t>(k) * 2 * Q * block_pairs);
+      synthesis_store<Q>(sums, plus + static_cast<std::size_t>(k) * job.map_stride,
+                         minus + static_cast<std::size_t>(k) * job.map_stride, blk);
     }
   }
 }
 
-void synthesis(const OrderJob& job, const double* coef, double* out) {
-  if (job.quantities == 4)
-    synthesis_order<4>(job, coef, out);
+void synthesis(const OrderJob& job, const double* coef, double* plus, double* minus) {
+  if (job.negative)
+    synthesis_order<4>(job, coef, plus, minus);
   else
-    synthesis_order<2>(job, coef, out);
+    synthesis_order<2>(job, coef, plus, minus);
 }

@@ -85,19 +85,23 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
   }
 }
 
-void order_recurrence(int B, int u, double* alpha, double* beta) {
-  alpha[0] = 0.0;
-  beta[0] = 0.0;
+void order_recurrence(int B, int u, double* a, double* c) {
+  a[0] = 0.0;
+  c[0] = 1.0;
   const double uu = static_cast<double>(u) * static_cast<double>(u);
   for (int l = u + 1; l <= B; ++l) {
     const double ll = static_cast<double>(l) * static_cast<double>(l);
     const double l1 = static_cast<double>(l - 1) * static_cast<double>(l - 1);
     const double d = ll - uu;  // exact: integers below 2^53
     const std::size_t i = static_cast<std::size_t>(l - u);
-    alpha[i] = std::sqrt((4.0 * ll - 1.0) / d);
-    beta[i] = (l == u + 1) ? 0.0
-                           : std::sqrt((static_cast<double>(2 * l + 1) * (l1 - uu)) /
-                                       (static_cast<double>(2 * l - 3) * d));
+    const double alpha = std::sqrt((4.0 * ll - 1.0) / d);
+    if (i == 1) {
+      c[1] = 1.0;
+    } else {
+      const double beta = std::sqrt((static_cast<double>(2 * l + 1) * (l1 - uu)) / (static_cast<double>(2 * l - 3) * d));
+      c[i] = beta * c[i - 2];
+    }
+    a[i] = alpha * c[i - 1] / c[i];
   }
 }
 

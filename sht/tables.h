@@ -32,9 +32,15 @@ Tables make_tables(int B);
 // mantissas and counts of 2^-scale_bits factors.
 void order_start(const Tables& t, int u, double* start, int* scale);
 
-// The recurrence factors of order u, B - u + 1 each (kernels.h):
-// alpha[i] = sqrt((4l^2 - 1) / (l^2 - u^2)), beta[i] = sqrt((2l+1)((l-1)^2 - u^2) / ((2l-3)(l^2 - u^2)))
-// for l = u + i, i >= 1 (beta[1] = 0); alpha[0] = beta[0] = 0 (unused).
-void order_recurrence(int B, int u, double* alpha, double* beta);
+// The recurrence of order u in the kernels' form (kernels.h), for
+// i = l - u = 0 .. B - u:  Pn_l^u = c[i] y_l, with
+//   y_l = a[i] x y_(l-1) - y_(l-2),
+// from the orthonormal recurrence Pn_l = alpha_l x Pn_(l-1) - beta_l Pn_(l-2),
+//   alpha_l = sqrt((4l^2 - 1) / (l^2 - u^2)),
+//   beta_l = sqrt((2l+1)((l-1)^2 - u^2) / ((2l-3)(l^2 - u^2))),
+// by c[0] = c[1] = 1, c[i] = beta_l c[i-2] and a[i] = alpha_l c[i-1] / c[i]
+// (a[0] = 0, unused).  Each stored factor is one or two roundings from its
+// exact value, as alpha and beta themselves would be.
+void order_recurrence(int B, int u, double* a, double* c);
 
 }  // namespace sphaera::sht::detail

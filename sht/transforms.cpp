@@ -1,5 +1,11 @@
-// The two transforms: longitude FFTs of the 2B rings, then the Legendre
-// stage order by order (spread over threads), in one direction or the other.
+// The two transforms, in two stages each, both spread over the threads:
+//
+//   the rings:  for each block of ring pairs, the longitude FFTs of its
+//               northern and southern rings, between the host's map layout
+//               and the spectra, folded about the equator (analysis) or
+//               unfolded (synthesis);
+//   the orders: for each order u, the Legendre stage between the spectra's
+//               bins u and -u and the coefficients of order +-u.
 //
 // A batch is done in chunks of maps whose spectra fit a fixed budget; the
 // maps of a chunk share every Legendre value, and each map's arithmetic is
@@ -27,10 +33,14 @@ namespace sphaera::sht {
 
 namespace {
 
+using detail::block_doubles;
 using detail::block_pairs;
 using detail::Entry;
+using detail::fft_rows;
 using detail::OrderJob;
 using detail::Tables;
+
+static_assert(fft_rows == 2 * block_pairs, "a ring group is the two rings of every pair of a block");
 
 constexpr double inv_sqrt_2pi = 0.398942280401432677939946059934381868;
 
@@ -51,24 +61,26 @@ Doubles allocate(std::size_t n) {
 // The shape of one call.
 struct Shape {
   int B = 0;
-  std::size_t side = 0;        // 2B
-  std::size_t map = 0;         // 4B^2 doubles
-  std::size_t coef = 0;        // B^2 doubles
-  std::size_t bins = 0;        // spectra bins kept per ring: 2B, or B + 1 for real maps
-  std::size_t spectrum = 0;    // bins * 2B doubles per part of one map
+  int blocks = 0;
+  std::size_t n = 0;           // 2B: rings, and samples per ring
+  std::size_t map = 0;         // 4B^2 doubles per part of a map
+  std::size_t coef = 0;        // B^2 doubles per part of a coefficient matrix
+  std::size_t bins = 0;        // bins kept: 2B (complex maps) or B (real maps)
+  std::size_t run = 0;         // doubles of one bin of one map: blocks * block_doubles
   std::size_t chunk = 1;       // maps per chunk
 };
 
 bool make_shape(std::size_t B, std::size_t K, bool real, Shape* s) {
   if (B == 0 || K == 0 || B > static_cast<std::size_t>(max_bandwidth)) return false;
   s->B = static_cast<int>(B);
-  s->side = 2 * B;
-  s->map = s->side * s->side;
+  s->blocks = static_cast<int>((B + block_pairs - 1) / block_pairs);
+  s->n = 2 * B;
+  s->map = s->n * s->n;
   s->coef = B * B;
-  if (K > std::numeric_limits<std::size_t>::max() / sizeof(double) / s->map) return false;
-  s->bins = real ? B + 1 : s->side;
-  s->spectrum = s->bins * s->side;
-  s->chunk = std::max<std::size_t>(1, std::min(K, spectra_budget / (2 * s->spectrum)));
+  if (K > std::numeric_limits<std::size_t>::max() / sizeof(double) / (2 * s->map)) return false;
+  s->bins = real ? B : s->n;
+  s->run = static_cast<std::size_t>(s->blocks) * block_doubles;
+  s->chunk = std::max<std::size_t>(1, std::min(K, spectra_budget / (s->bins * s->run)));
   return true;
 }
 
@@ -92,82 +104,83 @@ unsigned threads_for(int B, unsigned asked) {
   if (asked == 0) asked = 1;
   const std::size_t b = static_cast<std::size_t>(B);
   const std::size_t useful = std::max<std::size_t>(1, b * b / 4096);
-  return static_cast<unsigned>(std::min<std::size_t>(asked, std::min<std::size_t>(useful, b)));
+  return static_cast<unsigned>(std::min<std::size_t>(asked, useful));
 }
 
 // ------------------------------------------------------------------ plans
 
-enum class PlanKind { forward_complex, forward_real, backward_complex, backward_real };
-
-fftw_plan& plan_slot(detail::RingPlans& p, PlanKind kind) {
-  switch (kind) {
-    case PlanKind::forward_complex: return p.forward_complex;
-    case PlanKind::forward_real: return p.forward_real;
-    case PlanKind::backward_complex: return p.backward_complex;
-    case PlanKind::backward_real: return p.backward_real;
-  }
-  return p.forward_complex;
-}
-
-// The plan of `kind` for this entry, made (on the calling thread, with the
-// planner set to one thread and set back afterwards) on first use from the
-// call's arrays.  An estimating, unaligned plan reads and writes none of them
-// while planning and runs on any arrays of its shape.
-fftw_plan ring_plan(Entry& e, PlanKind kind, double* a, double* b, double* c, double* d) {
+// The ring plans of this entry, measured on first use on the calling thread
+// (with FFTW's planner set to one thread, and set back afterwards).
+const detail::RingPlans* ring_plans(Entry& e, bool real) {
   std::lock_guard<std::mutex> lock(detail::planner_mutex());
-  fftw_plan& slot = plan_slot(e.plans, kind);
-  if (slot != nullptr) return slot;
+  detail::RingPlans& p = e.plans;
+  if (real ? (p.real_forward != nullptr && p.real_backward != nullptr) : (p.forward != nullptr && p.backward != nullptr))
+    return &p;
   const int n = 2 * e.tables.B;
-  fftw_iodim ring{n, n, n};       // along a ring: 2B apart in the map and in the spectra
-  fftw_iodim rings{n, 1, 1};      // ring after ring: adjacent
-  const unsigned flags = FFTW_ESTIMATE | FFTW_UNALIGNED;
+  const int half = e.tables.B + 1;
+  const unsigned flags = FFTW_MEASURE;
   const PlannerThreads saved = plan_single_threaded();
-  switch (kind) {
-    case PlanKind::forward_complex:
-      slot = fftw_plan_guru_split_dft(1, &ring, 1, &rings, a, b, c, d, flags);
-      break;
-    case PlanKind::forward_real:
-      slot = fftw_plan_guru_split_dft_r2c(1, &ring, 1, &rings, a, c, d, flags);
-      break;
-    case PlanKind::backward_complex:
-      slot = fftw_plan_guru_split_dft(1, &ring, 1, &rings, a, b, c, d, flags);
-      break;
-    case PlanKind::backward_real:
-      slot = fftw_plan_guru_split_dft_c2r(1, &ring, 1, &rings, a, b, c, flags);
-      break;
+  if (real) {
+    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * n);
+    Doubles bins = allocate(static_cast<std::size_t>(fft_rows) * 2 * half);
+    if (rows && bins) {
+      fftw_complex* h = reinterpret_cast<fftw_complex*>(bins.get());
+      if (p.real_forward == nullptr)
+        p.real_forward = fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, n, h, nullptr, 1, half, flags);
+      if (p.real_backward == nullptr)
+        p.real_backward = fftw_plan_many_dft_c2r(1, &n, fft_rows, h, nullptr, 1, half, rows.get(), nullptr, 1, n, flags);
+    }
+  } else {
+    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * n);
+    if (rows) {
+      fftw_complex* z = reinterpret_cast<fftw_complex*>(rows.get());
+      if (p.forward == nullptr)
+        p.forward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, n, z, nullptr, 1, n, FFTW_FORWARD, flags);
+      if (p.backward == nullptr)
+        p.backward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, n, z, nullptr, 1, n, FFTW_BACKWARD, flags);
+    }
   }
   restore_planner_threads(saved);
-  return slot;
+  const bool ok = real ? (p.real_forward != nullptr && p.real_backward != nullptr)
+                       : (p.forward != nullptr && p.backward != nullptr);
+  return ok ? &p : nullptr;
 }
 
 // ------------------------------------------------------- per-thread scratch
 
 struct Scratch {
-  Doubles start, alpha, beta, data, acc, values;
+  // The ring stage: one group of rows (complex; or real and half spectra).
+  Doubles rows, half;
+  // The order stage.
+  Doubles start, a, c, values, acc;
   std::vector<int> scale;
-  bool ready = false;
 };
 
-// Every buffer an order of this call may need (order 0 needs the most).
-bool prepare(Scratch& s, const Tables& t, std::size_t chunk) {
-  if (s.ready) return true;
-  const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
-  const std::size_t B = static_cast<std::size_t>(t.B);
+bool prepare_rings(Scratch& s, const Shape& sh, bool real) {
+  if (s.rows) return true;
+  const std::size_t n = sh.n;
+  s.rows = allocate(static_cast<std::size_t>(fft_rows) * (real ? n : 2 * n));
+  if (real) s.half = allocate(static_cast<std::size_t>(fft_rows) * 2 * (n / 2 + 1));
+  return s.rows && (!real || s.half);
+}
+
+bool prepare_orders(Scratch& s, const Shape& sh, std::size_t maps) {
+  if (s.acc) return true;
+  const std::size_t padded = static_cast<std::size_t>(sh.blocks) * block_pairs;
+  const std::size_t B = static_cast<std::size_t>(sh.B);
   s.start = allocate(padded);
-  s.alpha = allocate(B + 2);
-  s.beta = allocate(B + 2);
-  s.data = allocate(padded * chunk * 2 * 4);
-  s.acc = allocate(B * chunk * 4);
-  s.values = allocate(B * block_pairs);
-  if (!s.start || !s.alpha || !s.beta || !s.data || !s.acc || !s.values) return false;
+  s.a = allocate(B + 2);
+  s.c = allocate(B + 2);
+  s.values = allocate(B * 2 * block_pairs);
+  s.acc = allocate(B * maps * 4 * 4);
+  if (!s.start || !s.a || !s.c || !s.values || !s.acc) return false;
   s.scale.resize(padded);
-  s.ready = true;
   return true;
 }
 
-OrderJob order_job(const Tables& t, Scratch& s, int u, int maps, int quantities) {
+OrderJob order_job(const Tables& t, const Shape& sh, Scratch& s, int u, std::size_t maps, bool negative) {
   detail::order_start(t, u, s.start.get(), s.scale.data());
-  detail::order_recurrence(t.B, u, s.alpha.get(), s.beta.get());
+  detail::order_recurrence(t.B, u, s.a.get(), s.c.get());
   OrderJob job;
   job.B = t.B;
   job.u = u;
@@ -175,10 +188,10 @@ OrderJob order_job(const Tables& t, Scratch& s, int u, int maps, int quantities)
   job.x = t.x.data();
   job.start = s.start.get();
   job.scale = s.scale.data();
-  job.alpha = s.alpha.get();
-  job.beta = s.beta.get();
-  job.maps = maps;
-  job.quantities = quantities;
+  job.a = s.a.get();
+  job.maps = static_cast<int>(maps);
+  job.negative = negative;
+  job.map_stride = sh.run;
   job.scratch = s.values.get();
   return job;
 }
@@ -192,27 +205,29 @@ Status status_of(parallel::Outcome o) {
   return Status::out_of_memory;
 }
 
-bool poll(const Execution& exec) {
-  return exec.interrupt_pending != nullptr && exec.interrupt_pending(exec.context);
+// Runs items 0 .. n-1 over the call's threads; `item(i, scratch)` returns
+// false when it could not have its memory.
+template <class Item>
+Status run_items(std::size_t n, const Shape& sh, const Execution& exec, std::vector<Scratch>& scratch, Item&& item) {
+  const unsigned threads = std::min<unsigned>(threads_for(sh.B, exec.nthreads), static_cast<unsigned>(n));
+  if (scratch.size() < threads) {
+    try {
+      scratch.resize(threads);
+    } catch (const std::bad_alloc&) {
+      return Status::out_of_memory;
+    }
+  }
+  const parallel::Outcome o = parallel::run(
+      n, threads, [&](std::size_t i, unsigned worker) { return item(i, scratch[worker]); },
+      parallel::Poll{exec.interrupt_pending, exec.context});
+  return status_of(o);
 }
 
-// Runs the orders 0 .. B-1 of one chunk over the threads.
-template <class OrderFn>
-Status run_orders(const Shape& s, const Execution& exec, std::vector<Scratch>& scratch, const Tables& t,
-                  std::size_t chunk, OrderFn&& order) {
-  const unsigned threads = threads_for(s.B, exec.nthreads);
-  if (scratch.size() < threads) scratch.resize(threads);
-  parallel::Poll p{exec.interrupt_pending, exec.context};
-  const parallel::Outcome o = parallel::run(
-      static_cast<std::size_t>(s.B), threads,
-      [&](std::size_t item, unsigned worker) {
-        Scratch& sc = scratch[worker];
-        if (!prepare(sc, t, chunk)) return false;
-        order(static_cast<int>(item), sc);
-        return true;
-      },
-      p);
-  return status_of(o);
+// The ring of row r (< fft_rows) of block b, or -1 past the last pair.
+inline std::ptrdiff_t ring_of(int b, int r, const Shape& sh) {
+  const int pair = b * block_pairs + (r % block_pairs);
+  if (pair >= sh.B) return -1;
+  return r < block_pairs ? pair : static_cast<std::ptrdiff_t>(sh.n) - 1 - pair;
 }
 
 }  // namespace
@@ -222,87 +237,112 @@ Status run_orders(const Shape& s, const Execution& exec, std::vector<Scratch>& s
 Status analysis(std::size_t B, std::size_t K, const double* map_re, const double* map_im, double* coef_re,
                 double* coef_im, const Execution& exec) {
   const bool real = map_im == nullptr;
-  Shape s;
-  if (!make_shape(B, K, real, &s)) return Status::invalid_size;
-  const std::shared_ptr<Entry> entry = detail::entry_for(s.B);
+  Shape sh;
+  if (!make_shape(B, K, real, &sh)) return Status::invalid_size;
+  const std::shared_ptr<Entry> entry = detail::entry_for(sh.B);
   if (!entry) return Status::out_of_memory;
   const Tables& t = entry->tables;
+  const detail::RingPlans* plans = ring_plans(*entry, real);
+  if (plans == nullptr) return Status::out_of_memory;
   const detail::KernelSet& kernels = detail::kernel_set();
 
-  Doubles spec_re = allocate(s.chunk * s.spectrum);
-  Doubles spec_im = allocate(s.chunk * s.spectrum);
-  if (!spec_re || !spec_im) return Status::out_of_memory;
+  Doubles spectra = allocate(sh.bins * sh.chunk * sh.run);
+  if (!spectra) return Status::out_of_memory;
   std::vector<Scratch> scratch;
-  const std::size_t side = s.side;
-  const int Bi = s.B;
+  const std::size_t n = sh.n;
+  const int Bi = sh.B;
 
-  for (std::size_t first = 0; first < K; first += s.chunk) {
-    const std::size_t maps = std::min(s.chunk, K - first);
-    for (std::size_t k = 0; k < maps; ++k) {
-      if (poll(exec)) return Status::interrupted;
-      double* in_re = const_cast<double*>(map_re) + (first + k) * s.map;
-      double* out_re = spec_re.get() + k * s.spectrum;
-      double* out_im = spec_im.get() + k * s.spectrum;
-      if (real) {
-        fftw_plan plan = ring_plan(*entry, PlanKind::forward_real, in_re, nullptr, out_re, out_im);
-        if (plan == nullptr) return Status::out_of_memory;
-        fftw_execute_split_dft_r2c(plan, in_re, out_re, out_im);
-      } else {
-        double* in_im = const_cast<double*>(map_im) + (first + k) * s.map;
-        fftw_plan plan = ring_plan(*entry, PlanKind::forward_complex, in_re, in_im, out_re, out_im);
-        if (plan == nullptr) return Status::out_of_memory;
-        fftw_execute_split_dft(plan, in_re, in_im, out_re, out_im);
-      }
-    }
+  for (std::size_t first = 0; first < K; first += sh.chunk) {
+    const std::size_t maps = std::min(sh.chunk, K - first);
+    double* spec = spectra.get();
+    const auto bin_run = [&](std::size_t bin, std::size_t k) { return spec + (bin * maps + k) * sh.run; };
 
-    const Status st = run_orders(s, exec, scratch, t, maps, [&](int u, Scratch& sc) {
-      const int Q = (real || u == 0) ? 2 : 4;
-      const OrderJob job = order_job(t, sc, u, static_cast<int>(maps), Q);
-      // The folded, weighted spectra of the order: bin u (and bin 2B - u).
-      double* data = sc.data.get();
-      const std::size_t bins[2] = {static_cast<std::size_t>(u), side - static_cast<std::size_t>(u)};
-      for (int blk = 0; blk < t.blocks; ++blk)
-        for (std::size_t k = 0; k < maps; ++k)
-          for (int q = 0; q < Q; ++q) {
-            const double* part = (q % 2 == 0 ? spec_re.get() : spec_im.get()) + k * s.spectrum + bins[q / 2] * side;
-            double* even = data + (((static_cast<std::size_t>(blk) * maps + k) * 2 + 0) * Q + q) * block_pairs;
-            double* odd = even + static_cast<std::size_t>(Q) * block_pairs;
-            for (int lane = 0; lane < block_pairs; ++lane) {
-              const int i = blk * block_pairs + lane;
-              if (i >= Bi) {
-                even[lane] = 0.0;
-                odd[lane] = 0.0;
-                continue;
-              }
-              const double north = part[i];
-              const double south = part[side - 1 - static_cast<std::size_t>(i)];
-              const double w = t.weight[static_cast<std::size_t>(i)];
-              even[lane] = (north + south) * w;
-              odd[lane] = (north - south) * w;
+    // The rings: FFTs of each block's 16 rings, folded and weighted.
+    Status st = run_items(static_cast<std::size_t>(sh.blocks), sh, exec, scratch, [&](std::size_t item, Scratch& s) {
+      if (!prepare_rings(s, sh, real)) return false;
+      const int b = static_cast<int>(item);
+      std::ptrdiff_t ring[fft_rows];
+      for (int r = 0; r < fft_rows; ++r) ring[r] = ring_of(b, r, sh);
+      for (std::size_t k = 0; k < maps; ++k) {
+        const double* re = map_re + (first + k) * sh.map;
+        const double* im = real ? nullptr : map_im + (first + k) * sh.map;
+        double* rows = s.rows.get();
+        // The samples of a ring are n apart in the host's layout; a block's
+        // rings are adjacent there, so each longitude reads two short runs.
+        for (std::size_t j = 0; j < n; ++j)
+          for (int r = 0; r < fft_rows; ++r) {
+            const bool inside = ring[r] >= 0;
+            const std::size_t at = inside ? static_cast<std::size_t>(ring[r]) + n * j : 0;
+            if (real) {
+              rows[r * n + j] = inside ? re[at] : 0.0;
+            } else {
+              rows[2 * (r * n + j)] = inside ? re[at] : 0.0;
+              rows[2 * (r * n + j) + 1] = inside ? im[at] : 0.0;
             }
           }
-      double* acc = sc.acc.get();
-      std::fill(acc, acc + static_cast<std::size_t>(Bi - u) * maps * Q, 0.0);
-      kernels.analysis(job, data, acc);
-      const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-      for (int l = u; l < Bi; ++l)
-        for (std::size_t k = 0; k < maps; ++k) {
-          const double* a = acc + (static_cast<std::size_t>(l - u) * maps + k) * Q;
-          double* cre = coef_re + (first + k) * s.coef;
-          double* cim = coef_im + (first + k) * s.coef;
-          const std::size_t plus = host_position(l, u, Bi);
-          cre[plus] = a[0];
-          cim[plus] = a[1];
-          if (u == 0) continue;
-          const std::size_t minus = host_position(l, -u, Bi);
-          if (real) {
-            cre[minus] = sign * a[0];
-            cim[minus] = -sign * a[1];
-          } else {
-            cre[minus] = sign * a[2];
-            cim[minus] = sign * a[3];
+        const double* z;
+        std::size_t stride;  // complex bins per row
+        if (real) {
+          fftw_execute_dft_r2c(plans->real_forward, rows, reinterpret_cast<fftw_complex*>(s.half.get()));
+          z = s.half.get();
+          stride = n / 2 + 1;
+        } else {
+          fftw_execute_dft(plans->forward, reinterpret_cast<fftw_complex*>(rows), reinterpret_cast<fftw_complex*>(rows));
+          z = rows;
+          stride = n;
+        }
+        for (std::size_t bin = 0; bin < sh.bins; ++bin) {
+          if (!real && bin == static_cast<std::size_t>(Bi)) continue;  // no order reads it
+          double* out = bin_run(bin, k) + static_cast<std::size_t>(b) * block_doubles;
+          for (int lane = 0; lane < block_pairs; ++lane) {
+            const int pair = b * block_pairs + lane;
+            const double w = pair < Bi ? t.weight[static_cast<std::size_t>(pair)] : 0.0;
+            const double* north = z + 2 * (static_cast<std::size_t>(lane) * stride + bin);
+            const double* south = z + 2 * (static_cast<std::size_t>(lane + block_pairs) * stride + bin);
+            out[lane] = (north[0] + south[0]) * w;
+            out[block_pairs + lane] = (north[1] + south[1]) * w;
+            out[2 * block_pairs + lane] = (north[0] - south[0]) * w;
+            out[3 * block_pairs + lane] = (north[1] - south[1]) * w;
           }
         }
+      }
+      return true;
+    });
+    if (st != Status::ok) return st;
+
+    // The orders.
+    st = run_items(static_cast<std::size_t>(Bi), sh, exec, scratch, [&](std::size_t item, Scratch& s) {
+      if (!prepare_orders(s, sh, maps)) return false;
+      const int u = static_cast<int>(item);
+      const bool negative = !real && u > 0;
+      const int Q = negative ? 4 : 2;
+      const OrderJob job = order_job(t, sh, s, u, maps, negative);
+      const double* plus = bin_run(static_cast<std::size_t>(u), 0);
+      const double* minus = negative ? bin_run(n - static_cast<std::size_t>(u), 0) : plus;
+      double* acc = s.acc.get();
+      kernels.analysis(job, plus, minus, acc);
+      const double sign = (u % 2 == 1) ? -1.0 : 1.0;
+      const double* c = s.c.get();
+      for (int l = u; l < Bi; ++l)
+        for (std::size_t k = 0; k < maps; ++k) {
+          const std::size_t i = static_cast<std::size_t>(l - u);
+          const double* v = acc + (i * maps + k) * Q;
+          double* cre = coef_re + (first + k) * sh.coef;
+          double* cim = coef_im + (first + k) * sh.coef;
+          const std::size_t p = host_position(l, u, Bi);
+          cre[p] = c[i] * v[0];
+          cim[p] = c[i] * v[1];
+          if (u == 0) continue;
+          const std::size_t m = host_position(l, -u, Bi);
+          if (real) {
+            cre[m] = sign * cre[p];
+            cim[m] = -sign * cim[p];
+          } else {
+            cre[m] = sign * (c[i] * v[2]);
+            cim[m] = sign * (c[i] * v[3]);
+          }
+        }
+      return true;
     });
     if (st != Status::ok) return st;
   }
@@ -314,101 +354,116 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
 Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const double* coef_im, double* map_re,
                  double* map_im, const Execution& exec) {
   const bool real = map_im == nullptr;
-  Shape s;
-  if (!make_shape(B, K, real, &s)) return Status::invalid_size;
-  const std::shared_ptr<Entry> entry = detail::entry_for(s.B);
+  Shape sh;
+  if (!make_shape(B, K, real, &sh)) return Status::invalid_size;
+  const std::shared_ptr<Entry> entry = detail::entry_for(sh.B);
   if (!entry) return Status::out_of_memory;
   const Tables& t = entry->tables;
+  const detail::RingPlans* plans = ring_plans(*entry, real);
+  if (plans == nullptr) return Status::out_of_memory;
   const detail::KernelSet& kernels = detail::kernel_set();
 
-  Doubles spec_re = allocate(s.chunk * s.spectrum);
-  Doubles spec_im = allocate(s.chunk * s.spectrum);
-  if (!spec_re || !spec_im) return Status::out_of_memory;
+  Doubles spectra = allocate(sh.bins * sh.chunk * sh.run);
+  if (!spectra) return Status::out_of_memory;
   std::vector<Scratch> scratch;
-  const std::size_t side = s.side;
-  const int Bi = s.B;
+  const std::size_t n = sh.n;
+  const int Bi = sh.B;
 
-  for (std::size_t first = 0; first < K; first += s.chunk) {
-    const std::size_t maps = std::min(s.chunk, K - first);
-    // Bin B (the alternating one) is not reached by any order.
-    for (std::size_t k = 0; k < maps; ++k) {
-      std::fill_n(spec_re.get() + k * s.spectrum + B * side, side, 0.0);
-      std::fill_n(spec_im.get() + k * s.spectrum + B * side, side, 0.0);
-    }
+  for (std::size_t first = 0; first < K; first += sh.chunk) {
+    const std::size_t maps = std::min(sh.chunk, K - first);
+    double* spec = spectra.get();
+    const auto bin_run = [&](std::size_t bin, std::size_t k) { return spec + (bin * maps + k) * sh.run; };
 
-    const Status st = run_orders(s, exec, scratch, t, maps, [&](int u, Scratch& sc) {
-      const int Q = (real || u == 0) ? 2 : 4;
-      const OrderJob job = order_job(t, sc, u, static_cast<int>(maps), Q);
+    // The orders: bins u and -u of every ring.
+    Status st = run_items(static_cast<std::size_t>(Bi), sh, exec, scratch, [&](std::size_t item, Scratch& s) {
+      if (!prepare_orders(s, sh, maps)) return false;
+      const int u = static_cast<int>(item);
+      const bool negative = !real && u > 0;
+      const int Q = negative ? 4 : 2;
+      const OrderJob job = order_job(t, sh, s, u, maps, negative);
       const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-      // The order's coefficients, with the harmonics' 1/sqrt(2 pi) (and the
-      // (-1)^u of the negative order).
-      double* c = sc.acc.get();
+      const double* c = s.c.get();
+      // The order's coefficients, with the harmonics' 1/sqrt(2 pi), the
+      // recurrence's scale c_l (and the (-1)^u of the negative order).
+      double* coef = s.acc.get();
       for (int l = u; l < Bi; ++l)
         for (std::size_t k = 0; k < maps; ++k) {
-          const double* cre = coef_re + (first + k) * s.coef;
-          const double* cim = coef_im != nullptr ? coef_im + (first + k) * s.coef : nullptr;
-          double* to = c + (static_cast<std::size_t>(l - u) * maps + k) * Q;
-          const std::size_t plus = host_position(l, u, Bi);
-          const double pre = cre[plus];
-          const double pim = cim != nullptr ? cim[plus] : 0.0;
+          const std::size_t i = static_cast<std::size_t>(l - u);
+          const double f = c[i] * inv_sqrt_2pi;
+          const double* cre = coef_re + (first + k) * sh.coef;
+          const double* cim = coef_im != nullptr ? coef_im + (first + k) * sh.coef : nullptr;
+          double* to = coef + (i * maps + k) * Q;
+          const std::size_t p = host_position(l, u, Bi);
+          const double pre = cre[p];
+          const double pim = cim != nullptr ? cim[p] : 0.0;
           if (u == 0) {
-            to[0] = pre * inv_sqrt_2pi;
-            to[1] = real ? 0.0 : pim * inv_sqrt_2pi;
+            to[0] = f * pre;
+            to[1] = real ? 0.0 : f * pim;
             continue;
           }
-          const std::size_t minus = host_position(l, -u, Bi);
-          const double mre = cre[minus];
-          const double mim = cim != nullptr ? cim[minus] : 0.0;
+          const std::size_t m = host_position(l, -u, Bi);
+          const double mre = cre[m];
+          const double mim = cim != nullptr ? cim[m] : 0.0;
           if (real) {
-            // The part of this order that survives taking the real part.
-            to[0] = (0.5 * (pre + sign * mre)) * inv_sqrt_2pi;
-            to[1] = (0.5 * (pim - sign * mim)) * inv_sqrt_2pi;
+            // What of the orders +-u survives taking the real part.
+            to[0] = f * (0.5 * (pre + sign * mre));
+            to[1] = f * (0.5 * (pim - sign * mim));
           } else {
-            to[0] = pre * inv_sqrt_2pi;
-            to[1] = pim * inv_sqrt_2pi;
-            to[2] = (sign * mre) * inv_sqrt_2pi;
-            to[3] = (sign * mim) * inv_sqrt_2pi;
+            to[0] = f * pre;
+            to[1] = f * pim;
+            to[2] = f * (sign * mre);
+            to[3] = f * (sign * mim);
           }
         }
-      double* out = sc.data.get();
-      kernels.synthesis(job, c, out);
-      const std::size_t bins[2] = {static_cast<std::size_t>(u), side - static_cast<std::size_t>(u)};
-      for (int blk = 0; blk < t.blocks; ++blk)
-        for (std::size_t k = 0; k < maps; ++k)
-          for (int h = 0; h < 2; ++h)
-            for (int q = 0; q < Q; ++q) {
-              double* part = (q % 2 == 0 ? spec_re.get() : spec_im.get()) + k * s.spectrum + bins[q / 2] * side;
-              const double* from = out + (((static_cast<std::size_t>(blk) * maps + k) * 2 + h) * Q + q) * block_pairs;
-              for (int lane = 0; lane < block_pairs; ++lane) {
-                const int i = blk * block_pairs + lane;
-                if (i >= Bi) break;
-                const std::size_t ring = h == 0 ? static_cast<std::size_t>(i) : side - 1 - static_cast<std::size_t>(i);
-                part[ring] = from[lane];
-              }
-            }
-      // A complex order 0 has no negative twin; its imaginary part is zero
-      // for a real map.
+      double* plus = bin_run(static_cast<std::size_t>(u), 0);
+      double* minus = negative ? bin_run(n - static_cast<std::size_t>(u), 0) : plus;
+      kernels.synthesis(job, coef, plus, minus);
+      return true;
     });
     if (st != Status::ok) return st;
 
-    for (std::size_t k = 0; k < maps; ++k) {
-      if (poll(exec)) return Status::interrupted;
-      double* in_re = spec_re.get() + k * s.spectrum;
-      double* in_im = spec_im.get() + k * s.spectrum;
-      double* out_re = map_re + (first + k) * s.map;
-      if (real) {
-        fftw_plan plan = ring_plan(*entry, PlanKind::backward_real, in_re, in_im, out_re, nullptr);
-        if (plan == nullptr) return Status::out_of_memory;
-        fftw_execute_split_dft_c2r(plan, in_re, in_im, out_re);
-      } else {
-        double* out_im = map_im + (first + k) * s.map;
-        // The backward transform is the forward one with the real and
-        // imaginary parts exchanged on both sides.
-        fftw_plan plan = ring_plan(*entry, PlanKind::backward_complex, in_im, in_re, out_im, out_re);
-        if (plan == nullptr) return Status::out_of_memory;
-        fftw_execute_split_dft(plan, in_im, in_re, out_im, out_re);
+    // The rings: unfolded spectra, FFTs, the host's layout.
+    st = run_items(static_cast<std::size_t>(sh.blocks), sh, exec, scratch, [&](std::size_t item, Scratch& s) {
+      if (!prepare_rings(s, sh, real)) return false;
+      const int b = static_cast<int>(item);
+      std::ptrdiff_t ring[fft_rows];
+      for (int r = 0; r < fft_rows; ++r) ring[r] = ring_of(b, r, sh);
+      const std::size_t stride = real ? n / 2 + 1 : n;  // complex bins per row
+      double* z = real ? s.half.get() : s.rows.get();
+      for (std::size_t k = 0; k < maps; ++k) {
+        for (std::size_t bin = 0; bin < stride; ++bin) {
+          // Bin B (the alternating one) is reached by no order.
+          const bool empty = bin == static_cast<std::size_t>(Bi);
+          const double* from = empty ? nullptr : bin_run(bin, k) + static_cast<std::size_t>(b) * block_doubles;
+          for (int r = 0; r < fft_rows; ++r) {
+            double* to = z + 2 * (static_cast<std::size_t>(r) * stride + bin);
+            const int h = r / block_pairs, lane = r % block_pairs;
+            to[0] = empty ? 0.0 : from[2 * h * block_pairs + lane];
+            to[1] = empty ? 0.0 : from[(2 * h + 1) * block_pairs + lane];
+          }
+        }
+        double* rows = s.rows.get();
+        if (real)
+          fftw_execute_dft_c2r(plans->real_backward, reinterpret_cast<fftw_complex*>(z), rows);
+        else
+          fftw_execute_dft(plans->backward, reinterpret_cast<fftw_complex*>(z), reinterpret_cast<fftw_complex*>(z));
+        double* re = map_re + (first + k) * sh.map;
+        double* im = real ? nullptr : map_im + (first + k) * sh.map;
+        for (std::size_t j = 0; j < n; ++j)
+          for (int r = 0; r < fft_rows; ++r) {
+            if (ring[r] < 0) continue;
+            const std::size_t at = static_cast<std::size_t>(ring[r]) + n * j;
+            if (real) {
+              re[at] = rows[r * n + j];
+            } else {
+              re[at] = rows[2 * (r * n + j)];
+              im[at] = rows[2 * (r * n + j) + 1];
+            }
+          }
       }
-    }
+      return true;
+    });
+    if (st != Status::ok) return st;
   }
   return Status::ok;
 }
