@@ -35,7 +35,8 @@ struct OrderJob {
   int B = 0;                     // bandwidth: degrees l = u .. B-1
   int u = 0;                     // the order, >= 0
   int blocks = 0;                // blocks of block_pairs ring pairs
-  const double* x = nullptr;     // cos theta of each pair's northern ring (blocks * block_pairs)
+  const double* x = nullptr;     // cos theta of each pair's northern ring (blocks * block_pairs),
+  const double* x_low = nullptr; //   as the sum x + x_low of two doubles
   const double* start = nullptr; // mantissa of Pn_u^u at each pair
   const int* scale = nullptr;    // its count of factors 2^-scale_bits
   const double* a = nullptr;     // recurrence factors by l - u (a[0] unused), B - u + 1 of them

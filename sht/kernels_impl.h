@@ -8,8 +8,8 @@
 // same Legendre values in the same order, so a batch gives the bits of its
 // separate calls.
 //
-// (no include guard: included once per kernel file, after <cmath>, <cstring>
-// and "sht/kernels.h")
+// (no include guard: included once per kernel file, after <cmath>, <cstring>,
+// <type_traits> and "sht/kernels.h")
 
 typedef double Vec __attribute__((vector_size(32)));
 static_assert(block_pairs == 8, "a block is two vectors of four ring pairs");
@@ -23,6 +23,10 @@ inline Vec load(const double* p) {
 inline void store(double* p, Vec v) { std::memcpy(p, &v, sizeof v); }
 
 inline Vec broadcast(double a) { return Vec{a, a, a, a}; }
+
+// The parity of l - u, known to the compiler in the kernels' inner loops.
+template <int P>
+using Parity = std::integral_constant<int, P>;
 
 // Where vector v of a group starting at block `first` lies in a block run:
 // block first + v / 2, lanes 4 (v % 2) .. 4 (v % 2) + 3.
@@ -39,9 +43,10 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
   constexpr int lanes = 4 * NV;
   const int n = job.B - job.u;
   const int pair0 = first * block_pairs;
-  Vec x[NV], y0[NV], y1[NV];
+  Vec x[NV], xl[NV], y0[NV], y1[NV];
   for (int v = 0; v < NV; ++v) {
     x[v] = load(job.x + pair0 + 4 * v);
+    xl[v] = load(job.x_low + pair0 + 4 * v);
     y0[v] = broadcast(0.0);
     y1[v] = load(job.start + pair0 + 4 * v);
   }
@@ -78,12 +83,16 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
       Vec q[NV];
       for (int v = 0; v < NV; ++v) q[v] = y1[v] * ready[v];
       if (lowest == n) lowest = i;
-      f(i, q);
+      if (i & 1)
+        f(i, q, Parity<1>());
+      else
+        f(i, q, Parity<0>());
     }
     const Vec ai = broadcast(a[i + 1]);
     bool grown = false;
     for (int v = 0; v < NV; ++v) {
-      const Vec next = (ai * x[v]) * y1[v] - y0[v];
+      const Vec ax = ai * x[v] + ai * xl[v];
+      const Vec next = ax * y1[v] - y0[v];
       y0[v] = y1[v];
       y1[v] = next;
       const auto out = (next > upper) | (next < lower);
@@ -102,29 +111,57 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
     set_ready();
   }
   if (lowest == n && i < n) lowest = i;
-  for (; i < n; ++i) {
-    f(i, y1);
-    const Vec ai = broadcast(a[i + 1]);
+  // Two degrees per turn, so that each call knows its parity.
+  const auto step = [&](int at) {
+    const Vec ai = broadcast(a[at + 1]);
     for (int v = 0; v < NV; ++v) {
-      const Vec next = (ai * x[v]) * y1[v] - y0[v];
+      const Vec ax = ai * x[v] + ai * xl[v];
+      const Vec next = ax * y1[v] - y0[v];
       y0[v] = y1[v];
       y1[v] = next;
     }
+  };
+  if (i < n && (i & 1) == 1) {
+    f(i, y1, Parity<1>());
+    step(i);
+    ++i;
   }
+  for (; i + 1 < n; i += 2) {
+    f(i, y1, Parity<0>());
+    step(i);
+    f(i + 1, y1, Parity<1>());
+    step(i + 1);
+  }
+  if (i < n) f(i, y1, Parity<0>());
   return lowest;
 }
 
 // ---------------------------------------------------------------- analysis
 
-// Adds the group's contribution at degree index i, map k, into the lane sums
-// acc (Q vectors).
-template <int NV, int Q>
-inline void analysis_degree(const Vec (&y)[NV], const double* plus, const double* minus, int first, int parity,
-                            double* acc) {
+// The runs a group reads: runs[parity][q] + vector_offset(0, v).
+template <int Q>
+struct Runs {
+  const double* at[2][Q];
+};
+
+template <int Q>
+inline Runs<Q> group_runs(const double* plus, const double* minus, int first) {
+  Runs<Q> r;
+  for (int parity = 0; parity < 2; ++parity)
+    for (int q = 0; q < Q; ++q)
+      r.at[parity][q] = (q < 2 ? plus : minus) + (parity * 2 + (q & 1)) * block_pairs +
+                        static_cast<std::size_t>(first) * block_doubles;
+  return r;
+}
+
+// Adds the group's contribution at one degree into its lane sums acc
+// (Q vectors).
+template <int NV, int Q, int P>
+inline void analysis_degree(const Vec (&y)[NV], const Runs<Q>& runs, Parity<P>, double* acc) {
   for (int q = 0; q < Q; ++q) {
-    const double* run = (q < 2 ? plus : minus) + (parity * 2 + (q & 1)) * block_pairs;
-    Vec s = y[0] * load(run + vector_offset(first, 0));
-    for (int v = 1; v < NV; ++v) s += y[v] * load(run + vector_offset(first, v));
+    const double* run = runs.at[P][q];
+    Vec s = y[0] * load(run + vector_offset(0, 0));
+    for (int v = 1; v < NV; ++v) s += y[v] * load(run + vector_offset(0, v));
     store(acc + 4 * q, load(acc + 4 * q) + s);
   }
 }
@@ -133,24 +170,29 @@ template <int NV, int Q>
 void analysis_group(const OrderJob& job, const double* plus, const double* minus, int first, double* acc) {
   const int K = job.maps;
   if (K == 1) {
-    walk_degrees<NV>(job, first, [&](int i, const Vec (&y)[NV]) {
-      analysis_degree<NV, Q>(y, plus, minus, first, i & 1, acc + static_cast<std::size_t>(i) * Q * 4);
+    const Runs<Q> runs = group_runs<Q>(plus, minus, first);
+    walk_degrees<NV>(job, first, [&](int i, const Vec (&y)[NV], auto parity) {
+      analysis_degree<NV, Q>(y, runs, parity, acc + static_cast<std::size_t>(i) * Q * 4);
     });
     return;
   }
   // A batch: the group's Legendre values once, then every map from them.
   double* values = job.scratch;
   const int n = job.B - job.u;
-  const int lowest = walk_degrees<NV>(job, first, [&](int i, const Vec (&y)[NV]) {
+  const int lowest = walk_degrees<NV>(job, first, [&](int i, const Vec (&y)[NV], auto) {
     for (int v = 0; v < NV; ++v) store(values + static_cast<std::size_t>(i) * 4 * NV + 4 * v, y[v]);
   });
   for (int k = 0; k < K; ++k) {
-    const double* pk = plus + static_cast<std::size_t>(k) * job.map_stride;
-    const double* mk = minus + static_cast<std::size_t>(k) * job.map_stride;
+    const Runs<Q> runs = group_runs<Q>(plus + static_cast<std::size_t>(k) * job.map_stride,
+                                       minus + static_cast<std::size_t>(k) * job.map_stride, first);
     for (int i = lowest; i < n; ++i) {
       Vec y[NV];
       for (int v = 0; v < NV; ++v) y[v] = load(values + static_cast<std::size_t>(i) * 4 * NV + 4 * v);
-      analysis_degree<NV, Q>(y, pk, mk, first, i & 1, acc + (static_cast<std::size_t>(i) * K + k) * Q * 4);
+      double* to = acc + (static_cast<std::size_t>(i) * K + k) * Q * 4;
+      if (i & 1)
+        analysis_degree<NV, Q>(y, runs, Parity<1>(), to);
+      else
+        analysis_degree<NV, Q>(y, runs, Parity<0>(), to);
     }
   }
 }
@@ -183,12 +225,12 @@ struct Sums {
   Vec s[2][Q][2];  // [parity][quantity][vector]
 };
 
-template <int Q>
-inline void synthesis_degree(const Vec (&y)[2], const double* c, int parity, Sums<Q>& sums) {
+template <int Q, int P>
+inline void synthesis_degree(const Vec (&y)[2], const double* c, Parity<P>, Sums<Q>& sums) {
   for (int q = 0; q < Q; ++q) {
     const Vec cq = broadcast(c[q]);
-    sums.s[parity][q][0] += y[0] * cq;
-    sums.s[parity][q][1] += y[1] * cq;
+    sums.s[P][q][0] += y[0] * cq;
+    sums.s[P][q][1] += y[1] * cq;
   }
 }
 
@@ -212,14 +254,14 @@ void synthesis_order(const OrderJob& job, const double* coef, double* plus, doub
   for (int blk = 0; blk < job.blocks; ++blk) {
     if (K == 1) {
       Sums<Q> sums{};
-      walk_degrees<2>(job, blk, [&](int i, const Vec (&y)[2]) {
-        synthesis_degree<Q>(y, coef + static_cast<std::size_t>(i) * Q, i & 1, sums);
+      walk_degrees<2>(job, blk, [&](int i, const Vec (&y)[2], auto parity) {
+        synthesis_degree<Q>(y, coef + static_cast<std::size_t>(i) * Q, parity, sums);
       });
       synthesis_store<Q>(sums, plus, minus, blk);
       continue;
     }
     double* values = job.scratch;
-    const int lowest = walk_degrees<2>(job, blk, [&](int i, const Vec (&y)[2]) {
+    const int lowest = walk_degrees<2>(job, blk, [&](int i, const Vec (&y)[2], auto) {
       store(values + static_cast<std::size_t>(i) * 8, y[0]);
       store(values + static_cast<std::size_t>(i) * 8 + 4, y[1]);
     });
@@ -228,7 +270,11 @@ void synthesis_order(const OrderJob& job, const double* coef, double* plus, doub
       for (int i = lowest; i < n; ++i) {
         const double* v = values + static_cast<std::size_t>(i) * 8;
         const Vec y[2] = {load(v), load(v + 4)};
-        synthesis_degree<Q>(y, coef + (static_cast<std::size_t>(i) * K + k) * Q, i & 1, sums);
+        const double* c = coef + (static_cast<std::size_t>(i) * K + k) * Q;
+        if (i & 1)
+          synthesis_degree<Q>(y, c, Parity<1>(), sums);
+        else
+          synthesis_degree<Q>(y, c, Parity<0>(), sums);
       }
       synthesis_store<Q>(sums, plus + static_cast<std::size_t>(k) * job.map_stride,
                          minus + static_cast<std::size_t>(k) * job.map_stride, blk);

@@ -1,11 +1,36 @@
 #include "sht/tables.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
-#include "core/quadrature.h"
 #include "sht/kernels.h"
 
 namespace sphaera::sht::detail {
+
+namespace {
+
+// The grid's quadrature weight at colatitude theta,
+//   w = (2 / B) sin theta sum_(k < B) sin((2k+1) theta) / (2k+1),
+// in long double, the sines by rotating (cos, sin)((2k+1) theta) by 2 theta:
+// a rotation keeps its rounding from growing faster than the count of
+// steps, so the weight comes out right to the last bit of a double (a sum
+// of double sines of large angles carries up to a few 1e-13 at B = 1024,
+// which the transforms' round trip would show).
+long double quadrature_weight(long double theta, int B) {
+  const long double c2 = std::cos(2.0L * theta), s2 = std::sin(2.0L * theta);
+  long double c = std::cos(theta), s = std::sin(theta);
+  long double sum = 0.0L;
+  for (int k = 0; k < B; ++k) {
+    sum += s / static_cast<long double>(2 * k + 1);
+    const long double next_c = c * c2 - s * s2;
+    s = s * c2 + c * s2;
+    c = next_c;
+  }
+  return 2.0L / static_cast<long double>(B) * std::sin(theta) * sum;
+}
+
+}  // namespace
 
 Tables make_tables(int B) {
   Tables t;
@@ -13,12 +38,11 @@ Tables make_tables(int B) {
   t.blocks = (B + block_pairs - 1) / block_pairs;
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
   t.x.assign(padded, 0.0);
+  t.x_low.assign(padded, 0.0);
   t.weight.assign(padded, 0.0);
 
-  std::vector<double> w(4 * static_cast<std::size_t>(B));
-  quadrature_weights(B, w.data());
   const long double pi = 3.141592653589793238462643383279502884L;
-  const double factor = std::sqrt(static_cast<double>(pi) / 2.0) / static_cast<double>(B);
+  const long double factor = std::sqrt(pi / 2.0L) / static_cast<long double>(B);
 
   t.bits = 1;
   while ((1 << t.bits) <= B) ++t.bits;
@@ -29,13 +53,15 @@ Tables make_tables(int B) {
     // The angle and its sine in long double: sin^m of a double sine would
     // carry m times its rounding.
     const long double theta = static_cast<long double>(2 * i + 1) * pi / static_cast<long double>(4 * B);
-    t.x[static_cast<std::size_t>(i)] = static_cast<double>(std::cos(theta));
-    t.weight[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] * factor;
+    const long double x = std::cos(theta);
+    t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
+    t.x_low[static_cast<std::size_t>(i)] = static_cast<double>(x - static_cast<long double>(t.x[static_cast<std::size_t>(i)]));
+    t.weight[static_cast<std::size_t>(i)] = static_cast<double>(quadrature_weight(theta, B) * factor);
     int e = 0;
     long double m = std::frexp(std::sin(theta), &e);
     long long exponent = e;
     for (int j = 0; j < t.bits; ++j) {
-      const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(t.bits) + static_cast<std::size_t>(j);
+      const std::size_t at = static_cast<std::size_t>(j) * padded + static_cast<std::size_t>(i);
       t.power_mantissa[at] = static_cast<double>(m);
       t.power_exponent[at] = static_cast<int>(exponent);
       m = std::frexp(m * m, &e);
@@ -55,33 +81,42 @@ Tables make_tables(int B) {
 
 void order_start(const Tables& t, int u, double* start, int* scale) {
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
-  const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-  const double norm = t.norm[static_cast<std::size_t>(u)];
-  for (std::size_t i = 0; i < padded; ++i) {
-    start[i] = 0.0;
+  const std::size_t B = static_cast<std::size_t>(t.B);
+  const double first = ((u % 2 == 1) ? -1.0 : 1.0) * t.norm[static_cast<std::size_t>(u)];
+  for (std::size_t i = 0; i < B; ++i) {
+    start[i] = first;
     scale[i] = 0;
   }
-  for (int i = 0; i < t.B; ++i) {
-    // sin^u from the powers 2^j of u's binary digits: at most `bits`
-    // roundings, whatever u.  The mantissas are in [1/2, 1), so their product
-    // stays far from underflow.
-    double m = norm * sign;
-    long long exponent = 0;
-    const double* pm = t.power_mantissa.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(t.bits);
-    const int* pe = t.power_exponent.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(t.bits);
-    for (int j = 0; (u >> j) != 0; ++j) {
-      if (((u >> j) & 1) == 0) continue;
-      m *= pm[j];
-      exponent += pe[j];
+  // sin^u from the powers 2^j of u's binary digits: at most `bits`
+  // roundings, whatever u.  The mantissas are in [1/2, 1), so their product
+  // stays far from underflow; the exponents add up apart.
+  for (int j = 0; (u >> j) != 0; ++j) {
+    if (((u >> j) & 1) == 0) continue;
+    const double* pm = t.power_mantissa.data() + static_cast<std::size_t>(j) * padded;
+    const int* pe = t.power_exponent.data() + static_cast<std::size_t>(j) * padded;
+    for (std::size_t i = 0; i < B; ++i) {
+      start[i] *= pm[i];
+      scale[i] += pe[i];
     }
-    int e = 0;
-    m = std::frexp(m, &e);
-    exponent += e;
-    // Keep the mantissa's exponent in [-scale_bits/2, scale_bits/2).
-    int count = 0;
-    if (exponent < -scale_bits / 2) count = static_cast<int>((-scale_bits / 2 - exponent + scale_bits - 1) / scale_bits);
-    start[i] = std::ldexp(m, static_cast<int>(exponent + static_cast<long long>(count) * scale_bits));
-    scale[i] = count;
+  }
+  // Now start[i] * 2^scale[i] is the value: give it an exponent in
+  // [-scale_bits/2, scale_bits/2) and count the factors 2^-scale_bits taken
+  // out.  The product is a normal number, so its exponent field is exact.
+  constexpr std::uint64_t exponent_field = std::uint64_t{0x7ff} << 52;
+  for (std::size_t i = 0; i < B; ++i) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &start[i], sizeof bits);
+    const long long exponent = static_cast<long long>((bits & exponent_field) >> 52) - 1022 + scale[i];
+    long long count = 0;
+    if (exponent < -scale_bits / 2) count = (-scale_bits / 2 - exponent + scale_bits - 1) / scale_bits;
+    const long long shifted = exponent + count * scale_bits;  // in [-scale_bits/2, scale_bits/2)
+    bits = (bits & ~exponent_field) | (static_cast<std::uint64_t>(1022 + shifted) << 52);
+    std::memcpy(&start[i], &bits, sizeof bits);
+    scale[i] = static_cast<int>(count);
+  }
+  for (std::size_t i = B; i < padded; ++i) {
+    start[i] = 0.0;
+    scale[i] = 0;
   }
 }
 

@@ -14,10 +14,14 @@ struct Tables {
   int blocks = 0;  // blocks of ring pairs (kernels.h), the last one padded
   // Per ring pair i (northern ring t = i, southern 2B-1-i), padded to
   // blocks * block_pairs entries:
-  std::vector<double> x;        // cos theta_i
-  std::vector<double> weight;   // w_i * sqrt(pi/2) / B: the analysis' quadrature factor
-  // sin(theta_i)^(2^j) as mantissa * 2^exponent, rounded from long double:
-  // powers[i * bits + j], j < bits.
+  // cos theta_i as x + x_low: the recurrence near the poles is as sensitive
+  // to x as (degree)^2 / sin theta, so a node rounded to a double would
+  // shift every value there by up to 1e-10 (relative) at B = 1024.
+  std::vector<double> x, x_low;
+  std::vector<double> weight;   // w_i * sqrt(pi/2) / B: the analysis' quadrature factor, w_i
+                                // the grid's weight (core/quadrature.h), here in long double
+  // sin(theta_i)^(2^j) as mantissa (in [1/2, 1)) * 2^exponent, rounded from
+  // long double: power_*[j * padded + i] for j < bits.
   int bits = 0;
   std::vector<double> power_mantissa;
   std::vector<int> power_exponent;

@@ -13,8 +13,10 @@
 #include "sht/sht.h"
 
 #include <fftw3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -49,13 +51,24 @@ constexpr double inv_sqrt_2pi = 0.398942280401432677939946059934381868;
 constexpr std::size_t spectra_budget = std::size_t{1} << 25;
 
 struct FreeDoubles {
-  void operator()(double* p) const { fftw_free(p); }
+  void operator()(double* p) const { std::free(p); }
 };
 using Doubles = std::unique_ptr<double[], FreeDoubles>;
 
+// Buffers aligned for the vectors (and alike for every FFTW plan and its
+// arrays).  The large ones, the spectra, ask for huge pages: their first
+// touch then costs a few hundred page faults instead of a few thousand.
 Doubles allocate(std::size_t n) {
-  if (n > std::numeric_limits<std::size_t>::max() / sizeof(double)) return Doubles();
-  return Doubles(static_cast<double*>(fftw_malloc(std::max<std::size_t>(n, 1) * sizeof(double))));
+  if (n > std::numeric_limits<std::size_t>::max() / sizeof(double) - (std::size_t{1} << 21)) return Doubles();
+  const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
+  constexpr std::size_t huge = std::size_t{1} << 21;
+  const bool large = bytes >= 2 * huge;
+  void* p = nullptr;
+  if (posix_memalign(&p, large ? huge : 64, bytes) != 0) return Doubles();
+#ifdef MADV_HUGEPAGE
+  if (large) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return Doubles(static_cast<double*>(p));
 }
 
 // The shape of one call.
@@ -186,6 +199,7 @@ OrderJob order_job(const Tables& t, const Shape& sh, Scratch& s, int u, std::siz
   job.u = u;
   job.blocks = t.blocks;
   job.x = t.x.data();
+  job.x_low = t.x_low.data();
   job.start = s.start.get();
   job.scale = s.scale.data();
   job.a = s.a.get();
