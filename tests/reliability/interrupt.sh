@@ -5,7 +5,7 @@
 #   prompt back (its result never assigned), the session must go on, and the
 #   same small calls must give the same bits before and after.  Prints how
 #   long each interrupt took to be answered; an answer slower than two
-#   seconds (against tens of seconds for the whole call) counts as ignored.
+#   seconds (against several seconds for the whole call) counts as ignored.
 set -eu
 octave=$1
 mex_dir=$2
