@@ -24,6 +24,18 @@ inline void store(double* p, Vec v) { std::memcpy(p, &v, sizeof v); }
 
 inline Vec broadcast(double a) { return Vec{a, a, a, a}; }
 
+// a b + c: one rounding where the instruction set has fused multiply-adds,
+// two on the baseline.  The kernels are compiled without contraction, so
+// these are the only fused operations and every instantiation (a map alone
+// or in a batch) rounds alike.
+inline Vec fmadd(Vec a, Vec b, Vec c) {
+#ifdef SPHAERA_KERNEL_FMA
+  return _mm256_fmadd_pd(a, b, c);
+#else
+  return a * b + c;
+#endif
+}
+
 // The parity of l - u, known to the compiler in the kernels' inner loops.
 template <int P>
 using Parity = std::integral_constant<int, P>;
@@ -91,8 +103,8 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
     const Vec ai = broadcast(a[i + 1]);
     bool grown = false;
     for (int v = 0; v < NV; ++v) {
-      const Vec ax = ai * x[v] + ai * xl[v];
-      const Vec next = ax * y1[v] - y0[v];
+      const Vec ax = fmadd(ai, x[v], ai * xl[v]);
+      const Vec next = fmadd(ax, y1[v], -y0[v]);
       y0[v] = y1[v];
       y1[v] = next;
       const auto out = (next > upper) | (next < lower);
@@ -115,8 +127,8 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
   const auto step = [&](int at) {
     const Vec ai = broadcast(a[at + 1]);
     for (int v = 0; v < NV; ++v) {
-      const Vec ax = ai * x[v] + ai * xl[v];
-      const Vec next = ax * y1[v] - y0[v];
+      const Vec ax = fmadd(ai, x[v], ai * xl[v]);
+      const Vec next = fmadd(ax, y1[v], -y0[v]);
       y0[v] = y1[v];
       y1[v] = next;
     }
@@ -161,7 +173,7 @@ inline void analysis_degree(const Vec (&y)[NV], const Runs<Q>& runs, Parity<P>, 
   for (int q = 0; q < Q; ++q) {
     const double* run = runs.at[P][q];
     Vec s = y[0] * load(run + vector_offset(0, 0));
-    for (int v = 1; v < NV; ++v) s += y[v] * load(run + vector_offset(0, v));
+    for (int v = 1; v < NV; ++v) s = fmadd(y[v], load(run + vector_offset(0, v)), s);
     store(acc + 4 * q, load(acc + 4 * q) + s);
   }
 }
@@ -229,8 +241,8 @@ template <int Q, int P>
 inline void synthesis_degree(const Vec (&y)[2], const double* c, Parity<P>, Sums<Q>& sums) {
   for (int q = 0; q < Q; ++q) {
     const Vec cq = broadcast(c[q]);
-    sums.s[P][q][0] += y[0] * cq;
-    sums.s[P][q][1] += y[1] * cq;
+    sums.s[P][q][0] = fmadd(y[0], cq, sums.s[P][q][0]);
+    sums.s[P][q][1] = fmadd(y[1], cq, sums.s[P][q][1]);
   }
 }
 
