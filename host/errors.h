@@ -20,11 +20,12 @@ namespace sphaera::host {
 // release.  The caller's string is left empty.
 [[noreturn]] inline void raise_error(const char* function, std::string&& message) {
   static std::string kept;
-  // Copied, then the caller's buffer released: a move assignment may hand
-  // kept's earlier buffer to the caller's string, which a host without
-  // unwinding would then never free.
-  kept.assign(message);
-  std::string().swap(message);
+  {
+    // Taken over in a scope of its own: the earlier text goes to `taken`
+    // and is freed here, not left with the caller's string.
+    std::string taken(std::move(message));
+    kept.swap(taken);
+  }
   std::size_t skip = 0;
 #if !defined(SPHAERA_HOST_SUBSTITUTE) && !defined(MATLAB_MEX_FILE)
   const std::size_t n = std::strlen(function);

@@ -37,10 +37,12 @@
 % onto the coefficients below B.  Samples are not inspected: NaN and Inf
 % propagate into the coefficients they reach.
 %
-% Memory.  Besides F and C, about 40*B^2 bytes for each thread and the
-% constants of bandwidth B, kept between calls so that repeated calls of
-% the same B start at once; clear ylm_analysis (or clear all, or leaving
-% Octave) frees them.
+% Memory.  Besides F and C, a call works in about 130*B^2 bytes for each
+% complex map and 30 to 50*B^2 bytes for each real one (at B = 1024 about
+% 130 MB and 40 MB), whatever the number of threads; a stack is done a few
+% maps at a time.  The constants of bandwidth B are kept between calls, so
+% that repeated calls of the same B start at once; clear ylm_analysis (or
+% clear all, or leaving Octave) frees them.
 %
 % Interrupt.  Ctrl-C stops a long call within a fraction of a second:
 % everything is released, Octave returns to its prompt, and later calls

@@ -153,3 +153,18 @@
 %!   assert (err.message, [f 'gives one result, the coefficients C']);
 %! end
 %! assert (ylm_analysis (ones (2), 'threads', int32 (3)), sqrt (4*pi), 1e-15);
+
+% The fast transforms keep FFTW plans between calls; ylmforward and
+% ylminverse give the same bits before and after them, whatever FFTW has
+% learnt in between.
+%!test
+%! for B = [8 17 64]
+%!   randn ('seed', 70 + B);
+%!   F = complex (randn (2*B), randn (2*B));
+%!   C = ylmforward (F);
+%!   G = ylminverse (C);
+%!   ylm_synthesis (ylm_analysis (F), 'threads', 2);
+%!   ylm_synthesis (ylm_analysis (real (F)), 'real', true);
+%!   assert (isequal (ylmforward (F), C));
+%!   assert (isequal (ylminverse (C), G));
+%! end
