@@ -47,7 +47,8 @@
 % longitude, and the colours are interpolated between them.  The sphere is
 % meshed from the point facing the viewer to its antipode, ring by ring, so
 % that every renderer, the gnuplot toolkit of octave-cli included, paints the
-% front over the back.
+% front over the back.  The gnuplot toolkit is slow with fine meshes: a map
+% of B = 512 takes about 15 s to print there, one of B = 64 about 2 s.
 %
 % Errors
 %   sphere_plot raises an error naming itself, and the option at fault,

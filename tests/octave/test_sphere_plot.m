@@ -75,15 +75,16 @@
 ## m ~= 0, whose ring means vanish.  Viewed from the pole, the first mesh row
 ## is the pole.
 %!test
-%! B = 4;  h = pi / (2 * B);
-%! cases = {@(x, y, z) z,          [0 0 1],   1,  3 * h^4 / 128
-%!          @(x, y, z) z,          [0 0 -1], -1,  3 * h^4 / 128
-%!          @(x, y, z) x,          [0 0 1],   0,  1e-15
-%!          @(x, y, z) x .* y,     [0 0 -1],  0,  1e-15
-%!          @(x, y, z) 2 + 0 * x,  [0 0 1],   2,  1e-15};
+%! h = pi / 8;                                 # B = 4
+%! cases = {@(x, y, z) z,          4, [0 0 1],   1,  3 * h^4 / 128
+%!          @(x, y, z) z,          4, [0 0 -1], -1,  3 * h^4 / 128
+%!          @(x, y, z) x,          4, [0 0 1],   0,  1e-15
+%!          @(x, y, z) x .* y,     4, [0 0 -1],  0,  1e-15
+%!          @(x, y, z) 2 + 0 * x,  4, [0 0 1],   2,  1e-15
+%!          @(x, y, z) 2 + 0 * x,  1, [0 0 -1],  2,  1e-15};
 %! fig = hidden_figure ();
 %! for k = 1:rows (cases)
-%!   [f, centre, pole, tol] = cases{k, :};
+%!   [f, B, centre, pole, tol] = cases{k, :};
 %!   clf (fig);
 %!   hs = sphere_plot (samples (f, B), "centre", centre);
 %!   C = get (hs, "cdata");
