@@ -26,6 +26,7 @@ function [l, m] = ylm_degree_order (row, col, B)
 %
 % Errors:
 %   "ylm_degree_order: B must be a positive integer"
+%       for B that is not a finite positive integer numeric scalar.
 %   "ylm_degree_order: ROW and COL must be real numeric arrays"
 %   "ylm_degree_order: ROW and COL must have the same size"
 %   "ylm_degree_order: ROW and COL must be integers from 1 to B = <B>"
@@ -46,7 +47,7 @@ function [l, m] = ylm_degree_order (row, col, B)
   if nargin ~= 3
     error ('Invalid call to ylm_degree_order.  Usage: [l, m] = ylm_degree_order (row, col, B)');
   end
-  if ~(isnumeric (B) && isreal (B) && isscalar (B) && B >= 1 && B == fix (B))
+  if ~(isnumeric (B) && isreal (B) && isscalar (B) && isfinite (B) && B >= 1 && B == fix (B))
     error ('ylm_degree_order: B must be a positive integer');
   end
   B = double (B);
@@ -120,3 +121,5 @@ end
 %! assert (m, [0 0 0 0; 1 1 1 2; 2 3 -3 -2; -2 -1 -1 -1]);
 %!error <Invalid call to ylm_degree_order> ylm_degree_order (1, 1)
 %!error <ylm_degree_order: ROW and COL must be integers from 1 to B = 4> ylm_degree_order (0, 1, 4)
+%!error <ylm_degree_order: B must be a positive integer> ylm_degree_order (1, 1, Inf)
+%!error <ylm_degree_order: B must be a positive integer> ylm_degree_order (1, 1, NaN)

@@ -19,8 +19,8 @@ function [theta, phi] = ylm_grid (B)
 % expression in both (with implicit expansion) is the 2B x 2B sample matrix.
 %
 % Errors:
-%   "ylm_grid: B must be a positive integer"   for B that is not a positive
-%       integer numeric scalar (0, -1, 2.5, NaN, [4 4], 'a').
+%   "ylm_grid: B must be a positive integer"   for B that is not a finite
+%       positive integer numeric scalar (0, -1, 2.5, Inf, NaN, [4 4], 'a').
 %   "Invalid call to ylm_grid ..."             without an argument.
 %
 % Example: the point (x, y, z) of every sample, and a wavelet on the grid.
@@ -37,7 +37,7 @@ function [theta, phi] = ylm_grid (B)
   if nargin ~= 1
     error ('Invalid call to ylm_grid.  Usage: [theta, phi] = ylm_grid (B)');
   end
-  if ~(isnumeric (B) && isreal (B) && isscalar (B) && B >= 1 && B == fix (B))
+  if ~(isnumeric (B) && isreal (B) && isscalar (B) && isfinite (B) && B >= 1 && B == fix (B))
     error ('ylm_grid: B must be a positive integer');
   end
   B = double (B);
@@ -62,6 +62,8 @@ end
 %! [theta, phi] = ylm_grid (2);
 %! assert (theta, [1; 3; 5; 7] * pi / 8, eps);
 %! assert (phi, [0 1 2 3] * pi / 2, eps);
+%!error <ylm_grid: B must be a positive integer> ylm_grid (Inf)
+%!error <ylm_grid: B must be a positive integer> ylm_grid (-Inf)
 %!error <ylm_grid: B must be a positive integer> ylm_grid (NaN)
 %!error <ylm_grid: B must be a positive integer> ylm_grid (2.5)
 %!error <ylm_grid: B must be a positive integer> ylm_grid (1 + 1i)

@@ -38,6 +38,7 @@ function [row, col, k] = ylm_index (l, m, B)
 %
 % Errors:
 %   "ylm_index: B must be a positive integer"
+%       for B that is not a finite positive integer numeric scalar.
 %   "ylm_index: L and M must be real numeric arrays"
 %   "ylm_index: L and M must have the same size"
 %   "ylm_index: L and M must be integers"
@@ -56,7 +57,7 @@ function [row, col, k] = ylm_index (l, m, B)
   if nargin ~= 3
     error ('Invalid call to ylm_index.  Usage: [row, col, k] = ylm_index (l, m, B)');
   end
-  if ~(isnumeric (B) && isreal (B) && isscalar (B) && B >= 1 && B == fix (B))
+  if ~(isnumeric (B) && isreal (B) && isscalar (B) && isfinite (B) && B >= 1 && B == fix (B))
     error ('ylm_index: B must be a positive integer');
   end
   B = double (B);
@@ -111,3 +112,5 @@ end
 %! assert (k, reshape (1:16, 4, 4));
 %!error <Invalid call to ylm_index> ylm_index (0, 0)
 %!error <ylm_index: each \(L, M\) must satisfy abs \(M\) <= L < B = 4> ylm_index (4, 0, 4)
+%!error <ylm_index: B must be a positive integer> ylm_index (0, 0, Inf)
+%!error <ylm_index: B must be a positive integer> ylm_index (0, 0, NaN)

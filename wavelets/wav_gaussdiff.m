@@ -21,11 +21,14 @@
 %
 % Arguments:
 %   X, Y, Z      Cartesian coordinates of the points, full double arrays of
-%                one size (real parts are used).  Points are taken as given:
+%                the same dimensions, any number of them (real parts are
+%                used).  Points are taken as given:
 %                they are not normalised, and points off the unit sphere are
 %                evaluated by the same formula with their squared distance
 %                from the centre.
-%   x0, y0, z0   The centre direction, of any nonzero length.
+%   x0, y0, z0   The centre direction, of any finite nonzero length (also
+%                beyond 1e154 or below 1e-154, where the plain sum of
+%                squares would overflow or underflow).
 %   a            The scale of the first Gaussian (dimensionless).
 %   gamma        Rotation angle in radians; the wavelet is isotropic, so it
 %                is read and ignored.
@@ -36,7 +39,7 @@
 %                only for exactly 1.
 %
 % Results:
-%   W            A real double array of the size of X.
+%   W            A real double array of the dimensions of X.
 %   params       wav_gaussdiff ([]) returns the list of extra parameters
 %                with their defaults, the 1x4 cell {'alpha', 1.25, 'isl1', 0}.
 %
@@ -49,7 +52,15 @@
 %       for any argument count other than 10 (or one empty argument);
 %   "'X', 'Y' and 'Z' must have the same size!"
 %   "'X', 'Y' and 'Z' must be full double arrays"
-%       for single, integer, logical, char, cell or sparse coordinates.
+%       for single, integer, logical, char, cell or sparse coordinates;
+%   "'Y' must have the same dimensions as 'X'", and the same for 'Z'
+%       (checked after the size and class: arrays of more than two
+%       dimensions with the same rows and element count differ here);
+%   "'x0' must be a numeric scalar"
+%       and the same for y0, z0, a, gamma, alpha, isl1 by name: an empty
+%       array, a cell, a struct or a function handle is refused; any other
+%       numeric, logical or char array gives its first element (its real
+%       part).
 %
 % Example:
 %   [X, Y, Z] = sphere (60);
@@ -84,3 +95,6 @@
 %! assert (wav_gaussdiff (0, 0, -1, 0, 0, 1, 0.5, 0, 1.25, 0), 0);
 %!assert (wav_gaussdiff ([]), {'alpha', 1.25, 'isl1', 0})
 %!error <wav_gaussdiff: There are not enough parameters> wav_gaussdiff (1, 1, 1, 0, 0, 1, 1, 0, 1.25)
+%!error <wav_gaussdiff: 'gamma' must be a numeric scalar> wav_gaussdiff (1, 1, 1, 0, 0, 1, 1, [], 1.25, 0)
+%!error <wav_gaussdiff: 'Y' must have the same dimensions as 'X'> wav_gaussdiff (ones (2, 3, 2), ones (2, 6), ones (2, 3, 2), 0, 0, 1, 1, 0, 1.25, 0)
+%!assert (size (wav_gaussdiff (ones (2, 3, 2), zeros (2, 3, 2), zeros (2, 3, 2), 0, 0, 1, 1, 0, 1.25, 0)), [2 3 2])

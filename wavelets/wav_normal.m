@@ -20,11 +20,14 @@
 %
 % Arguments:
 %   X, Y, Z      Cartesian coordinates of the points, full double arrays of
-%                one size (real parts are used).  Points are taken as given:
+%                the same dimensions, any number of them (real parts are
+%                used).  Points are taken as given:
 %                they are not normalised, and points off the unit sphere are
 %                evaluated by the same formula with their squared distance
 %                from the centre.
-%   x0, y0, z0   The centre direction, of any nonzero length.
+%   x0, y0, z0   The centre direction, of any finite nonzero length (also
+%                beyond 1e154 or below 1e-154, where the plain sum of
+%                squares would overflow or underflow).
 %   a            The scale (dimensionless); a = 1 gives exp (-tan^2(theta/2)).
 %   gamma        Rotation angle in radians; the Gaussian is isotropic, so it
 %                is read and ignored.
@@ -32,7 +35,7 @@
 %                (0, 2, 0.5, ...) keeps it plain.
 %
 % Results:
-%   W            A real double array of the size of X.
+%   W            A real double array of the dimensions of X.
 %   params       wav_normal ([]) returns the list of extra parameters with
 %                their defaults, the 1x2 cell {'isl1', 0}.
 %
@@ -45,7 +48,15 @@
 %       for any argument count other than 9 (or one empty argument);
 %   "'X', 'Y' and 'Z' must have the same size!"
 %   "'X', 'Y' and 'Z' must be full double arrays"
-%       for single, integer, logical, char, cell or sparse coordinates.
+%       for single, integer, logical, char, cell or sparse coordinates;
+%   "'Y' must have the same dimensions as 'X'", and the same for 'Z'
+%       (checked after the size and class: arrays of more than two
+%       dimensions with the same rows and element count differ here);
+%   "'x0' must be a numeric scalar"
+%       and the same for y0, z0, a, gamma, isl1 by name: an empty
+%       array, a cell, a struct or a function handle is refused; any other
+%       numeric, logical or char array gives its first element (its real
+%       part).
 %
 % Example:
 %   [X, Y, Z] = sphere (60);
@@ -76,3 +87,6 @@
 %! assert (wav_normal (0.6, 0, 0.8, 0, 0, 1, 1, 0, 1), wav_normal (0.6, 0, 0.8, 0, 0, 1, 1, 0, 0), 1e-15);
 %!assert (wav_normal ([]), {'isl1', 0})
 %!error <wav_normal: There are not enough parameters> wav_normal (1, 1, 1, 0, 0, 1, 1, 0)
+%!error <wav_normal: 'gamma' must be a numeric scalar> wav_normal (1, 1, 1, 0, 0, 1, 1, [], 0)
+%!error <wav_normal: 'Y' must have the same dimensions as 'X'> wav_normal (ones (2, 3, 2), ones (2, 6), ones (2, 3, 2), 0, 0, 1, 1, 0, 0)
+%!assert (size (wav_normal (ones (2, 3, 2), zeros (2, 3, 2), zeros (2, 3, 2), 0, 0, 1, 1, 0, 0)), [2 3 2])

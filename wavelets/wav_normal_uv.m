@@ -18,16 +18,19 @@
 %
 % Arguments:
 %   X, Y, Z      Cartesian coordinates of the points, full double arrays of
-%                one size (real parts are used).  Points are taken as given:
+%                the same dimensions, any number of them (real parts are
+%                used).  Points are taken as given:
 %                they are not normalised; points off the unit sphere are
 %                evaluated by the same formula with their squared distance
 %                from the pole of the frame.
-%   x0, y0, z0   The centre direction, of any nonzero length.
+%   x0, y0, z0   The centre direction, of any finite nonzero length (also
+%                beyond 1e154 or below 1e-154, where the plain sum of
+%                squares would overflow or underflow).
 %   a            The scale (dimensionless).
 %   gamma        Rotation angle of the wavelet about its centre, in radians.
 %
 % Results:
-%   W            A real double array of the size of X.
+%   W            A real double array of the dimensions of X.
 %   params       wav_normal_uv ([]) returns the list of extra parameters, a
 %                1x0 cell: this wavelet has none.
 %
@@ -41,7 +44,15 @@
 %       for any argument count other than 8 (or one empty argument);
 %   "'X', 'Y' and 'Z' must have the same size!"
 %   "'X', 'Y' and 'Z' must be full double arrays"
-%       for single, integer, logical, char, cell or sparse coordinates.
+%       for single, integer, logical, char, cell or sparse coordinates;
+%   "'Y' must have the same dimensions as 'X'", and the same for 'Z'
+%       (checked after the size and class: arrays of more than two
+%       dimensions with the same rows and element count differ here);
+%   "'x0' must be a numeric scalar"
+%       and the same for y0, z0, a, gamma by name: an empty
+%       array, a cell, a struct or a function handle is refused; any other
+%       numeric, logical or char array gives its first element (its real
+%       part).
 %
 % Example:
 %   [X, Y, Z] = sphere (80);
@@ -74,3 +85,6 @@
 %! assert (wav_normal_uv (0, 0, -1, 0, 0, 1, 1, 0), 0);
 %!assert (wav_normal_uv ([]), cell (1, 0))
 %!error <wav_normal_uv: There are not enough parameters> wav_normal_uv (1, 1, 1)
+%!error <wav_normal_uv: 'gamma' must be a numeric scalar> wav_normal_uv (1, 1, 1, 0, 0, 1, 1, [])
+%!error <wav_normal_uv: 'Y' must have the same dimensions as 'X'> wav_normal_uv (ones (2, 3, 2), ones (2, 6), ones (2, 3, 2), 0, 0, 1, 1, 0)
+%!assert (size (wav_normal_uv (ones (2, 3, 2), zeros (2, 3, 2), zeros (2, 3, 2), 0, 0, 1, 1, 0)), [2 3 2])

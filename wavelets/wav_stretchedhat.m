@@ -30,11 +30,14 @@
 %
 % Arguments:
 %   X, Y, Z      Cartesian coordinates of the points, full double arrays of
-%                one size (real parts are used).  Points are taken as given:
+%                the same dimensions, any number of them (real parts are
+%                used).  Points are taken as given:
 %                they are not normalised; points off the unit sphere are
 %                evaluated by the same formula with their squared distance
 %                from the pole of the frame.
-%   x0, y0, z0   The centre direction, of any nonzero length.
+%   x0, y0, z0   The centre direction, of any finite nonzero length (also
+%                beyond 1e154 or below 1e-154, where the plain sum of
+%                squares would overflow or underflow).
 %   a            The scale (dimensionless).
 %   gamma        Rotation angle of the wavelet about its centre, in radians.
 %   e            The elongation, -1 < e < 1 (only e^2 matters; 0 gives an
@@ -42,7 +45,7 @@
 %   s            The sum sigma1 + sigma2 of the two variances, positive.
 %
 % Results:
-%   W            A real double array of the size of X.
+%   W            A real double array of the dimensions of X.
 %   params       wav_stretchedhat ([]) returns the list of extra parameters
 %                with their defaults, the 1x4 cell {'e', 0.99, 's', 2}.
 %
@@ -62,7 +65,15 @@
 %       for any argument count other than 10 (or one empty argument);
 %   "'X', 'Y' and 'Z' must have the same size!"
 %   "'X', 'Y' and 'Z' must be full double arrays"
-%       for single, integer, logical, char, cell or sparse coordinates.
+%       for single, integer, logical, char, cell or sparse coordinates;
+%   "'Y' must have the same dimensions as 'X'", and the same for 'Z'
+%       (checked after the size and class: arrays of more than two
+%       dimensions with the same rows and element count differ here);
+%   "'x0' must be a numeric scalar"
+%       and the same for y0, z0, a, gamma, e, s by name: an empty
+%       array, a cell, a struct or a function handle is refused; any other
+%       numeric, logical or char array gives its first element (its real
+%       part).
 %
 % Example:
 %   [X, Y, Z] = sphere (100);
@@ -111,3 +122,6 @@
 %!         wav_hat (p(1), p(2), p(3), 0, 0, 1, 0.7, 0), 1e-12);
 %!assert (wav_stretchedhat ([]), {'e', 0.99, 's', 2})
 %!error <wav_stretchedhat: There are not enough parameters> wav_stretchedhat (1, 1, 1, 0, 0, 1, 1, 0, 0.99)
+%!error <wav_stretchedhat: 'gamma' must be a numeric scalar> wav_stretchedhat (1, 1, 1, 0, 0, 1, 1, [], 0.99, 2)
+%!error <wav_stretchedhat: 'Y' must have the same dimensions as 'X'> wav_stretchedhat (ones (2, 3, 2), ones (2, 6), ones (2, 3, 2), 0, 0, 1, 1, 0, 0.99, 2)
+%!assert (size (wav_stretchedhat (ones (2, 3, 2), zeros (2, 3, 2), zeros (2, 3, 2), 0, 0, 1, 1, 0, 0.99, 2)), [2 3 2])
