@@ -22,13 +22,14 @@ bool same_size(const mxArray* a, const mxArray* b) {
 }
 
 // Every dimension alike, not only the row count and the product of the rest.
+// Dimensions past the last one above 1 count as 1, as the hosts take them.
 bool same_dimensions(const mxArray* a, const mxArray* b) {
-  const mwSize n = mxGetNumberOfDimensions(a);
-  if (mxGetNumberOfDimensions(b) != n) return false;
+  const mwSize na = mxGetNumberOfDimensions(a);
+  const mwSize nb = mxGetNumberOfDimensions(b);
   const mwSize* da = mxGetDimensions(a);
   const mwSize* db = mxGetDimensions(b);
-  for (mwSize i = 0; i < n; ++i)
-    if (da[i] != db[i]) return false;
+  for (mwSize i = 0; i < na || i < nb; ++i)
+    if ((i < na ? da[i] : 1) != (i < nb ? db[i] : 1)) return false;
   return true;
 }
 

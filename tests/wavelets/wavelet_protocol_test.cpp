@@ -340,6 +340,13 @@ TEST_P(WaveletProtocol, ArraysOfMoreDimensionsGiveAResultOfTheirDimensions) {
   // X of 2 x 12 against a Y of 2 x 3 x 4 is refused the same way.
   auto bad = evaluation_args(m, shaped({2, 12}, px), shaped(dims, py), shaped({2, 12}, pz));
   EXPECT_EQ(module.call(views(bad)).error, "'Y' must have the same dimensions as 'X'");
+  // Trailing dimensions of 1 count for nothing, as with a host.
+  auto trailing = evaluation_args(m, shaped({2, 12, 1}, px), shaped({2, 12}, py), shaped({2, 12, 1, 1}, pz));
+  auto out_trailing = module.call(views(trailing));
+  ASSERT_FALSE(out_trailing.raised) << out_trailing.error;
+  EXPECT_EQ(mxGetNumberOfDimensions(out_trailing.outputs.at(0).get()), 2u);
+  EXPECT_EQ(substitute::real_part(out_trailing.outputs.at(0).get()),
+            substitute::real_part(out_flat.outputs.at(0).get()));
   // Empty arrays of more dimensions keep them too.
   auto empty = evaluation_args(m, shaped({0, 3, 2}, {}), shaped({0, 3, 2}, {}), shaped({0, 3, 2}, {}));
   auto out_empty = module.call(views(empty));
