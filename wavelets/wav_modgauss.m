@@ -19,10 +19,9 @@
 % Arguments:
 %   X, Y, Z      Cartesian coordinates of the points, full double arrays of
 %                the same dimensions, any number of them (real parts are
-%                used).  Points are taken as given:
-%                they are not normalised; points off the unit sphere are
-%                evaluated by the same formula with their squared distance
-%                from the pole of the frame.
+%                used).  Points are taken as given: they are not normalised;
+%                points off the unit sphere are evaluated by the same formula
+%                with their squared distance from the pole of the frame.
 %   x0, y0, z0   The centre direction, of any finite nonzero length (also
 %                beyond 1e154 or below 1e-154, where the plain sum of
 %                squares would overflow or underflow).

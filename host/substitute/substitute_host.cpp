@@ -179,8 +179,7 @@ bool mxIsLogical(const mxArray* a) { return a->cls == mxLOGICAL_CLASS; }
 // cannot be read as a scalar and raises an error; a sparse array gives its
 // first stored value.
 double mxGetScalar(const mxArray* a) {
-  if (a->cls == mxCELL_CLASS) fail("wrong type argument 'cell array'");
-  if (element_size(a->cls) == 0) element_as_double(a, 0);
+  if (element_size(a->cls) == 0) return element_as_double(a, 0);  // raises the class's message
   if (a->stored == 0) fail("invalid conversion from empty value to real scalar");
   return element_as_double(a, 0);
 }
