@@ -1,3 +1,4 @@
+function h = sphere_plot (F, varargin)
 % h = sphere_plot (F)
 % h = sphere_plot (F, name, value, ...)
 %
@@ -5,13 +6,13 @@
 % outside or as a Mollweide map of the whole sphere, into the current axes,
 % and returns the handle of the surface drawn.
 %
-% Arguments
+% Argument:
 %   F      a 2B x 2B numeric matrix, real or complex, of samples on the grid
 %          that ylmforward reads and ylminverse writes: row t+1 at
 %          colatitude (2t+1)*pi/(4B), column j+1 at longitude 2*pi*j/(2B)
 %          (see ylm_grid).  NaN samples are left out of the picture.
 %
-% Options (name, value pairs; names in any case)
+% Options, as name, value pairs (names in any case):
 %   'projection'  'sphere' (default): the sphere in 3-D, seen from far out
 %                 along the view centre, north up.
 %                 'mollweide': the whole sphere on an ellipse of equal area,
@@ -35,7 +36,7 @@
 %                 by subplot, say).  Its contents are replaced unless hold is
 %                 on; the figure's colour map is used.
 %
-% Result
+% Result:
 %   h      the handle of the surface object (returned when asked for).
 %
 % The map is drawn closed: the longitudes wrap around without a seam, and
@@ -50,7 +51,7 @@
 % front over the back.  The gnuplot toolkit is slow with fine meshes: a map
 % of B = 512 takes about 15 s to print there, one of B = 64 about 2 s.
 %
-% Errors
+% Errors:
 %   sphere_plot raises an error naming itself, and the option at fault,
 %   for: F not a nonempty 2-D numeric matrix with an even number of rows
 %   equal to its number of columns; options not in name, value pairs; an
@@ -58,7 +59,7 @@
 %   or non-finite length, colour limits not finite and increasing, a
 %   parent that is not an axes handle).
 %
-% Example
+% Example: a wavelet on the grid, on the sphere and as a Mollweide map.
 %   B = 32;
 %   [theta, phi] = ylm_grid (B);
 %   X = sin (theta) * cos (phi);
@@ -71,11 +72,10 @@
 %   % headless, e.g. in octave-cli: figure ('visible', 'off'), then
 %   % print ('-dpng', 'map.png')
 %
-% See also: ylm_grid, ylminverse, ylmforward
+% See also: ylm_grid, ylminverse, ylmforward.
 
-function h = sphere_plot (F, varargin)
   if nargin < 1
-    error ('sphere_plot:usage', 'sphere_plot: no map given; usage: h = sphere_plot (F, name, value, ...)');
+    error ('sphere_plot:usage', 'Invalid call to sphere_plot.  Usage: h = sphere_plot (F, name, value, ...)');
   end
   V = map_values (F);
   opt = plot_options (varargin);
@@ -358,13 +358,30 @@ function psi = mollweide_angle (latitude)
 end
 
 %!test
+%! % The example, in a figure off the screen: two surfaces in the two
+%! % subplots, the first a sphere, the second the Mollweide map's ellipse.
+%! B = 32;
+%! [theta, phi] = ylm_grid (B);
+%! X = sin (theta) * cos (phi);
+%! Y = sin (theta) * sin (phi);
+%! Z = cos (theta) * ones (size (phi));
+%! W = wav_hat (X, Y, Z, 1, 1, 1, 0.3, 0);
 %! fig = figure ('visible', 'off');
-%! [theta, phi] = ylm_grid (8);
-%! h = sphere_plot (cos (theta) * ones (size (phi)));
-%! assert (ishghandle (h));
-%! assert (strcmp (get (h, 'type'), 'surface'));
+%! ax1 = subplot (1, 2, 1); h1 = sphere_plot (W, 'centre', [1 1 1]);
+%! ax2 = subplot (1, 2, 2); h2 = sphere_plot (W, 'projection', 'mollweide');
+%! assert (get (h1, 'parent'), ax1);
+%! assert (get (h2, 'parent'), ax2);
+%! assert (strcmp (get (h1, 'type'), 'surface') && strcmp (get (h2, 'type'), 'surface'));
+%! r2 = get (h1, 'xdata').^2 + get (h1, 'ydata').^2 + get (h1, 'zdata').^2;
+%! assert (r2, ones (size (r2)), 1e-14);
+%! assert (max (abs (get (h2, 'xdata')(:))), 2 * sqrt (2), 1e-14);
+%! assert (max (abs (get (h2, 'ydata')(:))), sqrt (2), 1e-14);
+%! % The hat's peak, 2/(a sqrt(2 pi)) at its centre, faces the viewer.
+%! C = get (h1, 'cdata');
+%! assert (C(1, 1), 2 / (0.3 * sqrt (2 * pi)), 0.05);
 %! close (fig);
 
+%!error <Invalid call to sphere_plot> sphere_plot ()
 %!error <sphere_plot: F must be a 2B x 2B> sphere_plot (ones (3))
 %!error <sphere_plot: unknown option 'colour'> sphere_plot (ones (4), 'colour', 1)
 %!error <sphere_plot: 'part' must be one of> sphere_plot (ones (4), 'part', 'phase')

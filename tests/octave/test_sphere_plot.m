@@ -143,7 +143,7 @@
 %! fig = hidden_figure ();
 %! line_handle = line ([0 1], [0 1]);
 %! ok = ones (4);
-%! cases = {{},                                 "sphere_plot: no map given; usage: h = sphere_plot"
+%! cases = {{},                                 "Invalid call to sphere_plot.  Usage: h = sphere_plot"
 %!          {ones(3)},                          "sphere_plot: F must be a 2B x 2B .* \\(got a 3 x 3 double\\)"
 %!          {ones(4, 6)},                       "sphere_plot: F must be a 2B x 2B .* \\(got a 4 x 6 double\\)"
 %!          {zeros(0, 0)},                      "sphere_plot: F must be a 2B x 2B"
