@@ -43,7 +43,7 @@ valgrind: build
 
 # Builds, then runs the Octave demo: values printed, pictures in $(BUILD)/demo/.
 demo:
-	@tools/ensure_packages.sh build test demo
+	@tools/ensure_packages.sh build test plot
 	@$(MAKE) --no-print-directory build
 	cd demo && $(OCTAVE) --path ../$(BUILD)/mex --eval "sphaera_demo('../$(BUILD)/demo')"
 
@@ -51,7 +51,7 @@ demo:
 # AddressSanitizer and UBSan (substitute host), then the unit tests and the
 # Octave tests of the real modules.
 test:
-	@tools/ensure_packages.sh build test fuzz
+	@tools/ensure_packages.sh build test plot fuzz
 	@$(MAKE) --no-print-directory build-fuzz
 	@$(MAKE) --no-print-directory build-asan
 	@$(MAKE) --no-print-directory build

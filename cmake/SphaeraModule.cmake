@@ -6,10 +6,15 @@
 #   <name>_substitute  ${SPHAERA_SUBSTITUTE_DIR}/<name>.so for the substitute host
 #   <name>_matlab      a MATLAB MEX file through FindMatlab, when SPHAERA_MATLAB is on
 # Each exports only mexFunction.  HELP is the same-named .m file holding the
-# module's help text; it is copied beside the Octave module.
+# module's help text; it is copied beside the Octave module and the MATLAB
+# one, and listed in the global property SPHAERA_HELP_FILES, whose every
+# file the tests check.
 function(sphaera_add_module name)
   cmake_parse_arguments(MOD "" "HELP" "SOURCES;LIBRARIES;DEFINITIONS" ${ARGN})
   set(exports "${PROJECT_SOURCE_DIR}/cmake/mex_exports.map")
+  if(MOD_HELP)
+    set_property(GLOBAL APPEND PROPERTY SPHAERA_HELP_FILES ${MOD_HELP})
+  endif()
 
   add_library(${name}_substitute MODULE ${MOD_SOURCES})
   target_link_libraries(${name}_substitute PRIVATE sphaera_host_substitute ${MOD_LIBRARIES})
@@ -46,9 +51,9 @@ function(sphaera_add_module name)
       target_link_libraries(${name}_matlab ${SPHAERA_MATLAB_UT_LIBRARY})
     endif()
     set_target_properties(${name}_matlab PROPERTIES
-      LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab)
+      LIBRARY_OUTPUT_DIRECTORY ${SPHAERA_MATLAB_DIR})
     if(MOD_HELP)
-      configure_file(${MOD_HELP} ${CMAKE_BINARY_DIR}/matlab/${name}.m COPYONLY)
+      configure_file(${MOD_HELP} ${SPHAERA_MATLAB_DIR}/${name}.m COPYONLY)
     endif()
   endif()
 endfunction()

@@ -2,7 +2,8 @@
 ## A band-limited function built from a few spherical harmonics: its samples
 ## from ylminverse, its coefficients recovered with ylmforward, the round-trip
 ## error, and a picture of the function on the sphere and of its coefficient
-## magnitudes by degree in OUTDIR/transforms.png.
+## magnitudes by degree in OUTDIR/transforms.png, the function drawn by
+## sphere_plot on the sphere and as a Mollweide map.
 function demo_transforms (outdir)
   B = 32;
   ## A real function: f(l,-m) = (-1)^m conj (f(l,m)).
@@ -29,16 +30,18 @@ function demo_transforms (outdir)
   [row, col] = ndgrid (1:B);
   degree = ylm_degree_order (row, col, B);
 
-  fig = figure ("visible", "off", "position", [0 0 1000 450]);
-  subplot (1, 2, 1);
+  fig = figure ("visible", "off", "position", [0 0 1500 450]);
   ## The same coefficients in the packed matrix of a larger bandwidth give the
   ## same function on a finer grid, smooth enough to draw.
   fine = real (ylminverse (coefficient_matrix (terms, 128)));
-  [u, v, V] = globe_view (fine, [cosd(35)*cosd(40), cosd(35)*sind(40), sind(35)], 301);
-  draw_disk (u, v, V);
+  subplot (1, 3, 1);
+  sphere_plot (fine, "centre", [cosd(35)*cosd(40), cosd(35)*sind(40), sind(35)]);
   title ("the function on the sphere");
+  subplot (1, 3, 2);
+  sphere_plot (fine, "projection", "mollweide");
+  title ("the same, Mollweide projection");
 
-  subplot (1, 2, 2);
+  subplot (1, 3, 3);
   ## Coefficients that come back exactly zero are drawn at the bottom line.
   floor_value = 1e-17;
   semilogy (degree(:), max (abs (K(:)), floor_value), "o", "markersize", 3);
@@ -74,45 +77,4 @@ endfunction
 function C = set_coefficient (C, l, m, f)
   [r, c] = ylm_index (l, m, rows (C));
   C(r, c) = f;
-endfunction
-
-## The sphere seen from far out along the unit vector c: the 2B x 2B samples
-## S of the grid of ylm_grid interpolated at the points of an n x n image of
-## the disk; NaN outside it.
-function [u, v, V] = globe_view (S, c, n)
-  [theta, phi] = ylm_grid (rows (S) / 2);
-  phi(end+1) = 2*pi;                            # longitude wraps around
-  S = [S, S(:, 1)];
-  e1 = cross (c, [0 0 1]);
-  e1 = e1 / norm (e1);
-  e2 = cross (c, e1);
-  u = linspace (-1, 1, n);
-  v = linspace (1, -1, n);
-  [U, W] = meshgrid (u, v);
-  inside = U.^2 + W.^2 <= 1;
-  H = sqrt (max (1 - U.^2 - W.^2, 0));
-  X = U * e1(1) + W * e2(1) + H * c(1);
-  Y = U * e1(2) + W * e2(2) + H * c(2);
-  Z = U * e1(3) + W * e2(3) + H * c(3);
-  ## The grid stops half a step short of either pole: clamp to its rows.
-  point_theta = min (max (acos (max (min (Z, 1), -1)), theta(1)), theta(end));
-  point_phi = mod (atan2 (Y, X), 2*pi);
-  V = interp2 (phi, theta, S, point_phi, point_theta, "linear");
-  V(! inside) = NaN;
-endfunction
-
-## Draws the values V of the disk (NaN outside) in colour on white: the
-## outside takes a value one colour step below the smallest, which the
-## colour map paints white.
-function draw_disk (u, v, V)
-  colours = 256;
-  lo = min (V(:));
-  hi = max (V(:));
-  step = (hi - lo) / (colours - 1);
-  V(isnan (V)) = lo - step;
-  imagesc (u, v, V);
-  axis image; axis off;
-  colormap ([1 1 1; viridis(colours - 1)]);
-  caxis ([lo - step, hi]);
-  colorbar;
 endfunction

@@ -7,8 +7,10 @@ set -eu
 packages_for() {
   case "$1" in
     build) echo "g++ make cmake pkg-config libfftw3-dev octave liboctave-dev" ;;
-    demo)  echo "gnuplot-nox" ;;
-    test)  echo "libgtest-dev" ;;
+    # Pictures from octave-cli: the gnuplot toolkit, the font Octave's text
+    # renderer loads (Octave only recommends it) and Ghostscript for print.
+    plot)  echo "gnuplot-nox fonts-freefont-otf ghostscript" ;;
+    test)  echo "libgtest-dev valgrind" ;;
     bench) echo "libsharp-dev time" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;
     *) echo "ensure_packages.sh: unknown group '$1'" >&2; exit 2 ;;

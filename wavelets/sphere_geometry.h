@@ -6,16 +6,34 @@
 // are reproducible to the bit.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sphaera {
 
 struct NormalisedCentre {
-  double n0, cx, cy, cz;
+  double n0, cx, cy, cz;  // n0: the centre's length (infinite beyond the largest double)
 };
 
+// The centre direction as a unit vector, from the plain sum of squares.
+// Where that sum overflows or underflows although the centre is finite and
+// nonzero (components beyond about 1e154 or below about 1e-154), the centre
+// is first scaled by the power of two nearest its largest component, which
+// is exact: such a centre then gives the direction an ordinary one does, bit
+// for bit when it is an ordinary centre times a power of two.  Every other
+// centre (zero, infinite and NaN ones included) goes the plain way.
 inline NormalisedCentre normalise_centre(double x0, double y0, double z0) {
-  const double n0 = std::sqrt((x0 * x0 + y0 * y0) + z0 * z0);
+  const double sum_sq = (x0 * x0 + y0 * y0) + z0 * z0;
+  const bool overflowed = std::isinf(sum_sq) && std::isfinite(x0) && std::isfinite(y0) && std::isfinite(z0);
+  const bool underflowed = sum_sq < std::numeric_limits<double>::min() && (x0 != 0.0 || y0 != 0.0 || z0 != 0.0);
+  if (overflowed || underflowed) {
+    const int e = std::ilogb(std::max({std::fabs(x0), std::fabs(y0), std::fabs(z0)}));
+    const double sx = std::ldexp(x0, -e), sy = std::ldexp(y0, -e), sz = std::ldexp(z0, -e);
+    const double n = std::sqrt((sx * sx + sy * sy) + sz * sz);
+    return {std::ldexp(n, e), sx / n, sy / n, sz / n};
+  }
+  const double n0 = std::sqrt(sum_sq);
   return {n0, x0 / n0, y0 / n0, z0 / n0};
 }
 

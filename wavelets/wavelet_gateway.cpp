@@ -1,5 +1,7 @@
 #include "wavelets/wavelet_gateway.h"
 
+#include <cstdio>
+
 namespace sphaera {
 
 namespace {
@@ -17,6 +19,36 @@ void answer_parameter_list(const WaveletModuleInfo& info, mxArray* plhs[]) {
 
 bool same_size(const mxArray* a, const mxArray* b) {
   return mxGetM(a) == mxGetM(b) && mxGetN(a) == mxGetN(b);
+}
+
+// Every dimension alike, not only the row count and the product of the rest.
+// Dimensions past the last one above 1 count as 1, as the hosts take them.
+bool same_dimensions(const mxArray* a, const mxArray* b) {
+  const mwSize na = mxGetNumberOfDimensions(a);
+  const mwSize nb = mxGetNumberOfDimensions(b);
+  const mwSize* da = mxGetDimensions(a);
+  const mwSize* db = mxGetDimensions(b);
+  for (mwSize i = 0; i < na || i < nb; ++i)
+    if ((i < na ? da[i] : 1) != (i < nb ? db[i] : 1)) return false;
+  return true;
+}
+
+// What the host can read as a number: a nonempty numeric, logical or char
+// array, of which the first element counts.  Empty arrays, cells, structs,
+// function handles and objects have no such element.
+bool readable_scalar(const mxArray* a) {
+  return !mxIsEmpty(a) && (mxIsNumeric(a) || mxIsLogical(a) || mxIsChar(a));
+}
+
+// The names the help gives arguments 4 to 8; the extra parameters after
+// them go by the names of the module's parameter list.
+constexpr const char* scalar_names[] = {"x0", "y0", "z0", "a", "gamma"};
+constexpr int first_scalar = 3;
+constexpr int fixed_scalars = sizeof(scalar_names) / sizeof(scalar_names[0]);
+
+const char* scalar_name(const WaveletModuleInfo& info, int k) {
+  const int j = k - first_scalar;
+  return j < fixed_scalars ? scalar_names[j] : info.params[j - fixed_scalars].name;
 }
 
 }  // namespace
@@ -39,6 +71,18 @@ void wavelet_gateway(const WaveletModuleInfo& info, int /*nlhs*/, mxArray* plhs[
   // array would be read past its end.
   if (!host::is_full_double(x) || !host::is_full_double(y) || !host::is_full_double(z))
     mexErrMsgTxt("'X', 'Y' and 'Z' must be full double arrays");
+  // Arrays of more than two dimensions: the same rows and element count are
+  // not enough, the result takes the dimensions of X and so must Y and Z.
+  if (!same_dimensions(y, x)) mexErrMsgTxt("'Y' must have the same dimensions as 'X'");
+  if (!same_dimensions(z, x)) mexErrMsgTxt("'Z' must have the same dimensions as 'X'");
+  for (int k = first_scalar; k < info.arg_count; ++k) {
+    if (readable_scalar(prhs[k])) continue;
+    // The message lives on this frame: nothing is left to release when the
+    // host ends the call.
+    char message[64];
+    std::snprintf(message, sizeof message, "'%s' must be a numeric scalar", scalar_name(info, k));
+    mexErrMsgTxt(message);
+  }
 
   const mwSize rows = mxGetM(x);
   const mwSize cols = mxGetN(x);
@@ -55,7 +99,8 @@ void wavelet_gateway(const WaveletModuleInfo& info, int /*nlhs*/, mxArray* plhs[
   call.angle = mxGetScalar(prhs[7]);
   for (int j = 0; j < info.param_count; ++j) call.extra[j] = mxGetScalar(prhs[8 + j]);
 
-  mxArray* result = mxCreateDoubleMatrix(rows, cols, info.complex_output ? mxCOMPLEX : mxREAL);
+  mxArray* result = mxCreateNumericArray(mxGetNumberOfDimensions(x), mxGetDimensions(x), mxDOUBLE_CLASS,
+                                         info.complex_output ? mxCOMPLEX : mxREAL);
   plhs[0] = result;
   if (call.count == 0) return;
   info.evaluate(call, mxGetPr(result), info.complex_output ? mxGetPi(result) : nullptr);

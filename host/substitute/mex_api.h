@@ -21,6 +21,8 @@ enum mxClassID {
   mxDOUBLE_CLASS,
   mxSINGLE_CLASS,
   mxINT32_CLASS,
+  mxSTRUCT_CLASS,    // stand-ins without elements the host can read:
+  mxFUNCTION_CLASS,  // a struct and a function handle
 };
 
 extern "C" {
@@ -58,6 +60,7 @@ void* mxCalloc(std::size_t count, std::size_t size);
 void mxFree(void* p);
 
 mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity);
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID cls, mxComplexity complexity);
 mxArray* mxCreateCellMatrix(mwSize rows, mwSize cols);
 mxArray* mxCreateString(const char* text);
 mxArray* mxCreateDoubleScalar(double value);

@@ -131,6 +131,8 @@ double element_as_double(const mxArray* a, std::size_t k) {
     case mxINT32_CLASS: return reinterpret_cast<const std::int32_t*>(a->re)[k];
     case mxCHAR_CLASS: return reinterpret_cast<const char16_t*>(a->re)[k];
     case mxLOGICAL_CLASS: return a->re[k] != 0 ? 1.0 : 0.0;
+    case mxSTRUCT_CLASS: fail("wrong type argument 'scalar struct'");
+    case mxFUNCTION_CLASS: fail("wrong type argument 'function handle'");
     default: fail("wrong type argument 'cell array'");
   }
 }
@@ -196,10 +198,11 @@ const char* mxGetClassName(const mxArray* a) {
   }
 }
 
-// As in GNU Octave: an empty array or a cell cannot be read as a scalar and
-// raises an error; a sparse array gives its first stored value.
+// As in GNU Octave: an empty array, a cell, a struct or a function handle
+// cannot be read as a scalar and raises an error; a sparse array gives its
+// first stored value.
 double mxGetScalar(const mxArray* a) {
-  if (a->cls == mxCELL_CLASS) fail("wrong type argument 'cell array'");
+  if (element_size(a->cls) == 0) return element_as_double(a, 0);  // raises the class's message
   if (a->stored == 0) fail("invalid conversion from empty value to real scalar");
   return element_as_double(a, 0);
 }
@@ -258,6 +261,17 @@ mxArray* mxCreateDoubleMatrix(mwSize rows, mwSize cols, mxComplexity complexity)
   std::size_t n = 0;
   if (!multiply_fits(rows, cols, n)) fail("out of memory or dimension too large for Octave's index type");
   return new_array(mxDOUBLE_CLASS, {rows, cols}, complexity == mxCOMPLEX, false, n);
+}
+
+mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID cls, mxComplexity complexity) {
+  if (element_size(cls) == 0 || cls == mxCHAR_CLASS || cls == mxLOGICAL_CLASS)
+    fail("mxCreateNumericArray: not a numeric class");
+  std::vector<mwSize> d(dims, dims + ndim);
+  while (d.size() < 2) d.push_back(1);
+  // As a host does, trailing singleton dimensions beyond the second go.
+  while (d.size() > 2 && d.back() == 1) d.pop_back();
+  const std::size_t n = count_of(d);
+  return new_array(cls, std::move(d), complexity == mxCOMPLEX, false, n);
 }
 
 mxArray* mxCreateCellMatrix(mwSize rows, mwSize cols) {

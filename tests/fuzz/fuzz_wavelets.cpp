@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,12 @@ void check_parameter_list(const WaveletModule& w, const substitute::CallOutcome&
         mxGetNumberOfElements(value) != 1)
       sphaera::fuzz::violated("a parameter list entry is not a name and a scalar", out);
   }
+}
+
+std::vector<std::size_t> dimensions_of(const mxArray* a) {
+  std::vector<std::size_t> d(mxGetDimensions(a), mxGetDimensions(a) + mxGetNumberOfDimensions(a));
+  while (d.size() > 2 && d.back() == 1) d.pop_back();
+  return d;
 }
 
 }  // namespace
@@ -114,5 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!mxIsDouble(result) || mxIsSparse(result) || mxGetM(result) != mxGetM(in[0]) ||
       mxGetN(result) != mxGetN(in[0]) || mxIsComplex(result) != w.complex_output)
     sphaera::fuzz::violated("the result is not a double array of the points' size", out);
+  // Every dimension of the result is that of X, and Y and Z had them too
+  // (trailing dimensions of 1 aside, which a host drops).
+  for (const mxArray* a : {result, in[1], in[2]}) {
+    if (dimensions_of(a) != dimensions_of(in[0]))
+      sphaera::fuzz::violated("a result for points of other dimensions than X's", out);
+  }
   return 0;
 }

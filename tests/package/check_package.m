@@ -85,7 +85,7 @@ function check_package (prefix, modules)
   [theta, phi] = ylm_grid (2);
   r = note (r, isequal (size (theta), [4 1]) && isequal (size (phi), [1 4]), "ylm_grid (2) sizes");
   [~, format] = get_help_text ("ylm_index");
-  r = note (r, strcmp (format, "texinfo"), "help ylm_index is there");
+  r = note (r, strcmp (format, "plain text"), "help ylm_index is there, in plain text");
 
   ok = [r{:, 1}];
   if (! all (ok))

@@ -11,6 +11,11 @@ mex_dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
 log=${VALGRIND_LOG:-$(mktemp /tmp/sphaera-valgrind.XXXXXX)}
 
+if ! command -v valgrind >/dev/null 2>&1; then
+  echo "valgrind.sh: valgrind is not installed: apt-get install valgrind (tools/ensure_packages.sh test does)" >&2
+  exit 1
+fi
+
 # --keep-debuginfo: Octave unloads the modules before it exits, and the leak
 # report must still name their frames.
 valgrind --tool=memcheck --error-exitcode=99 --error-limit=no --num-callers=40 \

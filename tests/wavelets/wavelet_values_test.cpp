@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/support/module_loader.h"
+#include "wavelets/sphere_geometry.h"
 #include "wavelets/wavelet_modules.h"
 
 namespace {
@@ -476,6 +478,101 @@ TEST(ElongatedHat, PointsOnTheCentresAxisTakeTheLimitAlongTheFirstAxis) {
         EXPECT_NEAR(value, neighbour, 1e-5 * std::max(1.0, std::abs(value))) << "w " << w << ", a " << a;
       }
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The length of the centre: any finite nonzero centre gives the values of its
+// unit vector, also where its plain sum of squares overflows or underflows.
+
+struct ModuleAndParams {
+  const WaveletModuleInfo* info;
+  std::vector<double> extra;
+};
+
+const std::vector<ModuleAndParams>& all_modules() {
+  static const std::vector<ModuleAndParams> table = {
+      {&sphaera::wav_hat_module, {}},          {&sphaera::wav_normal_module, {1}},
+      {&sphaera::wav_normal_uu_module, {}},    {&sphaera::wav_normal_uv_module, {}},
+      {&sphaera::wav_gaussdiff_module, {1.25, 0}}, {&sphaera::wav_modgauss_module, {6}},
+      {&sphaera::wav_stretchedhat_module, {0.99, 2}},
+  };
+  return table;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(CentreLength, HugeAndTinyCentresGiveTheValuesOfTheirUnitVector) {
+  const double dmax = std::numeric_limits<double>::max();
+  const double dtrue_min = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    double centre[3];   // the centre as passed
+    double unit[3];     // an ordinary centre of the same direction
+    bool exact;         // the centre is the ordinary one times a power of two
+  };
+  const double u[3] = {0.36, 0.48, 0.8};
+  const double w[3] = {-2.0 / 7, 3.0 / 7, -6.0 / 7};
+  std::vector<Case> cases;
+  for (int e : {600, 1000, 1023, -600, -1000})
+    for (const double* c : {u, w})
+      cases.push_back({{std::ldexp(c[0], e), std::ldexp(c[1], e), std::ldexp(c[2], e)}, {c[0], c[1], c[2]}, true});
+  for (double f : {1e155, 1e200, 1e300, 1e-155, 1e-200, 1e-300})
+    for (const double* c : {u, w}) cases.push_back({{c[0] * f, c[1] * f, c[2] * f}, {c[0], c[1], c[2]}, false});
+  cases.push_back({{1e154, 1e154, 1e154}, {1, 1, 1}, false});      // each square fits, their sum does not
+  cases.push_back({{dmax, dmax, dmax}, {1, 1, 1}, false});
+  cases.push_back({{0, -dmax, 0}, {0, -1, 0}, true});
+  cases.push_back({{dtrue_min, 0, 0}, {1, 0, 0}, true});          // the smallest subnormal
+  cases.push_back({{0, dtrue_min, -dtrue_min}, {0, 1, -1}, true});
+  cases.push_back({{3e-320, 4e-320, 0}, {3, 4, 0}, false});        // subnormal components
+
+  const double c[3] = {0.36, 0.48, 0.8};
+  const double e[3] = {0.8, 0, -0.36};  // not quite orthogonal: points off the great circle too
+  std::vector<double> theta;
+  for (int i = 0; i <= 12; ++i) theta.push_back(i * 0.25);
+  const Points p = at_angles(c, e, theta);
+  for (const ModuleAndParams& m : all_modules()) {
+    for (const Case& k : cases) {
+      const Values got = evaluate_values(*m.info, p, k.centre, 0.7, 0.4, m.extra);
+      const Values want = evaluate_values(*m.info, p, k.unit, 0.7, 0.4, m.extra);
+      for (std::size_t i = 0; i < theta.size(); ++i) {
+        const std::string where = "centre (" + std::to_string(k.centre[0]) + ", " + std::to_string(k.centre[1]) +
+                                  ", " + std::to_string(k.centre[2]) + "), point " + std::to_string(i);
+        ASSERT_TRUE(std::isfinite(got.re[i])) << where;
+        if (k.exact) {
+          EXPECT_TRUE(same_bits(got.re[i], want.re[i])) << where << ": " << got.re[i] << " vs " << want.re[i];
+          if (!got.im.empty()) {
+            EXPECT_TRUE(same_bits(got.im[i], want.im[i])) << where;
+          }
+        } else {
+          EXPECT_NEAR(got.re[i], want.re[i], 1e-12) << where;
+          if (!got.im.empty()) {
+            EXPECT_NEAR(got.im[i], want.im[i], 1e-12) << where;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Every other centre keeps the plain arithmetic: n0 = sqrt((x0 x0 + y0 y0) + z0 z0)
+// and the components divided by it, bit for bit, NaN for a zero centre.
+TEST(CentreLength, OrdinaryCentresKeepThePlainArithmeticBitForBit) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double centres[][3] = {
+      {0.36, 0.48, 0.8}, {1, 2, -2},        {3, 4, 0},          {-1e-3, 5e2, 7},    {0, 0, 1},
+      {1e153, 1e153, 1e153},                {1.3e154, 0, 0},    {-1e-153, 1e-153, 1e-153},
+      {1.5e-154, 0, 0}, {1, 1e-170, 1e-300}, {1e150, 1e-300, 0}, {0, 0, 0},          {inf, 0, 0},
+      {inf, inf, 1},    {nan, 1, 0},        {1e300, nan, 0},
+  };
+  for (const auto& c : centres) {
+    const double n0 = std::sqrt((c[0] * c[0] + c[1] * c[1]) + c[2] * c[2]);
+    const sphaera::NormalisedCentre got = sphaera::normalise_centre(c[0], c[1], c[2]);
+    const std::string where = std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]);
+    EXPECT_TRUE(same_bits(got.n0, n0)) << where;
+    EXPECT_TRUE(same_bits(got.cx, c[0] / n0)) << where;
+    EXPECT_TRUE(same_bits(got.cy, c[1] / n0)) << where;
+    EXPECT_TRUE(same_bits(got.cz, c[2] / n0)) << where;
   }
 }
 
