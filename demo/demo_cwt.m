@@ -5,8 +5,8 @@
 % takes it through the Mexican hat at three scales and through the second
 % derivative of a Gaussian along the wavelet's first axis at eight
 % orientations gamma = 2 pi k / 8 (the wavelet is the same turned by pi, so
-% the first four, 0 to 135 degrees, are drawn); the picture goes to
-% outdir/cwt.png.
+% the first four, 0 to 135 degrees, are drawn).  The picture, Mollweide
+% maps drawn by sphere_plot, goes to outdir/cwt.png.
 function demo_cwt (outdir)
   data = load (fullfile (OCTAVE_HOME (), 'share', 'octave', OCTAVE_VERSION (), 'data', 'penny.mat'));
   F = double (data.P) / 255;
@@ -48,14 +48,9 @@ function demo_cwt (outdir)
   printf ('Picture of the transforms: %s\n', file);
 end
 
-% One map of the grid: longitude across, colatitude down.
+% One map of the grid as a Mollweide map of the whole sphere, centred on
+% longitude 180 degrees, where the coin's middle column lies.
 function show (M, label)
-  B = rows (M) / 2;
-  [theta, phi] = ylm_grid (B);
-  imagesc (phi * 180 / pi, theta * 180 / pi, M);
-  axis image;
-  set (gca, 'xtick', 0:90:360, 'ytick', 0:45:180);
-  xlabel ('longitude (deg)');
-  ylabel ('colatitude (deg)');
+  sphere_plot (M, 'projection', 'mollweide', 'centre', [-1 0 0], 'parent', gca (), 'colorbar', false);
   title (label, 'interpreter', 'none');
 end
