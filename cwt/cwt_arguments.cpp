@@ -70,13 +70,14 @@ bool read_options(int nrhs, const mxArray* prhs[], int first, bool orientations_
     std::string option;
     if (!wigner::read_text("an option name", prhs[k], &option, message)) return false;
     const mxArray* value = prhs[k + 1];
-    if (option == "params") {
+    const std::string name = wigner::lower_case(option);
+    if (name == "params") {
       if (!read_params(value, &args->choice, message)) return false;
-    } else if (option == "threads") {
+    } else if (name == "threads") {
       std::size_t t = 0;
       if (!wigner::read_positive_integer("'threads'", value, 1024, &t, message)) return false;
       args->threads = static_cast<unsigned>(t);
-    } else if (option == "orientations" && orientations_allowed) {
+    } else if (name == "orientations" && orientations_allowed) {
       if (!wigner::read_positive_integer("'orientations'", value, 1e6, &args->orientations, message))
         return false;
     } else {

@@ -1,6 +1,7 @@
 // Reading the arguments wav_cwt and wav_coefficients share: the wavelet's
 // name, the scales, and the options 'params', 'threads' and (wav_cwt only)
-// 'orientations'.  Each reader returns false with the message to raise.
+// 'orientations' (names in any case).  Each reader returns false with the
+// message to raise.
 #pragma once
 
 #include <cstddef>

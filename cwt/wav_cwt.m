@@ -36,6 +36,7 @@
 %          'modgauss' and {0.99, 2} for 'stretchedhat').
 %   'threads', T   worker threads (default: the CPUs the process may use);
 %          W is the same, bit for bit, for every T.
+%   Option names may be written in any case.
 %
 % Result:
 %   W      2B x 2B x Ng x numel(a); real when F and the wavelet are real

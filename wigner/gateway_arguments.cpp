@@ -50,4 +50,10 @@ bool read_text(const char* what, const mxArray* a, std::string* out,
   return true;
 }
 
+std::string lower_case(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 }  // namespace sphaera::wigner

@@ -20,7 +20,12 @@ bool read_positive_integer(const char* what, const mxArray* a,
                            double most, std::size_t* out, std::string* message);
 
 // The text of a character row vector (option names, wavelet names).
+// Option names are matched without regard to case: see lower_case.
 bool read_text(const char* what, const mxArray* a, std::string* out,
                std::string* message);
+
+// `text` in lower case (ASCII), for matching option names as the other
+// gateways do.
+std::string lower_case(std::string text);
 
 }  // namespace sphaera::wigner

@@ -52,7 +52,7 @@ bool read_request(int nrhs, const mxArray* prhs[], Request* r, std::string* mess
   for (int k = 4; k < nrhs; k += 2) {
     std::string option;
     if (!wigner::read_text("an option name", prhs[k], &option, message)) return false;
-    if (option != "threads") {
+    if (wigner::lower_case(option) != "threads") {
       *message = "unknown option '" + option + "' (the option is 'threads')";
       return false;
     }
@@ -69,10 +69,10 @@ constexpr const char* function = "ylm_rotate";
 }  // namespace
 
 SPHAERA_MEX_ENTRY {
-  (void)nlhs;
   Request r;
   std::string message;
-  if (!read_request(nrhs, prhs, &r, &message)) {
+  if (nlhs > 1) message = "gives one result, G";
+  if (!message.empty() || !read_request(nrhs, prhs, &r, &message)) {
     message = std::string(function) + ": " + message;
     host::raise_error(function, std::move(message));
   }

@@ -35,7 +35,8 @@
 %   C      B x B full double matrix, real or complex, 1 <= B <= 2048.
 %   alpha, beta, gamma   real finite scalars, radians (any value).
 %   'threads', T   worker threads (default: the CPUs the process may use);
-%          the result is the same, bit for bit, for every T.
+%          the result is the same, bit for bit, for every T.  Option names
+%          may be written in any case.
 %
 % Result:
 %   G      B x B complex matrix, in the layout of C.

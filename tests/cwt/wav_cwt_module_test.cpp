@@ -280,7 +280,7 @@ TEST(WavCwtModule, ArgumentsAreUntouchedAndNothingIsLeftBehind) {
   auto args = cwt_call(substitute::make_double(8, 8, re, im), "modgauss", substitute::make_scalar(0.7));
   args = with(std::move(args), "orientations", substitute::make_scalar(2));
   args = with(std::move(args), "params", cell_of({3}));
-  args = with(std::move(args), "threads", substitute::make_scalar(2));
+  args = with(std::move(args), "Threads", substitute::make_scalar(2));  // names in any case
   const std::size_t arrays_before = substitute::live_arrays();
   {
     auto out = module.call(views(args));
