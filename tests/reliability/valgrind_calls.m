@@ -58,6 +58,28 @@ function valgrind_calls ()
   fast{end + 1} = ylm_analysis (fast{1}, "threads", 2);
   values = [values, fast];
 
+  ## Rotations and the wavelet transform: small calls of every path, failing
+  ## calls, and `clear`, which releases the transforms' caches they use.
+  state = warning ("off", "wav_cwt:inexact");
+  cwt = {ylm_rotate(c, 0.3, 1.1, -0.7), ylm_rotate(real (c), 1, 2, 3, "threads", 3), ...
+         wav_cwt(real (samples{1}), "hat", [0.5 1]), ...
+         wav_cwt(samples{1}, "normal_uu", 0.5, "orientations", 3, "threads", 2), ...
+         wav_cwt(real (samples{1}), "modgauss", 0.7, "params", {3}), ...
+         wav_coefficients("stretchedhat", [0.4 0.8], 6)};
+  failing = {@() ylm_rotate(ones(3, 4), 0, 0, 0), @() ylm_rotate(ones(4), NaN, 0, 0), ...
+             @() wav_cwt(ones(4), "none", 1), @() wav_cwt(ones(4), "hat", -1), ...
+             @() wav_cwt(ones(4), "gaussdiff", 1, "params", {1}), @() wav_coefficients("hat", 1, 0)};
+  for k = 1:numel (failing)
+    try
+      failing{k} ();
+    catch
+    end_try_catch
+  endfor
+  clear wav_cwt wav_coefficients
+  cwt{end + 1} = wav_cwt (real (samples{1}), "normal", 0.5);
+  warning (state);
+  values = [values, cwt];
+
   ## Reading every result makes memcheck look at every value a module wrote.
   finite = all (cellfun (@(v) all (isfinite (v(:))), [values, samples, coeffs]));
   round_trip = max (abs (coeffs{2}(:) - c(:)));
