@@ -75,6 +75,9 @@ constexpr std::size_t degrees_per_block = 8;
 // (2t + 1) pi / (4B) after the phase e^(-i k pi / (4B)).  The offsets B - 1
 // of rows and columns come back as one phase per output sample.
 //
+// For a real map and a real wavelet only the rows m >= 0 are accumulated;
+// the others follow by conjugation.
+//
 // Threads: the degrees are taken in blocks; the workers first build the
 // block's tables, then each adds every degree of the block, in increasing
 // order, to the rows m it owns.  Every entry of X is thus summed in the same
@@ -87,6 +90,7 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
   const long Ng = static_cast<long>(orientations);
   const std::size_t rows = 2 * B, columns = 4 * B;
   const std::size_t total = orientations * rows * columns;
+  const bool real_result = out_im == nullptr;
   try {
     Buffer X_re(total), X_im(total);
     const AccumulateRow accumulate = accumulate_row();
@@ -118,7 +122,7 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
               double* mine = nrows + static_cast<std::size_t>(l - first) * n_stride;
               for (long n = -nl; n <= nl; ++n) reversed_row(q, l, n, mine + (n + nl) * width);
             }
-            for (long m = -(b - 1); m <= b - 1; ++m) {
+            for (long m = real_result ? 0 : -(b - 1); m <= b - 1; ++m) {
               const long mrow_index = m + b - 1;
               if (static_cast<std::size_t>(mrow_index) % workers != owner) continue;
               const long am = m < 0 ? -m : m;
@@ -154,6 +158,22 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
             }
           }))
         return Status::interrupted;
+    }
+
+    // A real map and a real wavelet: the rows m < 0 are the conjugates of
+    // the rows m > 0, slot -r of row -m at column -k taking slot r of row m
+    // at column k (columns B - 1 - k and B - 1 + k).
+    if (real_result) {
+      for (long m = 1; m <= b - 1; ++m)
+        for (long r = 0; r < Ng; ++r) {
+          const long mirror = (Ng - r) % Ng;
+          const std::size_t from = (static_cast<std::size_t>(r) * rows + static_cast<std::size_t>(m + b - 1)) * columns;
+          const std::size_t to = (static_cast<std::size_t>(mirror) * rows + static_cast<std::size_t>(b - 1 - m)) * columns;
+          for (long c = 0; c <= 2 * (b - 1); ++c) {
+            X_re.data[to + static_cast<std::size_t>(2 * (b - 1) - c)] = X_re.data[from + static_cast<std::size_t>(c)];
+            X_im.data[to + static_cast<std::size_t>(2 * (b - 1) - c)] = -X_im.data[from + static_cast<std::size_t>(c)];
+          }
+        }
     }
 
     // The half-sample phase e^(-i k pi / (4B)), column B - 1 - k.

@@ -16,7 +16,8 @@ namespace sphaera::cwt {
 // f: the map's coefficients; psi: the north-pole wavelet's, both B x B host
 // matrices; the wavelet's orders |n| < band are used.  Writes the
 // orientations' 2B x 2B planes, one after the other, to out_re and out_im
-// (null: the real part only).
+// (null: the real part only, and then both the map and the wavelet must be
+// real: T_{-m,-k,-n} = conj(T_mkn) halves the accumulation).
 wigner::Status directional(std::size_t B, const double* f_re, const double* f_im,
                            const double* psi_re, const double* psi_im, std::size_t band,
                            std::size_t orientations, double* out_re, double* out_im,
