@@ -137,7 +137,7 @@ void directional(std::size_t B) {
 // entry of the table takes part.
 void orthogonality(std::size_t L) {
   std::vector<double> q(wigner::quarter_doubles(L)), scratch(8 * (L + 1));
-  wigner::quarter(L, q.data(), scratch.data());
+  wigner::eighth_by_parity(L, q.data(), scratch.data());
   const std::size_t n = 2 * L + 1;
   const std::vector<double> a_re = normal_values(n, 9), a_im = normal_values(n, 10);
   std::vector<double> b_re(n), b_im(n), c_re(n), c_im(n);

@@ -4,7 +4,9 @@
 
 namespace sphaera::cwt::detail {
 
-inline void accumulate_row_body(double* __restrict x_re, double* __restrict x_im,
+// Internal linkage: each including file keeps its own copy, built with
+// its own instruction set (an inline function would be merged into one).
+static inline void accumulate_row_body(double* __restrict x_re, double* __restrict x_im,
                                 const double* __restrict a, const double* __restrict b, long n,
                                 double c_re, double c_im) {
   for (long i = 0; i < n; ++i) {

@@ -19,7 +19,7 @@ namespace sphaera::wigner {
 // m^2 + n^2 < l^2 where the functions oscillate, the direction in which it is
 // stable; the quadrant m < n, where it would run the other way, is never
 // computed.
-void quarter(std::size_t l, double* q, double* scratch) {
+void eighth(std::size_t l, double* q, double* scratch) {
   const std::size_t side = l + 1;
   double* inverse_root = scratch;  // 1 / sqrt((l-m)(l+m+1)) for m < l
   double* root = scratch + side;   // sqrt((l-m-1)(l+m+2)) for m + 1 < l
@@ -57,6 +57,53 @@ void quarter(std::size_t l, double* q, double* scratch) {
       row[n] = (c * static_cast<double>(n)) * above[n] - b * above2[n];
   }
 
+}
+
+void eighth_by_parity(std::size_t l, double* q, double* scratch) {
+  const std::size_t side = l + 1;
+  const std::size_t odd_start = l / 2 + 1;
+  double* inverse_root = scratch;       // 1 / sqrt((l-m)(l+m+1)) for m < l
+  double* root = scratch + side;        // sqrt((l-m-1)(l+m+2)) for m + 1 < l
+  double* column = scratch + 2 * side;  // the column n of each position
+  const double L = static_cast<double>(l);
+  for (std::size_t m = 0; m < l; ++m) {
+    const double dm = static_cast<double>(m);
+    inverse_root[m] = 1.0 / std::sqrt((L - dm) * (L + dm + 1.0));
+    root[m] = std::sqrt((L - dm - 1.0) * (L + dm + 2.0));
+  }
+  for (std::size_t n = 0; n <= l; ++n) column[parity_position(l, n)] = static_cast<double>(n);
+
+  double value = 1.0;
+  for (std::size_t k = 1; k <= l; ++k) {
+    const double dk = static_cast<double>(k);
+    value = -value * std::sqrt((2.0 * dk - 1.0) / (2.0 * dk));
+  }
+  double* top = q + l * side;
+  top[0] = value;
+  for (std::size_t n = 1; n <= l; ++n) {
+    const double dn = static_cast<double>(n);
+    value = -value * std::sqrt((L - dn + 1.0) / (L + dn));
+    top[parity_position(l, n)] = value;
+  }
+
+  // Row m needs the columns n <= m: the evens at positions 0 .. m/2, the
+  // odds at odd_start .. odd_start + (m-1)/2.
+  for (std::size_t m = l; m-- > 0;) {
+    double* row = q + m * side;
+    const double* above = row + side;
+    const double c = 2.0 * inverse_root[m];
+    const double b = m + 1 == l ? 0.0 : root[m] * inverse_root[m];
+    const double* above2 = m + 1 == l ? above : above + side;  // b = 0 then
+    const std::size_t segments[2][2] = {{0, m / 2 + 1}, {odd_start, odd_start + (m + 1) / 2}};
+    for (const auto& segment : segments)
+      for (std::size_t j = segment[0]; j < segment[1]; ++j)
+        row[j] = (c * column[j]) * above[j] - b * above2[j];
+  }
+}
+
+void quarter(std::size_t l, double* q, double* scratch) {
+  eighth(l, q, scratch);
+  const std::size_t side = l + 1;
   // Upper half by symmetry.
   for (std::size_t m = 0; m <= l; ++m)
     for (std::size_t n = m + 1; n <= l; ++n) {

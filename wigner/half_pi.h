@@ -31,4 +31,17 @@ inline std::size_t quarter_doubles(std::size_t l) { return (l + 1) * (l + 1); }
 // `scratch` holds 2 (l + 1) doubles.
 void quarter(std::size_t l, double* q, double* scratch);
 
+// The same table over the eighth m >= n >= 0 alone (the entries above the
+// diagonal are left as they were).
+void eighth(std::size_t l, double* q, double* scratch);
+
+// The eighth again, each row with its even columns first and its odd ones
+// after (row m, column n at q[m (l + 1) + parity_position(l, n)]), so that
+// apply_transposed (half_pi_apply.h) runs over contiguous entries.
+// `scratch` holds 3 (l + 1) doubles.
+inline std::size_t parity_position(std::size_t l, std::size_t n) {
+  return (n & 1) ? (l / 2 + 1) + n / 2 : n / 2;
+}
+void eighth_by_parity(std::size_t l, double* q, double* scratch);
+
 }  // namespace sphaera::wigner

@@ -69,7 +69,7 @@ Status rotate(std::size_t B, const double* in_re, const double* in_im, double* o
     const bool done = for_each_degree(B, workers, exec, [&](std::size_t l, unsigned w) {
       Worker& k = pool[w];
       const long L = static_cast<long>(l);
-      quarter(l, k.table.data(), k.scratch.data());
+      eighth_by_parity(l, k.table.data(), k.scratch.data());
       for (long n = -L; n <= L; ++n) {
         const std::size_t at = host_offset(l, n, B);
         double x = in_re[at], y = in_im != nullptr ? in_im[at] : 0.0;
