@@ -136,13 +136,12 @@ void directional(std::size_t B) {
 // applied twice to a random vector the table must give (-1)^(L-k) a_-k.  Every
 // entry of the table takes part.
 void orthogonality(std::size_t L) {
-  std::vector<double> q(wigner::quarter_doubles(L)), scratch(8 * (L + 1));
-  wigner::eighth_by_parity(L, q.data(), scratch.data());
+  std::vector<double> scratch(wigner::apply_scratch_doubles(L));
   const std::size_t n = 2 * L + 1;
   const std::vector<double> a_re = normal_values(n, 9), a_im = normal_values(n, 10);
   std::vector<double> b_re(n), b_im(n), c_re(n), c_im(n);
-  wigner::apply_transposed(L, q.data(), a_re.data(), a_im.data(), b_re.data(), b_im.data(), scratch.data());
-  wigner::apply_transposed(L, q.data(), b_re.data(), b_im.data(), c_re.data(), c_im.data(), scratch.data());
+  wigner::apply_transposed(L, a_re.data(), a_im.data(), b_re.data(), b_im.data(), scratch.data());
+  wigner::apply_transposed(L, b_re.data(), b_im.data(), c_re.data(), c_im.data(), scratch.data());
   double worst = 0.0, size = 0.0;
   const long l = static_cast<long>(L);
   for (long k = -l; k <= l; ++k) {

@@ -59,46 +59,50 @@ void eighth(std::size_t l, double* q, double* scratch) {
 
 }
 
-void eighth_by_parity(std::size_t l, double* q, double* scratch) {
-  const std::size_t side = l + 1;
-  const std::size_t odd_start = l / 2 + 1;
-  double* inverse_root = scratch;       // 1 / sqrt((l-m)(l+m+1)) for m < l
-  double* root = scratch + side;        // sqrt((l-m-1)(l+m+2)) for m + 1 < l
-  double* column = scratch + 2 * side;  // the column n of each position
+ParityRows::ParityRows(std::size_t l, double* scratch)
+    : l_(l), side_(l + 1), odd_start_(l / 2 + 1), inverse_root_(scratch), root_(scratch + (l + 1)),
+      column_(scratch + 2 * (l + 1)), rows_(scratch + 3 * (l + 1)) {
   const double L = static_cast<double>(l);
   for (std::size_t m = 0; m < l; ++m) {
     const double dm = static_cast<double>(m);
-    inverse_root[m] = 1.0 / std::sqrt((L - dm) * (L + dm + 1.0));
-    root[m] = std::sqrt((L - dm - 1.0) * (L + dm + 2.0));
+    inverse_root_[m] = 1.0 / std::sqrt((L - dm) * (L + dm + 1.0));
+    root_[m] = std::sqrt((L - dm - 1.0) * (L + dm + 2.0));
   }
-  for (std::size_t n = 0; n <= l; ++n) column[parity_position(l, n)] = static_cast<double>(n);
+  for (std::size_t n = 0; n <= l; ++n) column_[parity_position(l, n)] = static_cast<double>(n);
+}
 
-  double value = 1.0;
-  for (std::size_t k = 1; k <= l; ++k) {
-    const double dk = static_cast<double>(k);
-    value = -value * std::sqrt((2.0 * dk - 1.0) / (2.0 * dk));
-  }
-  double* top = q + l * side;
-  top[0] = value;
-  for (std::size_t n = 1; n <= l; ++n) {
-    const double dn = static_cast<double>(n);
-    value = -value * std::sqrt((L - dn + 1.0) / (L + dn));
-    top[parity_position(l, n)] = value;
-  }
-
-  // Row m needs the columns n <= m: the evens at positions 0 .. m/2, the
-  // odds at odd_start .. odd_start + (m-1)/2.
-  for (std::size_t m = l; m-- > 0;) {
-    double* row = q + m * side;
-    const double* above = row + side;
-    const double c = 2.0 * inverse_root[m];
-    const double b = m + 1 == l ? 0.0 : root[m] * inverse_root[m];
-    const double* above2 = m + 1 == l ? above : above + side;  // b = 0 then
-    const std::size_t segments[2][2] = {{0, m / 2 + 1}, {odd_start, odd_start + (m + 1) / 2}};
+const double* ParityRows::next() {
+  double* row = rows_ + (made_ % 3) * side_;
+  if (made_ == 0) {
+    // The first row, as quarter() makes it.
+    const double L = static_cast<double>(l_);
+    double value = 1.0;
+    for (std::size_t k = 1; k <= l_; ++k) {
+      const double dk = static_cast<double>(k);
+      value = -value * std::sqrt((2.0 * dk - 1.0) / (2.0 * dk));
+    }
+    row[0] = value;
+    for (std::size_t n = 1; n <= l_; ++n) {
+      const double dn = static_cast<double>(n);
+      value = -value * std::sqrt((L - dn + 1.0) / (L + dn));
+      row[parity_position(l_, n)] = value;
+    }
+  } else {
+    // Row m from rows m + 1 and m + 2 (zero for m + 1 = l), over the columns
+    // n <= m: the evens at positions 0 .. m/2, the odds at odd_start ..
+    // odd_start + (m-1)/2.
+    const std::size_t m = l_ - made_;
+    const double* above = rows_ + ((made_ + 2) % 3) * side_;
+    const double c = 2.0 * inverse_root_[m];
+    const double b = made_ == 1 ? 0.0 : root_[m] * inverse_root_[m];
+    const double* above2 = made_ == 1 ? above : rows_ + ((made_ + 1) % 3) * side_;  // b = 0 then
+    const std::size_t segments[2][2] = {{0, m / 2 + 1}, {odd_start_, odd_start_ + (m + 1) / 2}};
     for (const auto& segment : segments)
       for (std::size_t j = segment[0]; j < segment[1]; ++j)
-        row[j] = (c * column[j]) * above[j] - b * above2[j];
+        row[j] = (c * column_[j]) * above[j] - b * above2[j];
   }
+  ++made_;
+  return row;
 }
 
 void quarter(std::size_t l, double* q, double* scratch) {

@@ -35,13 +35,31 @@ void quarter(std::size_t l, double* q, double* scratch);
 // diagonal are left as they were).
 void eighth(std::size_t l, double* q, double* scratch);
 
-// The eighth again, each row with its even columns first and its odd ones
-// after (row m, column n at q[m (l + 1) + parity_position(l, n)]), so that
-// apply_transposed (half_pi_apply.h) runs over contiguous entries.
-// `scratch` holds 3 (l + 1) doubles.
+// Where column n of a row stands when the row keeps its even columns first
+// and its odd ones after, as ParityRows gives them.
 inline std::size_t parity_position(std::size_t l, std::size_t n) {
   return (n & 1) ? (l / 2 + 1) + n / 2 : n / 2;
 }
-void eighth_by_parity(std::size_t l, double* q, double* scratch);
+
+// The rows of the eighth m >= n >= 0 of degree l, from row l down to row 0,
+// each by column parity (column n at parity_position(l, n)); row m holds the
+// columns n <= m.  Each row is made from the two before it by the
+// recurrence of quarter(), so a product can take the rows as they come,
+// within O(l) memory and cache.
+class ParityRows {
+ public:
+  static std::size_t scratch_doubles(std::size_t l) { return 6 * (l + 1); }
+  ParityRows(std::size_t l, double* scratch);
+  // Row l on the first call, then l - 1, ... 0; each stays valid until two
+  // more rows have been made.
+  const double* next();
+
+ private:
+  std::size_t l_, side_, odd_start_, made_ = 0;
+  double* inverse_root_;  // 1 / sqrt((l-m)(l+m+1)) for m < l
+  double* root_;          // sqrt((l-m-1)(l+m+2)) for m + 1 < l
+  double* column_;        // the column n of each position
+  double* rows_;          // three rows, used in turn
+};
 
 }  // namespace sphaera::wigner

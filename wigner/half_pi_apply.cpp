@@ -6,17 +6,15 @@
 namespace sphaera::wigner {
 
 namespace detail {
-void apply_transposed_baseline(std::size_t, const double*, const double*, const double*, double*, double*,
-                               double*);
+void apply_transposed_baseline(std::size_t, const double*, const double*, double*, double*, double*);
 #if defined(__x86_64__)
-void apply_transposed_avx2(std::size_t, const double*, const double*, const double*, double*, double*,
-                           double*);
+void apply_transposed_avx2(std::size_t, const double*, const double*, double*, double*, double*);
 #endif
 }  // namespace detail
 
-void apply_transposed(std::size_t l, const double* q, const double* a_re, const double* a_im,
-                      double* b_re, double* b_im, double* scratch) {
-  using Body = void (*)(std::size_t, const double*, const double*, const double*, double*, double*, double*);
+void apply_transposed(std::size_t l, const double* a_re, const double* a_im, double* b_re,
+                      double* b_im, double* scratch) {
+  using Body = void (*)(std::size_t, const double*, const double*, double*, double*, double*);
 #if defined(__x86_64__)
   static const Body best = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
                                ? detail::apply_transposed_avx2
@@ -24,7 +22,7 @@ void apply_transposed(std::size_t l, const double* q, const double* a_re, const 
 #else
   static const Body best = detail::apply_transposed_baseline;
 #endif
-  best(l, q, a_re, a_im, b_re, b_im, scratch);
+  best(l, a_re, a_im, b_re, b_im, scratch);
 }
 
 }  // namespace sphaera::wigner

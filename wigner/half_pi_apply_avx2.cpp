@@ -2,9 +2,9 @@
 
 namespace sphaera::wigner::detail {
 
-void apply_transposed_avx2(std::size_t l, const double* q, const double* a_re, const double* a_im,
-                           double* b_re, double* b_im, double* scratch) {
-  apply_transposed_body(l, q, a_re, a_im, b_re, b_im, scratch);
+void apply_transposed_avx2(std::size_t l, const double* a_re, const double* a_im, double* b_re,
+                         double* b_im, double* scratch) {
+  apply_transposed_body(l, a_re, a_im, b_re, b_im, scratch);
 }
 
 }  // namespace sphaera::wigner::detail

@@ -16,8 +16,8 @@ namespace sphaera::wigner::detail {
 // depend on the order of the sums only, which is fixed.
 // Internal linkage: each including file keeps its own copy, built with
 // its own instruction set (an inline function would be merged into one).
-static inline void apply_transposed_body(std::size_t l, const double* q, const double* a_re,
-                                  const double* a_im, double* b_re, double* b_im, double* scratch) {
+static inline void apply_transposed_body(std::size_t l, const double* a_re, const double* a_im,
+                                         double* b_re, double* b_im, double* scratch) {
   const std::size_t side = l + 1;
   const std::size_t odd_start = l / 2 + 1;
   // Every array below is indexed by parity_position of its column.
@@ -50,8 +50,9 @@ static inline void apply_transposed_body(std::size_t l, const double* q, const d
   // the sum of column r.  The columns of one parity share T_r's choice and
   // the sign, and lie together in the row.
   const std::size_t l_parity = l & 1;
-  for (std::size_t r = 0; r <= l; ++r) {
-    const double* row = q + r * side;
+  ParityRows rows(l, scratch + 8 * side);
+  for (std::size_t r = l + 1; r-- > 0;) {
+    const double* row = rows.next();
     const bool odd_r = (r & 1) != 0;
     double* acc_re = odd_r ? odd_re : even_re;  // the sums n = r goes to
     double* acc_im = odd_r ? odd_im : even_im;
@@ -72,8 +73,17 @@ static inline void apply_transposed_body(std::size_t l, const double* q, const d
       }
       // As (n, k) = (c, r), every c < r of parity p.
       const std::size_t end = (p == (r & 1)) ? through : through + 1;  // excludes c = r
-      double dr = 0.0, di = 0.0;
-      for (std::size_t j = first; j < end; ++j) {
+      // Four partial sums in a fixed order: independent chains the
+      // instruction set can run side by side (the same for every thread).
+      double pr[4] = {0.0, 0.0, 0.0, 0.0}, pi[4] = {0.0, 0.0, 0.0, 0.0};
+      std::size_t j = first;
+      for (; j + 4 <= end; j += 4)
+        for (std::size_t u = 0; u < 4; ++u) {
+          pr[u] += row[j + u] * t_re[j + u];
+          pi[u] += row[j + u] * t_im[j + u];
+        }
+      double dr = (pr[0] + pr[1]) + (pr[2] + pr[3]), di = (pi[0] + pi[1]) + (pi[2] + pi[3]);
+      for (; j < end; ++j) {
         dr += row[j] * t_re[j];
         di += row[j] * t_im[j];
       }

@@ -43,11 +43,11 @@ struct Phases {
 // i^m for m of either sign, as a quarter-turn count.
 unsigned quarter_turns(long m) { return static_cast<unsigned>(((m % 4) + 4) % 4); }
 
+// O(B) doubles per worker: the rows of the tables are made as they are used.
 struct Worker {
-  std::vector<double> table, scratch, a_re, a_im, b_re, b_im;
+  std::vector<double> scratch, a_re, a_im, b_re, b_im;
   explicit Worker(std::size_t B)
-      : table(quarter_doubles(B - 1)), scratch(8 * B), a_re(2 * B), a_im(2 * B), b_re(2 * B),
-        b_im(2 * B) {}
+      : scratch(apply_scratch_doubles(B - 1)), a_re(2 * B), a_im(2 * B), b_re(2 * B), b_im(2 * B) {}
 };
 
 }  // namespace
@@ -69,7 +69,6 @@ Status rotate(std::size_t B, const double* in_re, const double* in_im, double* o
     const bool done = for_each_degree(B, workers, exec, [&](std::size_t l, unsigned w) {
       Worker& k = pool[w];
       const long L = static_cast<long>(l);
-      eighth_by_parity(l, k.table.data(), k.scratch.data());
       for (long n = -L; n <= L; ++n) {
         const std::size_t at = host_offset(l, n, B);
         double x = in_re[at], y = in_im != nullptr ? in_im[at] : 0.0;
@@ -77,16 +76,16 @@ Status rotate(std::size_t B, const double* in_re, const double* in_im, double* o
         k.a_re[n + L] = x;
         k.a_im[n + L] = y;
       }
-      apply_transposed(l, k.table.data(), k.a_re.data(), k.a_im.data(), k.b_re.data(),
-                       k.b_im.data(), k.scratch.data());
+      apply_transposed(l, k.a_re.data(), k.a_im.data(), k.b_re.data(), k.b_im.data(),
+                       k.scratch.data());
       for (long n = -L; n <= L; ++n) {
         double x = k.b_re[n + L], y = k.b_im[n + L];
         beta.apply(n, (n & 1) ? 2u : 0u, x, y);
         k.b_re[n + L] = x;
         k.b_im[n + L] = y;
       }
-      apply_transposed(l, k.table.data(), k.b_re.data(), k.b_im.data(), k.a_re.data(),
-                       k.a_im.data(), k.scratch.data());
+      apply_transposed(l, k.b_re.data(), k.b_im.data(), k.a_re.data(), k.a_im.data(),
+                       k.scratch.data());
       for (long m = -L; m <= L; ++m) {
         double x = k.a_re[m + L], y = k.a_im[m + L];
         alpha.apply(m, quarter_turns(m), x, y);
