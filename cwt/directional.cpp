@@ -61,48 +61,61 @@ struct Buffer {
   Buffer& operator=(const Buffer&) = delete;
 };
 
-// Degrees taken together per worker: each row of X then takes the terms of
-// this many degrees while it is in cache.
+// Degrees summed together before they meet the accumulation array X, at
+// most: X is then read and written once per this many degrees.
 constexpr std::size_t degrees_per_block = 8;
 
 }  // namespace
 
-// The accumulation array X has Ng x 2B x 4B complex entries, real and
+// The accumulation array X has Ng x 2B x 2B complex entries, real and
 // imaginary parts apart: orientation slot r = n mod Ng (the orientations
 // sample gamma at 2 pi g / Ng, so orders that differ by Ng fold together
-// exactly), row m + B - 1 and column B - 1 - k, the colatitude axis twice as
-// long as the grid so that its FFT lands on the half-integer colatitudes
-// (2t + 1) pi / (4B) after the phase e^(-i k pi / (4B)).  The offsets B - 1
+// exactly), row m + B - 1 and column B - 1 - k.  The colatitude DFT is twice
+// as long as the grid's axis, so that after the phase e^(-i k pi / (4B)) it
+// lands on the half-integer colatitudes (2t + 1) pi / (4B).  The offsets B - 1
 // of rows and columns come back as one phase per output sample.
 //
 // For a real map and a real wavelet only the rows m >= 0 are accumulated;
 // the others follow by conjugation.
 //
 // Threads: the degrees are taken in blocks; the workers first build the
-// block's tables, then each adds every degree of the block, in increasing
-// order, to the rows m it owns.  Every entry of X is thus summed in the same
-// order whatever the thread count.
+// block's tables, then each adds the block's degrees to the rows m it owns,
+// group by group (of a size that does not depend on the workers), each
+// group's terms in increasing degree.  Every entry of X is thus summed in the
+// same order whatever the thread count.
 Status directional(std::size_t B, const double* f_re, const double* f_im, const double* psi_re,
                    const double* psi_im, std::size_t band, std::size_t orientations,
                    double* out_re, double* out_im, const wigner::Execution& exec) {
   const long b = static_cast<long>(B);
   const long N = static_cast<long>(std::min(band, B));
   const long Ng = static_cast<long>(orientations);
-  const std::size_t rows = 2 * B, columns = 4 * B;
+  // X keeps the 2B columns the accumulation fills; the colatitude DFT runs
+  // over twice that length, one row at a time.
+  const std::size_t rows = 2 * B, columns = 2 * B, doubled = 4 * B;
   const std::size_t total = orientations * rows * columns;
   const bool real_result = out_im == nullptr;
   try {
     Buffer X_re(total), X_im(total);
     const AccumulateRow accumulate = accumulate_row();
     const unsigned workers = wigner::worker_count(2 * B - 1, exec);
-    const std::size_t block = std::min<std::size_t>(B, degrees_per_block * workers);
+    // Degrees are summed in groups of G consecutive ones (starting at
+    // multiples of G) before they meet X, the group's sum first; G depends
+    // on B and N only, never on the workers, and keeps a worker's rows of
+    // Delta_{n,.} within about 16 MB.
+    const std::size_t n_count = static_cast<std::size_t>(2 * N - 1);
+    const std::size_t row_bytes = n_count * (2 * B) * sizeof(double);
+    const std::size_t G = std::max<std::size_t>(
+        1, std::min<std::size_t>(degrees_per_block, (std::size_t{16} << 20) / row_bytes));
+    const std::size_t block = std::min<std::size_t>(B, G * workers);  // tables built together
     std::vector<std::vector<double>> tables(block, std::vector<double>(wigner::quarter_doubles(B - 1)));
     std::vector<std::vector<double>> scratch(block, std::vector<double>(2 * B));
-    // Per worker: its row of Delta_{m,.} and, per degree of the block, the
-    // rows Delta_{n,.} for |n| < N.
-    std::vector<std::vector<double>> m_rows(workers, std::vector<double>(2 * B));
-    std::vector<std::vector<double>> n_rows(
-        workers, std::vector<double>(block * static_cast<std::size_t>(2 * N - 1) * (2 * B)));
+    // Per worker, for the degrees of one group: the rows Delta_{m,.} of its
+    // current m and Delta_{n,.} for |n| < N, each over the 2B columns of X
+    // (zero beyond |k| <= l), and the group's sums of one row.
+    const std::size_t width = 2 * B;
+    std::vector<std::vector<double>> m_rows(workers, std::vector<double>(G * width));
+    std::vector<std::vector<double>> n_rows(workers, std::vector<double>(G * n_count * width));
+    std::vector<std::vector<double>> sums(workers, std::vector<double>(2 * width));
 
     for (long first = 0; first < b; first += static_cast<long>(block)) {
       const long last = std::min<long>(b, first + static_cast<long>(block));
@@ -112,47 +125,68 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
           }))
         return Status::interrupted;
       if (!wigner::for_each_degree(workers, workers, exec, [&](std::size_t owner, unsigned w) {
-            double* mrow = m_rows[w].data();
+            double* mrows = m_rows[w].data();
             double* nrows = n_rows[w].data();
-            const std::size_t n_stride = static_cast<std::size_t>(2 * N - 1) * (2 * B);
-            for (long l = first; l < last; ++l) {
-              const double* q = tables[static_cast<std::size_t>(l - first)].data();
-              const long nl = std::min(l, N - 1);
-              const long width = 2 * l + 1;
-              double* mine = nrows + static_cast<std::size_t>(l - first) * n_stride;
-              for (long n = -nl; n <= nl; ++n) reversed_row(q, l, n, mine + (n + nl) * width);
-            }
-            for (long m = real_result ? 0 : -(b - 1); m <= b - 1; ++m) {
-              const long mrow_index = m + b - 1;
-              if (static_cast<std::size_t>(mrow_index) % workers != owner) continue;
-              const long am = m < 0 ? -m : m;
-              for (long l = std::max(first, am); l < last; ++l) {
+            double* sum_re = sums[w].data();
+            double* sum_im = sum_re + width;
+            for (long g0 = first; g0 < last; g0 += static_cast<long>(G)) {
+              const long g1 = std::min<long>(last, g0 + static_cast<long>(G));
+              const long top = g1 - 1;  // the group's largest degree
+              // Columns B - 1 - top .. B - 1 + top hold every |k| <= top.
+              const std::size_t c0 = static_cast<std::size_t>(b - 1 - top);
+              const long span = 2 * top + 1;
+              auto padded = [&](double* row, const double* q, long l, long m) {
+                std::fill(row + c0, row + c0 + span, 0.0);
+                reversed_row(q, l, m, row + (b - 1 - l));
+              };
+              for (long l = g0; l < g1; ++l) {
                 const double* q = tables[static_cast<std::size_t>(l - first)].data();
                 const long nl = std::min(l, N - 1);
-                const long width = 2 * l + 1;
-                const double* mine = nrows + static_cast<std::size_t>(l - first) * n_stride;
-                const long column0 = (b - 1) - l;
-                const std::size_t fm = wigner::host_offset(static_cast<std::size_t>(l), m, B);
-                bool row_made = false;
-                for (long n = -nl; n <= nl; ++n) {
-                  const std::size_t pn = wigner::host_offset(static_cast<std::size_t>(l), n, B);
-                  // c = i^(n-m) f_lm conj(psi_ln)
-                  const double ar = psi_re[pn], ai = -psi_im[pn];
-                  double cr = f_re[fm] * ar - f_im[fm] * ai;
-                  double ci = f_re[fm] * ai + f_im[fm] * ar;
-                  if (cr == 0.0 && ci == 0.0) continue;
-                  times_i_power(n - m, cr, ci);
-                  if (!row_made) {
-                    reversed_row(q, l, m, mrow);
-                    row_made = true;
+                for (long n = -nl; n <= nl; ++n)
+                  padded(nrows + (static_cast<std::size_t>(l - g0) * n_count + static_cast<std::size_t>(n + N - 1)) * width,
+                         q, l, n);
+              }
+              for (long m = real_result ? 0 : -top; m <= top; ++m) {
+                const long mrow_index = m + b - 1;
+                if (static_cast<std::size_t>(mrow_index) % workers != owner) continue;
+                const long am = m < 0 ? -m : m;
+                const long l_from = std::max(g0, am);
+                for (long l = l_from; l < g1; ++l)
+                  padded(mrows + static_cast<std::size_t>(l - g0) * width,
+                         tables[static_cast<std::size_t>(l - first)].data(), l, m);
+                const long nl_top = std::min(top, N - 1);
+                for (long n = -nl_top; n <= nl_top; ++n) {
+                  const long an = n < 0 ? -n : n;
+                  bool any = false;
+                  for (long l = std::max(l_from, an); l < g1; ++l) {
+                    const std::size_t fm = wigner::host_offset(static_cast<std::size_t>(l), m, B);
+                    const std::size_t pn = wigner::host_offset(static_cast<std::size_t>(l), n, B);
+                    // c = i^(n-m) f_lm conj(psi_ln)
+                    const double ar = psi_re[pn], ai = -psi_im[pn];
+                    double cr = f_re[fm] * ar - f_im[fm] * ai;
+                    double ci = f_re[fm] * ai + f_im[fm] * ar;
+                    if (cr == 0.0 && ci == 0.0) continue;
+                    times_i_power(n - m, cr, ci);
+                    if (!any) {
+                      std::fill(sum_re + c0, sum_re + c0 + span, 0.0);
+                      std::fill(sum_im + c0, sum_im + c0 + span, 0.0);
+                      any = true;
+                    }
+                    const double* mrow = mrows + static_cast<std::size_t>(l - g0) * width;
+                    const double* nrow =
+                        nrows + (static_cast<std::size_t>(l - g0) * n_count + static_cast<std::size_t>(n + N - 1)) * width;
+                    accumulate(sum_re + c0, sum_im + c0, mrow + c0, nrow + c0, span, cr, ci);
                   }
+                  if (!any) continue;
                   const long slot = ((n % Ng) + Ng) % Ng;
                   const std::size_t offset =
-                      (static_cast<std::size_t>(slot) * rows + static_cast<std::size_t>(mrow_index)) * columns +
-                      static_cast<std::size_t>(column0);
+                      (static_cast<std::size_t>(slot) * rows + static_cast<std::size_t>(mrow_index)) * columns + c0;
                   double* xr = X_re.data + offset;
                   double* xi = X_im.data + offset;
-                  accumulate(xr, xi, mrow, mine + (n + nl) * width, width, cr, ci);
+                  for (long i = 0; i < span; ++i) {
+                    xr[i] += sum_re[c0 + static_cast<std::size_t>(i)];
+                    xi[i] += sum_im[c0 + static_cast<std::size_t>(i)];
+                  }
                 }
               }
             }
@@ -196,19 +230,18 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
 
     // The DFT of sign +1 over the three axes, in place: FFTW's split
     // transform (sign -1) with real and imaginary parts exchanged.  First
-    // along the colatitude axis (contiguous, every row); the other two axes
-    // then only for the 2B colatitudes the grid keeps.
+    // along the colatitude axis, each row padded to 4B and cut back to the
+    // 2B colatitudes the grid keeps; then the other two axes.
     const PlannerThreads saved = plan_single_threaded();
     const int ng = static_cast<int>(orientations), nr = static_cast<int>(rows), nc = static_cast<int>(columns);
-    const int kept = static_cast<int>(2 * B);
-    fftw_iodim along_k{nc, 1, 1};
-    fftw_iodim k_loops[2] = {{ng, nr * nc, nr * nc}, {nr, nc, nc}};
+    Buffer pad_re(doubled), pad_im(doubled);
+    fftw_iodim along_k{static_cast<int>(doubled), 1, 1};
     fftw_iodim along_n{ng, nr * nc, nr * nc};
-    fftw_iodim n_loops[2] = {{nr, nc, nc}, {kept, 1, 1}};
+    fftw_iodim n_loops[2] = {{nr, nc, nc}, {nc, 1, 1}};
     fftw_iodim along_m{nr, nc, nc};
-    fftw_iodim m_loops[2] = {{ng, nr * nc, nr * nc}, {kept, 1, 1}};
+    fftw_iodim m_loops[2] = {{ng, nr * nc, nr * nc}, {nc, 1, 1}};
     fftw_plan plans[3] = {
-        fftw_plan_guru_split_dft(1, &along_k, 2, k_loops, X_im.data, X_re.data, X_im.data, X_re.data,
+        fftw_plan_guru_split_dft(1, &along_k, 0, nullptr, pad_im.data, pad_re.data, pad_im.data, pad_re.data,
                                  FFTW_ESTIMATE),
         ng > 1 ? fftw_plan_guru_split_dft(1, &along_n, 2, n_loops, X_im.data, X_re.data, X_im.data,
                                           X_re.data, FFTW_ESTIMATE)
@@ -216,18 +249,30 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
         fftw_plan_guru_split_dft(1, &along_m, 2, m_loops, X_im.data, X_re.data, X_im.data, X_re.data,
                                  FFTW_ESTIMATE)};
     const bool made = plans[0] != nullptr && (ng == 1 || plans[1] != nullptr) && plans[2] != nullptr;
-    if (made)
-      for (fftw_plan p : plans)
-        if (p != nullptr) fftw_execute_split_dft(p, X_im.data, X_re.data, X_im.data, X_re.data);
+    if (made) {
+      for (std::size_t r = 0; r < orientations * rows; ++r) {
+        double* xr = X_re.data + r * columns;
+        double* xi = X_im.data + r * columns;
+        std::copy(xr, xr + columns, pad_re.data);
+        std::copy(xi, xi + columns, pad_im.data);
+        std::fill(pad_re.data + columns, pad_re.data + doubled, 0.0);
+        std::fill(pad_im.data + columns, pad_im.data + doubled, 0.0);
+        fftw_execute_split_dft(plans[0], pad_im.data, pad_re.data, pad_im.data, pad_re.data);
+        std::copy(pad_re.data, pad_re.data + columns, xr);
+        std::copy(pad_im.data, pad_im.data + columns, xi);
+      }
+      for (int k = 1; k < 3; ++k)
+        if (plans[k] != nullptr) fftw_execute_split_dft(plans[k], X_im.data, X_re.data, X_im.data, X_re.data);
+    }
     for (fftw_plan p : plans)
       if (p != nullptr) fftw_destroy_plan(p);
     restore_planner_threads(saved);
     if (!made) return Status::out_of_memory;
 
     // W(t, j, g) = Y[g][j][t] e^(-2 pi i (B - 1)(2j + t) / (4B)).
-    std::vector<double> er(columns), ei(columns);
-    for (std::size_t a = 0; a < columns; ++a) {
-      const double t = -2.0 * pi * static_cast<double>(a) / static_cast<double>(columns);
+    std::vector<double> er(doubled), ei(doubled);
+    for (std::size_t a = 0; a < doubled; ++a) {
+      const double t = -2.0 * pi * static_cast<double>(a) / static_cast<double>(doubled);
       er[a] = std::cos(t);
       ei[a] = std::sin(t);
     }
@@ -239,7 +284,7 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
         double* wr = out_re + g * side * side + j * side;
         double* wi = out_im != nullptr ? out_im + g * side * side + j * side : nullptr;
         for (std::size_t t = 0; t < side; ++t) {
-          const std::size_t a = ((B - 1) * (2 * j + t)) % columns;
+          const std::size_t a = ((B - 1) * (2 * j + t)) % doubled;
           wr[t] = yr[t] * er[a] - yi[t] * ei[a];
           if (wi != nullptr) wi[t] = yr[t] * ei[a] + yi[t] * er[a];
         }
