@@ -57,7 +57,7 @@
 % (4/3) B^3 (2N-1) terms and one 3-D FFT per scale, the colatitude axis
 % doubled so that it lands on the grid's half-integer colatitudes.  The
 % wavelet's coefficients come from its values on a finer grid
-% (wav_coefficients).  Memory: the result, plus 16 Ng (2B) (4B) bytes per
+% (wav_coefficients).  Memory: the result, plus 16 Ng (2B)^2 bytes per
 % directional scale.
 %
 % Errors: a wrong argument count; F not a nonempty square full double

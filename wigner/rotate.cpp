@@ -17,8 +17,11 @@ namespace {
 struct Phases {
   std::vector<double> re, im;
   Phases(std::size_t B, double angle) : re(B), im(B) {
+    // Angles of any size: reduced to one turn first, so that m times it
+    // stays finite (and as exact as the angle).
+    const double turn = std::remainder(angle, 6.283185307179586);
     for (std::size_t m = 0; m < B; ++m) {
-      const double t = static_cast<double>(m) * angle;
+      const double t = static_cast<double>(m) * turn;
       re[m] = std::cos(t);
       im[m] = -std::sin(t);
     }

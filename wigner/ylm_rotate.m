@@ -33,7 +33,8 @@
 %
 % Arguments:
 %   C      B x B full double matrix, real or complex, 1 <= B <= 2048.
-%   alpha, beta, gamma   real finite scalars, radians (any value).
+%   alpha, beta, gamma   real finite scalars, radians (any value; taken
+%          modulo a full turn).
 %   'threads', T   worker threads (default: the CPUs the process may use);
 %          the result is the same, bit for bit, for every T.  Option names
 %          may be written in any case.
@@ -41,10 +42,11 @@
 % Result:
 %   G      B x B complex matrix, in the layout of C.
 %
-% Cost: about 4 B^3 / 3 multiply-adds, memory about B^2 doubles per thread.
+% Cost: about 4 B^3 / 3 multiply-adds, memory about 20 B doubles per
+% thread beyond C and G.
 % The quarter-turn Wigner functions are computed degree by degree
-% (three-term recurrence over an eighth of the plane, completed by
-% symmetry); rotating and rotating back loses about 3e-15 of the largest
+% (three-term recurrence over an eighth of the plane, the rest by
+% symmetry), row by row as the products use them; rotating and rotating back loses about 3e-15 of the largest
 % coefficient at B = 64 and 2e-14 at B = 1024.  The tables hold to about
 % degree 2500, beyond which the recurrence's start values leave the range
 % of doubles; B above 2048 is refused.

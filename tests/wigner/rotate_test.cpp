@@ -201,6 +201,20 @@ TEST(Rotate, RealCoefficientsNeedNoImaginaryPart) {
   EXPECT_EQ(g.im, with_zeros.im);
 }
 
+// Angles are taken modulo a turn: a large angle rotates like its remainder,
+// and the largest finite ones still give finite coefficients.
+TEST(Rotate, AnglesOfAnySizeActLikeTheirRemainder) {
+  const Coefficients f = random_coefficients(12, 6);
+  const double turns = 2.0 * M_PI * 1000.0;
+  const Coefficients near = rotated(f, {0.3, 1.2, -0.4});
+  const Coefficients far = rotated(f, {0.3 + turns, 1.2 - turns, -0.4 + 3.0 * turns});
+  EXPECT_LT(max_difference(near, far), 1e-9 * max_abs(f));
+  const Coefficients huge = rotated(f, {1e308, -1.7e308, 4.5e307});
+  for (std::size_t i = 0; i < huge.re.size(); ++i) {
+    ASSERT_TRUE(std::isfinite(huge.re[i]) && std::isfinite(huge.im[i])) << i;
+  }
+}
+
 TEST(Rotate, SizesOutsideTheStableRangeAreRefused) {
   double x = 0.0;
   EXPECT_EQ(sphaera::wigner::rotate(0, &x, &x, &x, &x, {}, {}), Status::invalid_size);
