@@ -46,10 +46,11 @@
 % thread beyond C and G.
 % The quarter-turn Wigner functions are computed degree by degree
 % (three-term recurrence over an eighth of the plane, the rest by
-% symmetry), row by row as the products use them; rotating and rotating back loses about 3e-15 of the largest
-% coefficient at B = 64 and 2e-14 at B = 1024.  The tables hold to about
-% degree 2500, beyond which the recurrence's start values leave the range
-% of doubles; B above 2048 is refused.
+% symmetry), row by row as the products use them; rotating and rotating
+% back loses about 3e-15 of the largest coefficient at B = 64 and 2e-14 at
+% B = 1024.  The tables hold to about degree 2500, beyond which the
+% recurrence's start values leave the range of doubles; B above 2048 is
+% refused.
 %
 % Errors (each names ylm_rotate): a wrong argument count; C not a nonempty
 % square full double matrix (sparse, single, integer, logical, char, cell
