@@ -108,7 +108,8 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
         1, std::min<std::size_t>(degrees_per_block, (std::size_t{16} << 20) / row_bytes));
     const std::size_t block = std::min<std::size_t>(B, G * workers);  // tables built together
     std::vector<std::vector<double>> tables(block, std::vector<double>(wigner::quarter_doubles(B - 1)));
-    std::vector<std::vector<double>> scratch(block, std::vector<double>(2 * B));
+    std::vector<std::vector<double>> scratch(
+        block, std::vector<double>(wigner::ParityRows::scratch_doubles(B - 1)));
     // Per worker, for the degrees of one group: the rows Delta_{m,.} of its
     // current m and Delta_{n,.} for |n| < N, each over the 2B columns of X
     // (zero beyond |k| <= l), and the group's sums of one row.

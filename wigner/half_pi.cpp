@@ -19,46 +19,6 @@ namespace sphaera::wigner {
 // m^2 + n^2 < l^2 where the functions oscillate, the direction in which it is
 // stable; the quadrant m < n, where it would run the other way, is never
 // computed.
-void eighth(std::size_t l, double* q, double* scratch) {
-  const std::size_t side = l + 1;
-  double* inverse_root = scratch;  // 1 / sqrt((l-m)(l+m+1)) for m < l
-  double* root = scratch + side;   // sqrt((l-m-1)(l+m+2)) for m + 1 < l
-  const double L = static_cast<double>(l);
-  for (std::size_t m = 0; m < l; ++m) {
-    const double dm = static_cast<double>(m);
-    inverse_root[m] = 1.0 / std::sqrt((L - dm) * (L + dm + 1.0));
-    root[m] = std::sqrt((L - dm - 1.0) * (L + dm + 2.0));
-  }
-
-  double start = 1.0;
-  for (std::size_t k = 1; k <= l; ++k) {
-    const double dk = static_cast<double>(k);
-    start = -start * std::sqrt((2.0 * dk - 1.0) / (2.0 * dk));
-  }
-  double* top = q + l * side;
-  top[0] = start;
-  for (std::size_t n = 1; n <= l; ++n) {
-    const double dn = static_cast<double>(n);
-    top[n] = -top[n - 1] * std::sqrt((L - dn + 1.0) / (L + dn));
-  }
-
-  // Row l - 1 has no second row above it (Delta_{l+1,n} is zero).
-  for (std::size_t m = l; m-- > 0;) {
-    double* row = q + m * side;
-    const double* above = row + side;
-    const double c = 2.0 * inverse_root[m];
-    if (m + 1 == l) {
-      for (std::size_t n = 0; n <= m; ++n) row[n] = (c * static_cast<double>(n)) * above[n];
-      continue;
-    }
-    const double* above2 = above + side;
-    const double b = root[m] * inverse_root[m];
-    for (std::size_t n = 0; n <= m; ++n)
-      row[n] = (c * static_cast<double>(n)) * above[n] - b * above2[n];
-  }
-
-}
-
 ParityRows::ParityRows(std::size_t l, double* scratch)
     : l_(l), side_(l + 1), odd_start_(l / 2 + 1), inverse_root_(scratch), root_(scratch + (l + 1)),
       column_(scratch + 2 * (l + 1)), rows_(scratch + 3 * (l + 1)) {
@@ -106,8 +66,12 @@ const double* ParityRows::next() {
 }
 
 void quarter(std::size_t l, double* q, double* scratch) {
-  eighth(l, q, scratch);
   const std::size_t side = l + 1;
+  ParityRows rows(l, scratch);
+  for (std::size_t m = side; m-- > 0;) {
+    const double* row = rows.next();
+    for (std::size_t n = 0; n <= m; ++n) q[m * side + n] = row[parity_position(l, n)];
+  }
   // Upper half by symmetry.
   for (std::size_t m = 0; m <= l; ++m)
     for (std::size_t n = m + 1; n <= l; ++n) {

@@ -28,12 +28,8 @@ inline std::size_t quarter_doubles(std::size_t l) { return (l + 1) * (l + 1); }
 //   Delta^l_{-m,n} = (-1)^(l+n) Delta^l_{m,n},
 //   Delta^l_{m,-n} = (-1)^(l+m) Delta^l_{m,n},
 //   Delta^l_{n,m}  = (-1)^(m-n) Delta^l_{m,n}.
-// `scratch` holds 2 (l + 1) doubles.
+// `scratch` holds ParityRows::scratch_doubles(l) = 6 (l + 1) doubles.
 void quarter(std::size_t l, double* q, double* scratch);
-
-// The same table over the eighth m >= n >= 0 alone (the entries above the
-// diagonal are left as they were).
-void eighth(std::size_t l, double* q, double* scratch);
 
 // Where column n of a row stands when the row keeps its even columns first
 // and its odd ones after, as ParityRows gives them.
@@ -43,9 +39,9 @@ inline std::size_t parity_position(std::size_t l, std::size_t n) {
 
 // The rows of the eighth m >= n >= 0 of degree l, from row l down to row 0,
 // each by column parity (column n at parity_position(l, n)); row m holds the
-// columns n <= m.  Each row is made from the two before it by the
-// recurrence of quarter(), so a product can take the rows as they come,
-// within O(l) memory and cache.
+// columns n <= m.  Each row is made from the two before it (the recurrence
+// in half_pi.cpp), so a product can take the rows as they come, within
+// O(l) memory and cache; quarter() is made from them too.
 class ParityRows {
  public:
   static std::size_t scratch_doubles(std::size_t l) { return 6 * (l + 1); }

@@ -16,7 +16,8 @@ using sphaera::wigner::quarter;
 using sphaera::wigner::quarter_doubles;
 
 std::vector<double> table(std::size_t l) {
-  std::vector<double> q(quarter_doubles(l)), scratch(2 * (l + 1));
+  std::vector<double> q(quarter_doubles(l));
+  std::vector<double> scratch(sphaera::wigner::ParityRows::scratch_doubles(l));
   quarter(l, q.data(), scratch.data());
   return q;
 }
