@@ -57,6 +57,24 @@ struct FineWavelet {
   std::vector<double> re, im;
 };
 
+// The north-pole wavelet (angle 0) at the given points, as its module
+// evaluates it; im holds zeros for a real wavelet.
+void evaluate_at_north_pole(const WaveletChoice& choice, const std::vector<double>& x,
+                            const std::vector<double>& y, const std::vector<double>& z,
+                            std::vector<double>& re, std::vector<double>& im) {
+  WaveletCall call;
+  call.count = x.size();
+  call.x = x.data();
+  call.y = y.data();
+  call.z = z.data();
+  call.scale = choice.scale;
+  call.extra[0] = choice.extra[0];
+  call.extra[1] = choice.extra[1];
+  re.assign(x.size(), 0.0);
+  im.assign(x.size(), 0.0);
+  choice.wavelet->info->evaluate(call, re.data(), choice.wavelet->info->complex_output ? im.data() : nullptr);
+}
+
 // f_l0 = sqrt(2 pi) times the integral over x = cos(theta) of psi Pn_l(x),
 // by Fejer's rule on the grid's 2F colatitudes: the same sum the analysis of
 // the whole grid makes for a function that does not depend on the
@@ -70,17 +88,8 @@ Status order_zero_coefficients(const WaveletChoice& choice, std::size_t F, FineW
     x[t] = std::sin(theta);
     z[t] = std::cos(theta);
   }
-  WaveletCall call;
-  call.count = side;
-  call.x = x.data();
-  call.y = y.data();
-  call.z = z.data();
-  call.scale = choice.scale;
-  call.extra[0] = choice.extra[0];
-  call.extra[1] = choice.extra[1];
-  const bool complex_values = choice.wavelet->info->complex_output;
-  std::vector<double> v_re(side), v_im(side, 0.0), weights;
-  choice.wavelet->info->evaluate(call, v_re.data(), complex_values ? v_im.data() : nullptr);
+  std::vector<double> v_re, v_im, weights;
+  evaluate_at_north_pole(choice, x, y, z, v_re, v_im);
   if (!fejer_weights(side, weights)) return Status::out_of_memory;
   // P_l(z) by its recurrence l P_l = (2l - 1) z P_(l-1) - (l - 1) P_(l-2).
   std::vector<double> a(F + 1), b(F + 1);
@@ -129,17 +138,9 @@ Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, FineWavelet&
       z[at] = std::cos(theta);
     }
   }
-  WaveletCall call;
-  call.count = side * side;
-  call.x = x.data();
-  call.y = y.data();
-  call.z = z.data();
-  call.scale = choice.scale;
-  call.extra[0] = choice.extra[0];
-  call.extra[1] = choice.extra[1];
+  std::vector<double> v_re, v_im;
+  evaluate_at_north_pole(choice, x, y, z, v_re, v_im);
   const bool complex_values = choice.wavelet->info->complex_output;
-  std::vector<double> v_re(side * side), v_im(complex_values ? side * side : 0);
-  choice.wavelet->info->evaluate(call, v_re.data(), complex_values ? v_im.data() : nullptr);
   x = std::vector<double>();
   y = std::vector<double>();
   z = std::vector<double>();
