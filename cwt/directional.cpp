@@ -41,10 +41,24 @@ void reversed_row(const double* q, long l, long m, double* row) {
 // i^p (p of either sign) times (x, y).
 inline void times_i_power(long p, double& x, double& y) {
   switch (((p % 4) + 4) % 4) {
-    case 1: { const double t = x; x = -y; y = t; break; }
-    case 2: x = -x; y = -y; break;
-    case 3: { const double t = x; x = y; y = -t; break; }
-    default: break;
+    case 1: {
+      const double t = x;
+      x = -y;
+      y = t;
+      break;
+    }
+    case 2:
+      x = -x;
+      y = -y;
+      break;
+    case 3: {
+      const double t = x;
+      x = y;
+      y = -t;
+      break;
+    }
+    default:
+      break;
   }
 }
 
@@ -84,8 +98,8 @@ constexpr std::size_t degrees_per_block = 8;
 // group's terms in increasing degree.  Every entry of X is thus summed in the
 // same order whatever the thread count.
 Status directional(std::size_t B, const double* f_re, const double* f_im, const double* psi_re,
-                   const double* psi_im, std::size_t band, std::size_t orientations,
-                   double* out_re, double* out_im, const wigner::Execution& exec) {
+                   const double* psi_im, std::size_t band, std::size_t orientations, double* out_re,
+                   double* out_im, const wigner::Execution& exec) {
   const long b = static_cast<long>(B);
   const long N = static_cast<long>(std::min(band, B));
   const long Ng = static_cast<long>(orientations);
@@ -108,8 +122,8 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
         1, std::min<std::size_t>(degrees_per_block, (std::size_t{16} << 20) / row_bytes));
     const std::size_t block = std::min<std::size_t>(B, G * workers);  // tables built together
     std::vector<std::vector<double>> tables(block, std::vector<double>(wigner::quarter_doubles(B - 1)));
-    std::vector<std::vector<double>> scratch(
-        block, std::vector<double>(wigner::ParityRows::scratch_doubles(B - 1)));
+    std::vector<std::vector<double>> scratch(block,
+                                             std::vector<double>(wigner::ParityRows::scratch_doubles(B - 1)));
     // Per worker, for the degrees of one group: the rows Delta_{m,.} of its
     // current m and Delta_{n,.} for |n| < N, each over the 2B columns of X
     // (zero beyond |k| <= l), and the group's sums of one row.
@@ -144,7 +158,9 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
                 const double* q = tables[static_cast<std::size_t>(l - first)].data();
                 const long nl = std::min(l, N - 1);
                 for (long n = -nl; n <= nl; ++n)
-                  padded(nrows + (static_cast<std::size_t>(l - g0) * n_count + static_cast<std::size_t>(n + N - 1)) * width,
+                  padded(nrows + (static_cast<std::size_t>(l - g0) * n_count +
+                                  static_cast<std::size_t>(n + N - 1)) *
+                                     width,
                          q, l, n);
               }
               for (long m = real_result ? 0 : -top; m <= top; ++m) {
@@ -174,14 +190,17 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
                       any = true;
                     }
                     const double* mrow = mrows + static_cast<std::size_t>(l - g0) * width;
-                    const double* nrow =
-                        nrows + (static_cast<std::size_t>(l - g0) * n_count + static_cast<std::size_t>(n + N - 1)) * width;
+                    const double* nrow = nrows + (static_cast<std::size_t>(l - g0) * n_count +
+                                                  static_cast<std::size_t>(n + N - 1)) *
+                                                     width;
                     accumulate(sum_re + c0, sum_im + c0, mrow + c0, nrow + c0, span, cr, ci);
                   }
                   if (!any) continue;
                   const long slot = ((n % Ng) + Ng) % Ng;
                   const std::size_t offset =
-                      (static_cast<std::size_t>(slot) * rows + static_cast<std::size_t>(mrow_index)) * columns + c0;
+                      (static_cast<std::size_t>(slot) * rows + static_cast<std::size_t>(mrow_index)) *
+                          columns +
+                      c0;
                   double* xr = X_re.data + offset;
                   double* xi = X_im.data + offset;
                   for (long i = 0; i < span; ++i) {
@@ -202,11 +221,15 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
       for (long m = 1; m <= b - 1; ++m)
         for (long r = 0; r < Ng; ++r) {
           const long mirror = (Ng - r) % Ng;
-          const std::size_t from = (static_cast<std::size_t>(r) * rows + static_cast<std::size_t>(m + b - 1)) * columns;
-          const std::size_t to = (static_cast<std::size_t>(mirror) * rows + static_cast<std::size_t>(b - 1 - m)) * columns;
+          const std::size_t from =
+              (static_cast<std::size_t>(r) * rows + static_cast<std::size_t>(m + b - 1)) * columns;
+          const std::size_t to =
+              (static_cast<std::size_t>(mirror) * rows + static_cast<std::size_t>(b - 1 - m)) * columns;
           for (long c = 0; c <= 2 * (b - 1); ++c) {
-            X_re.data[to + static_cast<std::size_t>(2 * (b - 1) - c)] = X_re.data[from + static_cast<std::size_t>(c)];
-            X_im.data[to + static_cast<std::size_t>(2 * (b - 1) - c)] = -X_im.data[from + static_cast<std::size_t>(c)];
+            X_re.data[to + static_cast<std::size_t>(2 * (b - 1) - c)] =
+                X_re.data[from + static_cast<std::size_t>(c)];
+            X_im.data[to + static_cast<std::size_t>(2 * (b - 1) - c)] =
+                -X_im.data[from + static_cast<std::size_t>(c)];
           }
         }
     }
@@ -234,21 +257,21 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
     // along the colatitude axis, each row padded to 4B and cut back to the
     // 2B colatitudes the grid keeps; then the other two axes.
     const PlannerThreads saved = plan_single_threaded();
-    const int ng = static_cast<int>(orientations), nr = static_cast<int>(rows), nc = static_cast<int>(columns);
+    const int ng = static_cast<int>(orientations), nr = static_cast<int>(rows),
+              nc = static_cast<int>(columns);
     Buffer pad_re(doubled), pad_im(doubled);
     fftw_iodim along_k{static_cast<int>(doubled), 1, 1};
     fftw_iodim along_n{ng, nr * nc, nr * nc};
     fftw_iodim n_loops[2] = {{nr, nc, nc}, {nc, 1, 1}};
     fftw_iodim along_m{nr, nc, nc};
     fftw_iodim m_loops[2] = {{ng, nr * nc, nr * nc}, {nc, 1, 1}};
-    fftw_plan plans[3] = {
-        fftw_plan_guru_split_dft(1, &along_k, 0, nullptr, pad_im.data, pad_re.data, pad_im.data, pad_re.data,
-                                 FFTW_ESTIMATE),
-        ng > 1 ? fftw_plan_guru_split_dft(1, &along_n, 2, n_loops, X_im.data, X_re.data, X_im.data,
-                                          X_re.data, FFTW_ESTIMATE)
-               : nullptr,
-        fftw_plan_guru_split_dft(1, &along_m, 2, m_loops, X_im.data, X_re.data, X_im.data, X_re.data,
-                                 FFTW_ESTIMATE)};
+    fftw_plan plans[3] = {fftw_plan_guru_split_dft(1, &along_k, 0, nullptr, pad_im.data, pad_re.data,
+                                                   pad_im.data, pad_re.data, FFTW_ESTIMATE),
+                          ng > 1 ? fftw_plan_guru_split_dft(1, &along_n, 2, n_loops, X_im.data, X_re.data,
+                                                            X_im.data, X_re.data, FFTW_ESTIMATE)
+                                 : nullptr,
+                          fftw_plan_guru_split_dft(1, &along_m, 2, m_loops, X_im.data, X_re.data, X_im.data,
+                                                   X_re.data, FFTW_ESTIMATE)};
     const bool made = plans[0] != nullptr && (ng == 1 || plans[1] != nullptr) && plans[2] != nullptr;
     if (made) {
       for (std::size_t r = 0; r < orientations * rows; ++r) {

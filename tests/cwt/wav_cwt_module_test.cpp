@@ -89,7 +89,8 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
        "expected W = wav_cwt"},
       {"odd side", [] { return cwt_call(substitute::make_double(7, 7), "hat", substitute::make_scalar(1)); },
        "F must be a 2B x 2B map"},
-      {"not square", [] { return cwt_call(substitute::make_double(8, 6), "hat", substitute::make_scalar(1)); },
+      {"not square",
+       [] { return cwt_call(substitute::make_double(8, 6), "hat", substitute::make_scalar(1)); },
        "F must be a 2B x 2B map"},
       {"empty", [] { return cwt_call(substitute::make_empty(), "hat", substitute::make_scalar(1)); },
        "F must be a 2B x 2B map"},
@@ -111,7 +112,8 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
       {"beyond the stable range",
        [] { return cwt_call(substitute::make_double(4098, 4098), "hat", substitute::make_scalar(1)); },
        "B = 2049 is beyond the largest bandwidth transformed accurately, 2048"},
-      {"unknown name", [] { return cwt_call(substitute::make_double(8, 8), "mexican", substitute::make_scalar(1)); },
+      {"unknown name",
+       [] { return cwt_call(substitute::make_double(8, 8), "mexican", substitute::make_scalar(1)); },
        "unknown wavelet 'mexican' (the wavelets are hat, normal, normal_uu, normal_uv, gaussdiff, "
        "modgauss, stretchedhat)"},
       {"name not text",
@@ -121,16 +123,21 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
          return a;
        },
        "the wavelet name must be a character string"},
-      {"zero scale", [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_scalar(0)); },
+      {"zero scale",
+       [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_scalar(0)); },
        "the scales a must be positive and finite"},
       {"NaN scale",
-       [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_double(1, 2, {1, NAN})); },
+       [] {
+         return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_double(1, 2, {1, NAN}));
+       },
        "the scales a must be positive and finite"},
       {"infinite scale",
        [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_scalar(INFINITY)); },
        "the scales a must be positive and finite"},
       {"matrix of scales",
-       [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_double(2, 2, {1, 1, 1, 1})); },
+       [] {
+         return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_double(2, 2, {1, 1, 1, 1}));
+       },
        "the scales a must be a nonempty real vector"},
       {"complex scale",
        [] {
@@ -243,7 +250,8 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
 // A scale too small for the bandwidth warns once per such scale.
 TEST(WavCwtModule, ScalesTooSmallForTheBandwidthWarn) {
   const sphaera::testing::Module& module = wav_cwt();
-  auto args = cwt_call(substitute::make_double(16, 16), "normal", substitute::make_double(1, 2, {0.3, 0.002}));
+  auto args =
+      cwt_call(substitute::make_double(16, 16), "normal", substitute::make_double(1, 2, {0.3, 0.002}));
   auto out = module.call(views(args));
   ASSERT_FALSE(out.raised) << out.error;
   ASSERT_EQ(out.warnings.size(), 2u);
