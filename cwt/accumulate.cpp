@@ -11,7 +11,7 @@ void accumulate_row_avx2(double*, double*, const double*, const double*, long, d
 
 AccumulateRow accumulate_row() {
 #if defined(__x86_64__)
-  static const AccumulateRow best = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+  static const AccumulateRow best = __builtin_cpu_supports("avx2")
                                         ? detail::accumulate_row_avx2
                                         : detail::accumulate_row_baseline;
   return best;

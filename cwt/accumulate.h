@@ -1,6 +1,7 @@
 // The innermost loop of the directional transform, compiled once per
 // instruction set and picked at run time (so one binary runs on every
-// x86-64 and uses AVX2 and FMA where the CPU has them).
+// x86-64 and uses AVX2 where the CPU has it; without contraction both give
+// the same results).
 #pragma once
 
 namespace sphaera::cwt {

@@ -25,7 +25,7 @@ std::size_t band_of(const PreparedScale& s, std::size_t B) {
 
 // W_lm = sqrt(4 pi / (2l + 1)) f_lm conj(psi_l0), synthesised.
 Status axisymmetric(std::size_t B, const std::vector<double>& f_re, const std::vector<double>& f_im,
-                    const PreparedScale& s, double* out_re, double* out_im) {
+                    const PreparedScale& s, double* out_re, double* out_im, const Execution& exec) {
   std::vector<double> w_re(B * B, 0.0), w_im(B * B, 0.0), factor_re(B), factor_im(B);
   const double four_pi = 4.0 * 3.141592653589793;
   for (std::size_t l = 0; l < B; ++l) {
@@ -39,13 +39,13 @@ Status axisymmetric(std::size_t B, const std::vector<double>& f_re, const std::v
     w_re[at] = f_re[at] * pr - f_im[at] * pi;
     w_im[at] = f_re[at] * pi + f_im[at] * pr;
   });
-  return synthesis(B, w_re.data(), w_im.data(), out_re, out_im);
+  return synthesis(B, w_re.data(), w_im.data(), out_re, out_im, exec);
 }
 
 }  // namespace
 
 Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
-               std::size_t scale_count, Prepared* out) {
+               std::size_t scale_count, Prepared* out, const Execution& exec) {
   if (B == 0 || B > wigner::max_bandwidth || scale_count == 0) return Status::invalid_size;
   try {
     out->B = B;
@@ -59,7 +59,7 @@ Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
       s.im.assign(B * B, 0.0);
       WaveletChoice c = choice;
       c.scale = scales[k];
-      const Status st = north_pole_coefficients(c, B, s.re.data(), s.im.data(), &s.lost);
+      const Status st = north_pole_coefficients(c, B, s.re.data(), s.im.data(), &s.lost, exec);
       if (st != Status::ok) return st;
       s.azimuthal_band = choice.wavelet->axisymmetric ? 1 : band_of(s, B);
       widest = std::max(widest, s.azimuthal_band);
@@ -79,7 +79,7 @@ Status transform(const Prepared& p, const double* map_re, const double* map_im,
   if (orientations == 0) return Status::invalid_size;
   try {
     std::vector<double> f_re(B * B), f_im(B * B);
-    Status st = analysis(B, map_re, map_im, f_re.data(), f_im.data());
+    Status st = analysis(B, map_re, map_im, f_re.data(), f_im.data(), exec);
     if (st != Status::ok) return st;
     const bool real = out_im == nullptr;
     for (std::size_t k = 0; k < p.scales.size(); ++k) {
@@ -87,7 +87,7 @@ Status transform(const Prepared& p, const double* map_re, const double* map_im,
       double* w_re = out_re + k * orientations * plane;
       double* w_im = real ? nullptr : out_im + k * orientations * plane;
       if (p.choice.wavelet->axisymmetric && !directional_path) {
-        st = axisymmetric(B, f_re, f_im, s, w_re, w_im);
+        st = axisymmetric(B, f_re, f_im, s, w_re, w_im, exec);
         if (st != Status::ok) return st;
         // The same values at every orientation.
         for (std::size_t g = 1; g < orientations; ++g) {

@@ -43,8 +43,9 @@ struct Prepared {
 // largest coefficient are taken as absent (they are at rounding level).
 inline constexpr double azimuthal_tolerance = 1e-14;
 
+// `exec` runs the analyses of the finer grids (threads, interrupt poll).
 Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
-               std::size_t scale_count, Prepared* out);
+               std::size_t scale_count, Prepared* out, const Execution& exec = {});
 
 // Whether W is real: a real map and a real wavelet.
 inline bool real_result(const Prepared& p, bool real_map) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -62,15 +63,19 @@ inline void times_i_power(long p, double& x, double& y) {
   }
 }
 
-// FFTW's buffer of doubles, released however the call ends.
+// A buffer of doubles for FFTW, released however the call ends.  Always on
+// a 64-byte boundary: FFTW picks its algorithm by the arrays' alignment, and
+// an alignment that changed from call to call (fftw_malloc promises less)
+// would change the rounding of the results with it.
 struct Buffer {
   double* data = nullptr;
   explicit Buffer(std::size_t n) {
-    data = static_cast<double*>(fftw_malloc(n * sizeof(double)));
+    const std::size_t bytes = ((n * sizeof(double) + 63) / 64) * 64;
+    data = static_cast<double*>(std::aligned_alloc(64, bytes == 0 ? 64 : bytes));
     if (data == nullptr) throw std::bad_alloc();
     std::fill(data, data + n, 0.0);
   }
-  ~Buffer() { fftw_free(data); }
+  ~Buffer() { std::free(data); }
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;
 };
@@ -109,7 +114,13 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
   const std::size_t total = orientations * rows * columns;
   const bool real_result = out_im == nullptr;
   try {
-    Buffer X_re(total), X_im(total);
+    // Real and imaginary parts in one block, a fixed distance apart (FFTW's
+    // choice of algorithm for split arrays may depend on it).
+    Buffer X(2 * total);
+    struct Part {
+      double* data;
+    };
+    const Part X_re{X.data}, X_im{X.data + total};
     const AccumulateRow accumulate = accumulate_row();
     const unsigned workers = wigner::worker_count(2 * B - 1, exec);
     // Degrees are summed in groups of G consecutive ones (starting at
@@ -259,7 +270,8 @@ Status directional(std::size_t B, const double* f_re, const double* f_im, const 
     const PlannerThreads saved = plan_single_threaded();
     const int ng = static_cast<int>(orientations), nr = static_cast<int>(rows),
               nc = static_cast<int>(columns);
-    Buffer pad_re(doubled), pad_im(doubled);
+    Buffer pad(2 * doubled);
+    const Part pad_re{pad.data}, pad_im{pad.data + doubled};
     fftw_iodim along_k{static_cast<int>(doubled), 1, 1};
     fftw_iodim along_n{ng, nr * nc, nr * nc};
     fftw_iodim n_loops[2] = {{nr, nc, nc}, {nc, 1, 1}};

@@ -40,8 +40,10 @@ std::string run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     cwt::WaveletChoice c = args.choice;
     c.scale = args.scales[k];
     double fraction = 0.0;
+    wigner::Execution exec;
+    exec.nthreads = args.threads;
     const wigner::Status st = cwt::north_pole_coefficients(c, B, mxGetPr(P) + k * B * B,
-                                                           mxGetPi(P) + k * B * B, &fraction);
+                                                           mxGetPi(P) + k * B * B, &fraction, exec);
     if (st != wigner::Status::ok)
       return "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had";
     if (lost != nullptr) mxGetPr(lost)[k] = fraction;

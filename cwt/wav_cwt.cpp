@@ -81,10 +81,16 @@ std::string run(mxArray* plhs[], int nrhs, const mxArray* prhs[], bool* interrup
     return "B = " + std::to_string(B) + " is beyond the largest bandwidth transformed accurately, " +
            std::to_string(wigner::max_bandwidth);
 
+  wigner::Execution exec;
+  exec.nthreads = args.threads;
+  exec.interrupt_pending = &host::interrupt_poll;
   cwt::Prepared prepared;
   wigner::Status st =
-      cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared);
-  if (st != wigner::Status::ok) return status_message(st, B);
+      cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared, exec);
+  if (st != wigner::Status::ok) {
+    *interrupted = st == wigner::Status::interrupted;
+    return status_message(st, B);
+  }
   const std::size_t Ng = args.orientations != 0 ? args.orientations : prepared.default_orientations;
   const std::size_t K = args.scales.size();
   const bool real = cwt::real_result(prepared, !mxIsComplex(F));
@@ -100,9 +106,6 @@ std::string run(mxArray* plhs[], int nrhs, const mxArray* prhs[], bool* interrup
                           static_cast<mwSize>(K)};
   mxArray* W = mxCreateNumericArray(4, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
   plhs[0] = W;
-  wigner::Execution exec;
-  exec.nthreads = args.threads;
-  exec.interrupt_pending = &host::interrupt_poll;
   st = cwt::transform(prepared, mxGetPr(F), mxGetPi(F), Ng, mxGetPr(W), real ? nullptr : mxGetPi(W),
                       exec);
   if (st == wigner::Status::ok) return {};

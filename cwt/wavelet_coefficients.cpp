@@ -123,7 +123,8 @@ Status order_zero_coefficients(const WaveletChoice& choice, std::size_t F, FineW
 
 // The wavelet sampled on the grid of bandwidth F (column-major, like a host
 // map) and analysed there.
-Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, FineWavelet& out) {
+Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, FineWavelet& out,
+                        const wigner::Execution& exec) {
   if (choice.wavelet->axisymmetric) return order_zero_coefficients(choice, F, out);
   const std::size_t side = 2 * F;
   std::vector<double> x(side * side), y(side * side), z(side * side);
@@ -148,7 +149,8 @@ Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, FineWavelet&
   out.order_zero = false;
   out.re.assign(F * F, 0.0);
   out.im.assign(F * F, 0.0);
-  return analysis(F, v_re.data(), complex_values ? v_im.data() : nullptr, out.re.data(), out.im.data());
+  return analysis(F, v_re.data(), complex_values ? v_im.data() : nullptr, out.re.data(), out.im.data(),
+                  exec);
 }
 
 // The power of each degree l < F.
@@ -176,10 +178,10 @@ double lost_fraction(const std::vector<long double>& power, std::size_t B) {
 }  // namespace
 
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
-                               double* coef_im, double* lost) {
+                               double* coef_im, double* lost, const wigner::Execution& exec) {
   try {
     FineWavelet fine;
-    const Status s = analysed_wavelet(choice, fine_bandwidth(B), fine);
+    const Status s = analysed_wavelet(choice, fine_bandwidth(B), fine, exec);
     if (s != Status::ok) return s;
     const std::size_t F = fine.F;
     wigner::for_each_coefficient(B, [&](std::size_t l, long m, std::size_t to) {
@@ -207,7 +209,7 @@ std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, dou
   const std::size_t S = search_bandwidth(B);
   try {
     FineWavelet fine;
-    if (analysed_wavelet(choice, S, fine) != Status::ok) return 0;
+    if (analysed_wavelet(choice, S, fine, {}) != Status::ok) return 0;
     const std::vector<long double> power = degree_power(fine);
     for (std::size_t b = 2 * B; 2 * b <= S; b *= 2)
       if (lost_fraction(power, b) <= tolerance) return b;

@@ -26,7 +26,7 @@ std::size_t fine_bandwidth(std::size_t B);
 // axisymmetric wavelet's coefficients of order 0 come from its values on the
 // finer grid's colatitudes alone; the other orders are zero.
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
-                               double* coef_im, double* lost);
+                               double* coef_im, double* lost, const wigner::Execution& exec = {});
 
 // The bandwidth of the one analysis sufficient_bandwidth makes:
 // 8B within 64 .. 1024.

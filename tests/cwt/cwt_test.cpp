@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cwt/cwt.h"
@@ -80,14 +81,20 @@ TEST(WaveletTransform, AxisymmetricWaveletsThroughTheDirectionalRouteEqualThePro
   }
 }
 
-TEST(WaveletTransform, ResultsAreTheSameForEveryThreadCount) {
-  const Map map = random_map(12, 5, false);
-  for (const char* name : {"normal_uu", "modgauss"}) {
-    const Result one = run(map, name, {0.5}, 5, 1, false);
-    for (unsigned threads : {2u, 3u, 8u}) {
-      const Result many = run(map, name, {0.5}, 5, threads, false);
-      EXPECT_EQ(many.re, one.re) << name << " " << threads;
-      EXPECT_EQ(many.im, one.im) << name << " " << threads;
+// Every thread count, and every repeated call, gives the same bits, for
+// complex and real maps (the latter take the conjugate half of the
+// directional accumulation).
+TEST(WaveletTransform, ResultsAreTheSameForEveryThreadCountAndCall) {
+  for (bool real : {false, true}) {
+    const Map map = random_map(12, 5, real);
+    for (const char* name : {"normal_uu", "modgauss"}) {
+      const bool complex_result = !real || std::string(name) == "modgauss";
+      const Result one = run(map, name, {0.5}, 5, 1, false, complex_result);
+      for (unsigned threads : {2u, 3u, 1u, 8u}) {
+        const Result many = run(map, name, {0.5}, 5, threads, false, complex_result);
+        EXPECT_EQ(many.re, one.re) << name << " " << threads << " real " << real;
+        EXPECT_EQ(many.im, one.im) << name << " " << threads << " real " << real;
+      }
     }
   }
 }

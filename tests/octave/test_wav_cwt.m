@@ -71,6 +71,22 @@
 %! W = wav_cwt (F, 'gaussdiff', 0.5, 'orientations', 4);
 %! assert (W(:, :, 4), W(:, :, 1));
 
+% The same bits for every thread count and on every repeated call, for a
+% real and a complex map (the directional route and the product both).
+%!test
+%! warning ('off', 'wav_cwt:inexact');
+%! randn ('seed', 4);
+%! F = real (ylminverse (randn (12) + 1i * randn (12)));
+%! G = ylminverse (randn (12) + 1i * randn (12));
+%! for name = {'normal_uu', 'modgauss', 'hat'}
+%!   for M = {F, G}
+%!     W = wav_cwt (M{1}, name{1}, [0.4 0.7], 'threads', 1);
+%!     assert (isequal (wav_cwt (M{1}, name{1}, [0.4 0.7], 'threads', 3), W));
+%!     assert (isequal (wav_cwt (M{1}, name{1}, [0.4 0.7], 'threads', 1), W));
+%!     assert (isequal (wav_cwt (M{1}, name{1}, [0.4 0.7], 'threads', 8), W));
+%!   end
+%! end
+
 % The default orientation count: 1 for an axisymmetric wavelet, odd and
 % more than 1 for a directional one.
 %!test
