@@ -11,6 +11,9 @@
 //       and its result
 //   fast_transforms small B CALLS
 //       mean microseconds per call of back-to-back calls (complex maps)
+//   fast_transforms harmonics B
+//       the worst coefficient error of the analysis of single harmonics
+//       sampled from the long-double reference (tests/support)
 #include <omp.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include "bench/bench_util.h"
 #include "bench/sharp_jobs.h"
 #include "sht/sht.h"
+#include "tests/support/reference_harmonics.h"
 
 namespace sphaera::bench {
 
@@ -140,8 +144,12 @@ int run_memory(const std::string& dir, const std::string& kind, int B, unsigned 
   for (double& v : o.map_im) v = u(gen);
   for (double& v : o.coef_re) v = u(gen);
   for (double& v : o.coef_im) v = u(gen);
-  // Touch the cache's constants first: they are kept between calls.
-  o.analysis(true);
+  // The same call first: the constants and plans it keeps between calls
+  // are not part of a call's cost.
+  if (dir == "analysis")
+    o.analysis(real);
+  else
+    o.synthesis(real);
   const long before_kb = reset_peak_rss_kb();
   if (dir == "analysis")
     o.analysis(real);
@@ -172,11 +180,49 @@ int run_small(int B, int calls) {
   return 0;
 }
 
+// Coefficient errors of single harmonics: samples of Y_l^m from the
+// long-double reference (one Legendre value per ring), their analysis, and
+// the largest difference from the unit coefficient (zeros elsewhere).
+int run_harmonics(int B) {
+  struct Case {
+    int l, m;
+  };
+  const int side = 2 * B;
+  const std::vector<Case> cases = {{B - 1, 0}, {B - 1, 1}, {B - 1, -(B - 1)}, {B / 2, B / 4}, {(3 * B) / 4, -(B / 3)}};
+  Ours o(B, 1);
+  double worst_all = 0.0;
+  for (const Case& k : cases) {
+    const int u = k.m < 0 ? -k.m : k.m;
+    for (int t = 0; t < side; ++t) {
+      const reference::Real p = reference::legendre_by_logarithms(k.l, u, reference::colatitude(t, B)) /
+                                std::sqrt(2.0L * reference::pi);
+      for (int j = 0; j < side; ++j) {
+        const reference::Real phase = reference::Real(k.m) * reference::longitude(j, B);
+        // Y_l^-u = (-1)^u conj(Y_l^u) = (-1)^u Pn e^(-i u phi).
+        const reference::Real sign = (k.m < 0 && u % 2 == 1) ? -1.0L : 1.0L;
+        o.map_re[std::size_t(t) + std::size_t(side) * j] = static_cast<double>(sign * p * std::cos(phase));
+        o.map_im[std::size_t(t) + std::size_t(side) * j] = static_cast<double>(sign * p * std::sin(phase));
+      }
+    }
+    o.analysis(false);
+    const int pos = reference::packed_position(k.l, k.m, B);
+    const std::size_t at = std::size_t(pos / B) + std::size_t(B) * std::size_t(pos % B);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < o.coef_re.size(); ++i)
+      worst = std::max(worst, std::hypot(o.coef_re[i] - (i == at ? 1.0 : 0.0), o.coef_im[i]));
+    std::printf("fast harmonic B=%d l=%d m=%d worst=%.3e\n", B, k.l, k.m, worst);
+    worst_all = std::max(worst_all, worst);
+  }
+  std::printf("fast harmonics B=%d worst=%.3e\n", B, worst_all);
+  return 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: fast_transforms time B THREADS REPS\n"
                "       fast_transforms memory analysis|synthesis complex|real B THREADS\n"
-               "       fast_transforms small B CALLS\n");
+               "       fast_transforms small B CALLS\n"
+               "       fast_transforms harmonics B\n");
   return 2;
 }
 
@@ -192,5 +238,6 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::strcmp(argv[1], "memory") == 0)
     return run_memory(argv[2], argv[3], std::atoi(argv[4]), static_cast<unsigned>(std::max(1, std::atoi(argv[5]))));
   if (argc == 4 && std::strcmp(argv[1], "small") == 0) return run_small(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (argc == 3 && std::strcmp(argv[1], "harmonics") == 0) return run_harmonics(std::atoi(argv[2]));
   return usage();
 }

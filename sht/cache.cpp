@@ -11,15 +11,15 @@ namespace {
 
 constexpr std::size_t kept_bandwidths = 4;
 
+// Defined before the entries, so that it outlives them: an entry left at
+// exit destroys its plans under this lock.
+std::mutex planner_lock;
 std::mutex cache_mutex;
 std::vector<std::shared_ptr<Entry>> entries;  // most recent last, guarded by cache_mutex
 
 }  // namespace
 
-std::mutex& planner_mutex() {
-  static std::mutex m;
-  return m;
-}
+std::mutex& planner_mutex() { return planner_lock; }
 
 Entry::~Entry() {
   std::lock_guard<std::mutex> lock(planner_mutex());

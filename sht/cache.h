@@ -17,9 +17,21 @@ namespace sphaera::sht::detail {
 // Rings are transformed in groups of fft_rows: the northern and the
 // southern rings of one block of ring pairs, each ring a contiguous row of 2B
 // samples (complex, interleaved) or, for real maps, 2B reals and B + 1
-// complex bins.  The plans are measured once per bandwidth on buffers of the
+// complex bins.  The plans are made once per bandwidth on buffers of the
 // engine's own (so of FFTW's alignment) and then run on any such buffers.
 inline constexpr int fft_rows = 16;
+
+// Row lengths of a group, padded so that its 16 rows do not all fall on the
+// same cache sets (2B is often a power of two): complex rows (complex
+// elements), real rows (doubles) and half spectra (complex elements).
+inline int complex_row(int n) { return n + 4; }
+inline int real_row(int n) { return n + 8; }
+inline int half_row(int n) { return n / 2 + 4; }
+
+// The longitudes a group's copy loops take at a time: eight rings' samples
+// of one longitude are adjacent in the host's layout, eight longitudes of a
+// row are adjacent in the group.
+inline constexpr int copy_columns = 8;
 
 struct RingPlans {
   fftw_plan forward = nullptr;   // complex rows, in place, sign -1

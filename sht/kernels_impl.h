@@ -50,8 +50,8 @@ inline std::size_t vector_offset(int first, int v) {
 // of pairs from block `first` on, y being y_l at those pairs, with the pairs
 // still in the underflow zone given as zeros; degrees where every pair is
 // still there are skipped.  Returns the first degree index given to f.
-template <int NV, class F>
-inline int walk_degrees(const OrderJob& job, int first, F&& f) {
+template <int NV, bool Exact, class F>
+inline int walk_degrees_with(const OrderJob& job, int first, F&& f) {
   constexpr int lanes = 4 * NV;
   const int n = job.B - job.u;
   const int pair0 = first * block_pairs;
@@ -101,16 +101,21 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
         f(i, q, Parity<0>());
     }
     const Vec ai = broadcast(a[i + 1]);
-    bool grown = false;
     for (int v = 0; v < NV; ++v) {
-      const Vec ax = fmadd(ai, x[v], ai * xl[v]);
+      const Vec ax = Exact ? fmadd(ai, x[v], ai * xl[v]) : ai * x[v];
       const Vec next = fmadd(ax, y1[v], -y0[v]);
       y0[v] = y1[v];
       y1[v] = next;
-      const auto out = (next > upper) | (next < lower);
-      grown = grown || ((out[0] | out[1]) | (out[2] | out[3])) != 0;
     }
     ++i;
+    // A value grows by at most sqrt(2u+3) + 1 < 2^9 a degree, so looking
+    // every fourth degree keeps it far below overflow.
+    if ((i & 3) != 0) continue;
+    bool grown = false;
+    for (int v = 0; v < NV; ++v) {
+      const auto out = (y1[v] > upper) | (y1[v] < lower);
+      grown = grown || ((out[0] | out[1]) | (out[2] | out[3])) != 0;
+    }
     if (!grown) continue;
     for (int lane = 0; lane < lanes; ++lane) {
       const double hi = y1[lane / 4][lane % 4];
@@ -127,7 +132,7 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
   const auto step = [&](int at) {
     const Vec ai = broadcast(a[at + 1]);
     for (int v = 0; v < NV; ++v) {
-      const Vec ax = fmadd(ai, x[v], ai * xl[v]);
+      const Vec ax = Exact ? fmadd(ai, x[v], ai * xl[v]) : ai * x[v];
       const Vec next = fmadd(ax, y1[v], -y0[v]);
       y0[v] = y1[v];
       y1[v] = next;
@@ -146,6 +151,16 @@ inline int walk_degrees(const OrderJob& job, int first, F&& f) {
   }
   if (i < n) f(i, y1, Parity<0>());
   return lowest;
+}
+
+// The recurrence takes each factor times the node's exact cosine x + x_low
+// only where x_low is kept (near the poles, tables.h); elsewhere one product
+// less per value.
+template <int NV, class F>
+inline int walk_degrees(const OrderJob& job, int first, F&& f) {
+  bool exact = false;
+  for (int lane = 0; lane < 4 * NV; ++lane) exact = exact || job.x_low[first * block_pairs + lane] != 0.0;
+  return exact ? walk_degrees_with<NV, true>(job, first, f) : walk_degrees_with<NV, false>(job, first, f);
 }
 
 // ---------------------------------------------------------------- analysis

@@ -55,7 +55,8 @@ Tables make_tables(int B) {
     const long double theta = static_cast<long double>(2 * i + 1) * pi / static_cast<long double>(4 * B);
     const long double x = std::cos(theta);
     t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
-    t.x_low[static_cast<std::size_t>(i)] = static_cast<double>(x - static_cast<long double>(t.x[static_cast<std::size_t>(i)]));
+    if (std::sin(theta) < 0.5L)
+      t.x_low[static_cast<std::size_t>(i)] = static_cast<double>(x - static_cast<long double>(t.x[static_cast<std::size_t>(i)]));
     t.weight[static_cast<std::size_t>(i)] = static_cast<double>(quadrature_weight(theta, B) * factor);
     int e = 0;
     long double m = std::frexp(std::sin(theta), &e);

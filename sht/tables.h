@@ -16,7 +16,9 @@ struct Tables {
   // blocks * block_pairs entries:
   // cos theta_i as x + x_low: the recurrence near the poles is as sensitive
   // to x as (degree)^2 / sin theta, so a node rounded to a double would
-  // shift every value there by up to 1e-10 (relative) at B = 1024.
+  // shift every value there by up to 1e-10 (relative) at B = 1024.  Where
+  // sin theta >= 1/2 the rounded node costs no more than the recurrence's
+  // own rounding, and x_low is zero (the kernels then skip it).
   std::vector<double> x, x_low;
   std::vector<double> weight;   // w_i * sqrt(pi/2) / B: the analysis' quadrature factor, w_i
                                 // the grid's weight (core/quadrature.h), here in long double

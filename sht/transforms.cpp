@@ -98,19 +98,35 @@ bool make_shape(std::size_t B, std::size_t K, bool real, Shape* s) {
   return true;
 }
 
-// Position of (l, m) in the host's B x B coefficient matrix.
-inline std::size_t host_position(int l, int m, int B) {
-  const std::size_t b = static_cast<std::size_t>(B);
-  std::size_t p;
-  if (m >= 0) {
-    const std::size_t u = static_cast<std::size_t>(m);
-    p = u * b - (u == 0 ? 0 : u * (u - 1) / 2) + static_cast<std::size_t>(l - m);
-  } else {
-    const std::size_t u = static_cast<std::size_t>(-m);
-    p = b * (b + 1) / 2 + (b - 1 - u) * (b - u) / 2 + static_cast<std::size_t>(l) - u;
+// The host positions of the run of order m (degrees |m| .. B-1) in the B x B
+// coefficient matrix: the packed sequence read row by row, so each step
+// moves one column right, or to the start of the next row.
+class HostRun {
+ public:
+  HostRun(int m, int B) : B_(static_cast<std::size_t>(B)) {
+    const std::size_t b = B_;
+    std::size_t p;
+    if (m >= 0) {
+      const std::size_t u = static_cast<std::size_t>(m);
+      p = u * b - (u == 0 ? 0 : u * (u - 1) / 2);
+    } else {
+      const std::size_t u = static_cast<std::size_t>(-m);
+      p = b * (b + 1) / 2 + (b - 1 - u) * (b - u) / 2;
+    }
+    row_ = p / b;
+    col_ = p % b;
   }
-  return p / b + b * (p % b);
-}
+  std::size_t at() const { return row_ + B_ * col_; }
+  void next() {
+    if (++col_ == B_) {
+      col_ = 0;
+      ++row_;
+    }
+  }
+
+ private:
+  std::size_t B_, row_ = 0, col_ = 0;
+};
 
 // The threads worth starting for B: small transforms are over before a
 // thread would have started.
@@ -123,7 +139,7 @@ unsigned threads_for(int B, unsigned asked) {
 
 // ------------------------------------------------------------------ plans
 
-// The ring plans of this entry, measured on first use on the calling thread
+// The ring plans of this entry, made on first use on the calling thread
 // (with FFTW's planner set to one thread, and set back afterwards).
 const detail::RingPlans* ring_plans(Entry& e, bool real) {
   std::lock_guard<std::mutex> lock(detail::planner_mutex());
@@ -131,8 +147,11 @@ const detail::RingPlans* ring_plans(Entry& e, bool real) {
   if (real ? (p.real_forward != nullptr && p.real_backward != nullptr) : (p.forward != nullptr && p.backward != nullptr))
     return &p;
   const int n = 2 * e.tables.B;
-  const int half = e.tables.B + 1;
-  const unsigned flags = FFTW_MEASURE;
+  const int crow = detail::complex_row(n), rrow = detail::real_row(n), hrow = detail::half_row(n);
+  // Measuring pays from B = 128 on (FFTW's measured plans of these rows run
+  // 10-35% faster, and its first call spends 0.1-0.5 s measuring); below,
+  // a call is over in a millisecond and estimating keeps the first one so.
+  const unsigned flags = e.tables.B >= 128 ? FFTW_MEASURE : FFTW_ESTIMATE;
   // FFTW ends the process when one of its own allocations fails: room for
   // them is had first, and given back just before planning.  Measuring
   // tries many algorithms on the rows, so it takes several times what the
@@ -141,27 +160,27 @@ const detail::RingPlans* ring_plans(Entry& e, bool real) {
   if (reserve == nullptr) return nullptr;
   const PlannerThreads saved = plan_single_threaded();
   if (real) {
-    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * n);
-    Doubles bins = allocate(static_cast<std::size_t>(fft_rows) * 2 * half);
+    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * rrow);
+    Doubles bins = allocate(static_cast<std::size_t>(fft_rows) * 2 * hrow);
     if (rows && bins) {
       fftw_complex* h = reinterpret_cast<fftw_complex*>(bins.get());
       std::free(reserve);
       reserve = nullptr;
       if (p.real_forward == nullptr)
-        p.real_forward = fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, n, h, nullptr, 1, half, flags);
+        p.real_forward = fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, rrow, h, nullptr, 1, hrow, flags);
       if (p.real_backward == nullptr)
-        p.real_backward = fftw_plan_many_dft_c2r(1, &n, fft_rows, h, nullptr, 1, half, rows.get(), nullptr, 1, n, flags);
+        p.real_backward = fftw_plan_many_dft_c2r(1, &n, fft_rows, h, nullptr, 1, hrow, rows.get(), nullptr, 1, rrow, flags);
     }
   } else {
-    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * n);
+    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * crow);
     if (rows) {
       fftw_complex* z = reinterpret_cast<fftw_complex*>(rows.get());
       std::free(reserve);
       reserve = nullptr;
       if (p.forward == nullptr)
-        p.forward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, n, z, nullptr, 1, n, FFTW_FORWARD, flags);
+        p.forward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_FORWARD, flags);
       if (p.backward == nullptr)
-        p.backward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, n, z, nullptr, 1, n, FFTW_BACKWARD, flags);
+        p.backward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_BACKWARD, flags);
     }
   }
   std::free(reserve);
@@ -183,9 +202,9 @@ struct Scratch {
 
 bool prepare_rings(Scratch& s, const Shape& sh, bool real) {
   if (s.rows) return true;
-  const std::size_t n = sh.n;
-  s.rows = allocate(static_cast<std::size_t>(fft_rows) * (real ? n : 2 * n));
-  if (real) s.half = allocate(static_cast<std::size_t>(fft_rows) * 2 * (n / 2 + 1));
+  const int n = static_cast<int>(sh.n);
+  s.rows = allocate(static_cast<std::size_t>(fft_rows) * (real ? detail::real_row(n) : 2 * detail::complex_row(n)));
+  if (real) s.half = allocate(static_cast<std::size_t>(fft_rows) * 2 * detail::half_row(n));
   return s.rows && (!real || s.half);
 }
 
@@ -256,6 +275,34 @@ inline std::ptrdiff_t ring_of(int b, int r, const Shape& sh) {
   return r < block_pairs ? pair : static_cast<std::ptrdiff_t>(sh.n) - 1 - pair;
 }
 
+// What both directions set up before their stages: the shape, the cached
+// entry and plans, the kernels, the spectra and the threads' scratch.
+struct Call {
+  Shape shape;
+  std::shared_ptr<Entry> entry;
+  const detail::RingPlans* plans = nullptr;
+  const detail::KernelSet* kernels = nullptr;
+  Doubles spectra;
+  std::vector<Scratch> scratch;
+  std::size_t crow = 0, rrow = 0, hrow = 0;  // the ring groups' row lengths (cache.h)
+};
+
+Status begin(std::size_t B, std::size_t K, bool real, Call* c) {
+  if (!make_shape(B, K, real, &c->shape)) return Status::invalid_size;
+  c->entry = detail::entry_for(c->shape.B);
+  if (!c->entry) return Status::out_of_memory;
+  c->plans = ring_plans(*c->entry, real);
+  if (c->plans == nullptr) return Status::out_of_memory;
+  c->kernels = &detail::kernel_set();
+  c->spectra = allocate(c->shape.bins * c->shape.chunk * c->shape.run);
+  if (!c->spectra) return Status::out_of_memory;
+  const int n = static_cast<int>(c->shape.n);
+  c->crow = static_cast<std::size_t>(detail::complex_row(n));
+  c->rrow = static_cast<std::size_t>(detail::real_row(n));
+  c->hrow = static_cast<std::size_t>(detail::half_row(n));
+  return Status::ok;
+}
+
 }  // namespace
 
 // ================================================================ analysis
@@ -263,24 +310,20 @@ inline std::ptrdiff_t ring_of(int b, int r, const Shape& sh) {
 Status analysis(std::size_t B, std::size_t K, const double* map_re, const double* map_im, double* coef_re,
                 double* coef_im, const Execution& exec) {
   const bool real = map_im == nullptr;
-  Shape sh;
-  if (!make_shape(B, K, real, &sh)) return Status::invalid_size;
-  const std::shared_ptr<Entry> entry = detail::entry_for(sh.B);
-  if (!entry) return Status::out_of_memory;
-  const Tables& t = entry->tables;
-  const detail::RingPlans* plans = ring_plans(*entry, real);
-  if (plans == nullptr) return Status::out_of_memory;
-  const detail::KernelSet& kernels = detail::kernel_set();
-
-  Doubles spectra = allocate(sh.bins * sh.chunk * sh.run);
-  if (!spectra) return Status::out_of_memory;
-  std::vector<Scratch> scratch;
+  Call call;
+  if (const Status st = begin(B, K, real, &call); st != Status::ok) return st;
+  const Shape& sh = call.shape;
+  const Tables& t = call.entry->tables;
+  const detail::RingPlans* plans = call.plans;
+  const detail::KernelSet& kernels = *call.kernels;
+  std::vector<Scratch>& scratch = call.scratch;
   const std::size_t n = sh.n;
   const int Bi = sh.B;
+  const std::size_t crow = call.crow, rrow = call.rrow, hrow = call.hrow;
 
   for (std::size_t first = 0; first < K; first += sh.chunk) {
     const std::size_t maps = std::min(sh.chunk, K - first);
-    double* spec = spectra.get();
+    double* spec = call.spectra.get();
     const auto bin_run = [&](std::size_t bin, std::size_t k) { return spec + (bin * maps + k) * sh.run; };
 
     // The rings: FFTs of each block's 16 rings, folded and weighted.
@@ -294,28 +337,35 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
         const double* im = real ? nullptr : map_im + (first + k) * sh.map;
         double* rows = s.rows.get();
         // The samples of a ring are n apart in the host's layout; a block's
-        // rings are adjacent there, so each longitude reads two short runs.
-        for (std::size_t j = 0; j < n; ++j)
+        // rings are adjacent there, so each longitude reads two short runs,
+        // and a few longitudes at a time fill a few adjacent row elements.
+        for (std::size_t j0 = 0; j0 < n; j0 += detail::copy_columns) {
+          const std::size_t j1 = std::min<std::size_t>(n, j0 + detail::copy_columns);
           for (int r = 0; r < fft_rows; ++r) {
             const bool inside = ring[r] >= 0;
-            const std::size_t at = inside ? static_cast<std::size_t>(ring[r]) + n * j : 0;
+            const std::size_t from = inside ? static_cast<std::size_t>(ring[r]) : 0;
             if (real) {
-              rows[r * n + j] = inside ? re[at] : 0.0;
+              double* to = rows + static_cast<std::size_t>(r) * rrow;
+              for (std::size_t j = j0; j < j1; ++j) to[j] = inside ? re[from + n * j] : 0.0;
             } else {
-              rows[2 * (r * n + j)] = inside ? re[at] : 0.0;
-              rows[2 * (r * n + j) + 1] = inside ? im[at] : 0.0;
+              double* to = rows + 2 * static_cast<std::size_t>(r) * crow;
+              for (std::size_t j = j0; j < j1; ++j) {
+                to[2 * j] = inside ? re[from + n * j] : 0.0;
+                to[2 * j + 1] = inside ? im[from + n * j] : 0.0;
+              }
             }
           }
+        }
         const double* z;
-        std::size_t stride;  // complex bins per row
+        std::size_t stride;  // complex elements per row
         if (real) {
           fftw_execute_dft_r2c(plans->real_forward, rows, reinterpret_cast<fftw_complex*>(s.half.get()));
           z = s.half.get();
-          stride = n / 2 + 1;
+          stride = hrow;
         } else {
           fftw_execute_dft(plans->forward, reinterpret_cast<fftw_complex*>(rows), reinterpret_cast<fftw_complex*>(rows));
           z = rows;
-          stride = n;
+          stride = crow;
         }
         for (std::size_t bin = 0; bin < sh.bins; ++bin) {
           if (!real && bin == static_cast<std::size_t>(Bi)) continue;  // no order reads it
@@ -349,17 +399,18 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
       kernels.analysis(job, plus, minus, acc);
       const double sign = (u % 2 == 1) ? -1.0 : 1.0;
       const double* c = s.c.get();
-      for (int l = u; l < Bi; ++l)
+      HostRun plus_run(u, Bi), minus_run(-u, Bi);
+      for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
         for (std::size_t k = 0; k < maps; ++k) {
           const std::size_t i = static_cast<std::size_t>(l - u);
           const double* v = acc + (i * maps + k) * Q;
           double* cre = coef_re + (first + k) * sh.coef;
           double* cim = coef_im + (first + k) * sh.coef;
-          const std::size_t p = host_position(l, u, Bi);
+          const std::size_t p = plus_run.at();
           cre[p] = c[i] * v[0];
           cim[p] = c[i] * v[1];
           if (u == 0) continue;
-          const std::size_t m = host_position(l, -u, Bi);
+          const std::size_t m = minus_run.at();
           if (real) {
             cre[m] = sign * cre[p];
             cim[m] = -sign * cim[p];
@@ -380,24 +431,20 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
 Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const double* coef_im, double* map_re,
                  double* map_im, const Execution& exec) {
   const bool real = map_im == nullptr;
-  Shape sh;
-  if (!make_shape(B, K, real, &sh)) return Status::invalid_size;
-  const std::shared_ptr<Entry> entry = detail::entry_for(sh.B);
-  if (!entry) return Status::out_of_memory;
-  const Tables& t = entry->tables;
-  const detail::RingPlans* plans = ring_plans(*entry, real);
-  if (plans == nullptr) return Status::out_of_memory;
-  const detail::KernelSet& kernels = detail::kernel_set();
-
-  Doubles spectra = allocate(sh.bins * sh.chunk * sh.run);
-  if (!spectra) return Status::out_of_memory;
-  std::vector<Scratch> scratch;
+  Call call;
+  if (const Status st = begin(B, K, real, &call); st != Status::ok) return st;
+  const Shape& sh = call.shape;
+  const Tables& t = call.entry->tables;
+  const detail::RingPlans* plans = call.plans;
+  const detail::KernelSet& kernels = *call.kernels;
+  std::vector<Scratch>& scratch = call.scratch;
   const std::size_t n = sh.n;
   const int Bi = sh.B;
+  const std::size_t crow = call.crow, rrow = call.rrow, hrow = call.hrow;
 
   for (std::size_t first = 0; first < K; first += sh.chunk) {
     const std::size_t maps = std::min(sh.chunk, K - first);
-    double* spec = spectra.get();
+    double* spec = call.spectra.get();
     const auto bin_run = [&](std::size_t bin, std::size_t k) { return spec + (bin * maps + k) * sh.run; };
 
     // The orders: bins u and -u of every ring.
@@ -412,14 +459,15 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
       // The order's coefficients, with the harmonics' 1/sqrt(2 pi), the
       // recurrence's scale c_l (and the (-1)^u of the negative order).
       double* coef = s.acc.get();
-      for (int l = u; l < Bi; ++l)
+      HostRun plus_run(u, Bi), minus_run(-u, Bi);
+      for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
         for (std::size_t k = 0; k < maps; ++k) {
           const std::size_t i = static_cast<std::size_t>(l - u);
           const double f = c[i] * inv_sqrt_2pi;
           const double* cre = coef_re + (first + k) * sh.coef;
           const double* cim = coef_im != nullptr ? coef_im + (first + k) * sh.coef : nullptr;
           double* to = coef + (i * maps + k) * Q;
-          const std::size_t p = host_position(l, u, Bi);
+          const std::size_t p = plus_run.at();
           const double pre = cre[p];
           const double pim = cim != nullptr ? cim[p] : 0.0;
           if (u == 0) {
@@ -427,7 +475,7 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
             to[1] = real ? 0.0 : f * pim;
             continue;
           }
-          const std::size_t m = host_position(l, -u, Bi);
+          const std::size_t m = minus_run.at();
           const double mre = cre[m];
           const double mim = cim != nullptr ? cim[m] : 0.0;
           if (real) {
@@ -454,10 +502,11 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
       const int b = static_cast<int>(item);
       std::ptrdiff_t ring[fft_rows];
       for (int r = 0; r < fft_rows; ++r) ring[r] = ring_of(b, r, sh);
-      const std::size_t stride = real ? n / 2 + 1 : n;  // complex bins per row
+      const std::size_t stride = real ? hrow : crow;  // complex elements per row
+      const std::size_t bins = real ? n / 2 + 1 : n;
       double* z = real ? s.half.get() : s.rows.get();
       for (std::size_t k = 0; k < maps; ++k) {
-        for (std::size_t bin = 0; bin < stride; ++bin) {
+        for (std::size_t bin = 0; bin < bins; ++bin) {
           // Bin B (the alternating one) is reached by no order.
           const bool empty = bin == static_cast<std::size_t>(Bi);
           const double* from = empty ? nullptr : bin_run(bin, k) + static_cast<std::size_t>(b) * block_doubles;
@@ -475,17 +524,23 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
           fftw_execute_dft(plans->backward, reinterpret_cast<fftw_complex*>(z), reinterpret_cast<fftw_complex*>(z));
         double* re = map_re + (first + k) * sh.map;
         double* im = real ? nullptr : map_im + (first + k) * sh.map;
-        for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t j0 = 0; j0 < n; j0 += detail::copy_columns) {
+          const std::size_t j1 = std::min<std::size_t>(n, j0 + detail::copy_columns);
           for (int r = 0; r < fft_rows; ++r) {
             if (ring[r] < 0) continue;
-            const std::size_t at = static_cast<std::size_t>(ring[r]) + n * j;
+            const std::size_t to = static_cast<std::size_t>(ring[r]);
             if (real) {
-              re[at] = rows[r * n + j];
+              const double* from = rows + static_cast<std::size_t>(r) * rrow;
+              for (std::size_t j = j0; j < j1; ++j) re[to + n * j] = from[j];
             } else {
-              re[at] = rows[2 * (r * n + j)];
-              im[at] = rows[2 * (r * n + j) + 1];
+              const double* from = rows + 2 * static_cast<std::size_t>(r) * crow;
+              for (std::size_t j = j0; j < j1; ++j) {
+                re[to + n * j] = from[2 * j];
+                im[to + n * j] = from[2 * j + 1];
+              }
             }
           }
+        }
       }
       return true;
     });

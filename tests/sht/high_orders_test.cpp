@@ -1,7 +1,7 @@
 // Orders up to B = 4096, where Pn_m^m = c sin^m underflows every double near
 // the poles: the Legendre kernel's values stay finite and right, checked
-// against a long-double recurrence seeded through logarithms (a few orders,
-// one degree each, not a whole transform).
+// against the long-double reference seeded through logarithms (a few
+// orders, one degree each, not a whole transform).
 
 #include <gtest/gtest.h>
 
@@ -16,29 +16,6 @@ namespace {
 
 using namespace sphaera::sht::detail;
 using sphaera::reference::Real;
-
-// Pn_l^u(cos theta) in long double: Pn_u^u from its logarithm,
-//   log|Pn_u^u| = (log((2u+1)/2) + sum_(k<=u) log((2k-1)/(2k))) / 2 + u log sin theta,
-// then the classical orthonormal recurrence in l.  Values below long
-// double's range come out as zero.
-Real reference_legendre(int l, int u, Real theta) {
-  Real log_norm = std::log(Real(2 * u + 1) / 2.0L);
-  for (int k = 1; k <= u; ++k) log_norm += std::log(Real(2 * k - 1) / Real(2 * k));
-  const Real log_start = log_norm / 2.0L + Real(u) * std::log(std::sin(theta));
-  Real p0 = 0.0L, p1 = (u % 2 ? -1.0L : 1.0L) * std::exp(log_start);
-  const Real x = std::cos(theta);
-  for (int d = u + 1; d <= l; ++d) {
-    const Real dd = Real(d) * d, uu = Real(u) * u;
-    const Real alpha = std::sqrt((4.0L * dd - 1.0L) / (dd - uu));
-    const Real beta = d == u + 1 ? 0.0L
-                                 : std::sqrt((Real(2 * d + 1) * ((Real(d) - 1) * (Real(d) - 1) - uu)) /
-                                             (Real(2 * d - 3) * (dd - uu)));
-    const Real p2 = alpha * x * p1 - beta * p0;
-    p0 = p1;
-    p1 = p2;
-  }
-  return p1;
-}
 
 TEST(HighOrders, LegendreValuesAtBandwidth4096AreFiniteAndRight) {
   const int B = 4096;
@@ -70,7 +47,7 @@ TEST(HighOrders, LegendreValuesAtBandwidth4096AreFiniteAndRight) {
     std::vector<Real> expected(B);
     Real largest = 0.0L;
     for (int i = 0; i < B; ++i) {
-      expected[i] = reference_legendre(k.l, k.u, sphaera::reference::colatitude(i, B));
+      expected[i] = sphaera::reference::legendre_by_logarithms(k.l, k.u, sphaera::reference::colatitude(i, B));
       largest = std::max(largest, std::abs(expected[i]));
     }
     ASSERT_GT(largest, 0.1L);

@@ -214,6 +214,23 @@ TEST(FastTransforms, TheBaselineKernelsAgreeToRounding) {
   EXPECT_LE(max_difference(base_real, best_real), bound * max_abs(best_real));
 }
 
+// A NaN or an infinity in the data reaches what it reaches and nothing
+// hangs or reads astray; zero threads are taken as one.
+TEST(FastTransforms, NaNAndInfinityPassThrough) {
+  const int B = 12;
+  Split f = random_split(4 * std::size_t(B) * B, 16);
+  f.re[5] = std::nan("");
+  f.im[77] = INFINITY;
+  const Split c = analyse(B, f, false, 1, threads(0));
+  EXPECT_TRUE(std::isnan(c.re[host_index(0, 0, B)]));
+  Split h = random_split(std::size_t(B) * B, 17);
+  h.re[host_index(3, 2, B)] = std::nan("");
+  const Split m = synthesise(B, h, true, 1, threads(0));
+  std::size_t nans = 0;
+  for (double v : m.re) nans += std::isnan(v);
+  EXPECT_EQ(nans, m.re.size());  // order 2 reaches every ring, and each ring's FFT every sample
+}
+
 TEST(FastTransforms, SizesItCannotCountAreRefused) {
   double d[8] = {};
   for (std::size_t B : {std::size_t{0}, std::size_t{46341}, ~std::size_t{0}}) {
