@@ -12,8 +12,10 @@
 //   fast_transforms small B CALLS
 //       mean microseconds per call of back-to-back calls (complex maps)
 //   fast_transforms harmonics B
-//       the worst coefficient error of the analysis of single harmonics
-//       sampled from the long-double reference (tests/support)
+//       single harmonics against the long-double reference (tests/support):
+//       the worst coefficient error of the analysis of their samples, and
+//       the worst sample error of the synthesis of their coefficient, ours
+//       and libsharp's, over the largest sample
 #include <omp.h>
 
 #include <algorithm>
@@ -188,11 +190,20 @@ int run_harmonics(int B) {
     int l, m;
   };
   const int side = 2 * B;
+  const std::size_t n = std::size_t(side) * side;
   const std::vector<Case> cases = {{B - 1, 0}, {B - 1, 1}, {B - 1, -(B - 1)}, {B / 2, B / 4}, {(3 * B) / 4, -(B / 3)}};
   Ours o(B, 1);
-  double worst_all = 0.0;
+  omp_set_num_threads(1);
+  SharpSetup s = make_sharp_setup(B);
+  SharpWork w;
+  allocate_maps(w, B);
+  allocate_alms(w, B);
+  allocate_coefficients(w, B);
+  double worst_all = 0.0, synth_all = 0.0, peer_all = 0.0;
   for (const Case& k : cases) {
     const int u = k.m < 0 ? -k.m : k.m;
+    std::vector<double> ref_re(n), ref_im(n);  // host layout
+    double largest = 0.0;
     for (int t = 0; t < side; ++t) {
       const reference::Real p = reference::legendre_by_logarithms(k.l, u, reference::colatitude(t, B)) /
                                 std::sqrt(2.0L * reference::pi);
@@ -200,20 +211,48 @@ int run_harmonics(int B) {
         const reference::Real phase = reference::Real(k.m) * reference::longitude(j, B);
         // Y_l^-u = (-1)^u conj(Y_l^u) = (-1)^u Pn e^(-i u phi).
         const reference::Real sign = (k.m < 0 && u % 2 == 1) ? -1.0L : 1.0L;
-        o.map_re[std::size_t(t) + std::size_t(side) * j] = static_cast<double>(sign * p * std::cos(phase));
-        o.map_im[std::size_t(t) + std::size_t(side) * j] = static_cast<double>(sign * p * std::sin(phase));
+        const std::size_t at = std::size_t(t) + std::size_t(side) * j;
+        ref_re[at] = static_cast<double>(sign * p * std::cos(phase));
+        ref_im[at] = static_cast<double>(sign * p * std::sin(phase));
+        largest = std::max(largest, std::hypot(ref_re[at], ref_im[at]));
       }
     }
+    // The analysis of the samples: the unit coefficient, zeros elsewhere.
+    o.map_re = ref_re;
+    o.map_im = ref_im;
     o.analysis(false);
     const int pos = reference::packed_position(k.l, k.m, B);
     const std::size_t at = std::size_t(pos / B) + std::size_t(B) * std::size_t(pos % B);
     double worst = 0.0;
     for (std::size_t i = 0; i < o.coef_re.size(); ++i)
       worst = std::max(worst, std::hypot(o.coef_re[i] - (i == at ? 1.0 : 0.0), o.coef_im[i]));
-    std::printf("fast harmonic B=%d l=%d m=%d worst=%.3e\n", B, k.l, k.m, worst);
+    // The synthesis of the unit coefficient, ours and libsharp's, against
+    // the samples, over the largest sample.
+    std::fill(o.coef_re.begin(), o.coef_re.end(), 0.0);
+    std::fill(o.coef_im.begin(), o.coef_im.end(), 0.0);
+    o.coef_re[at] = 1.0;
+    o.synthesis(false);
+    std::fill(w.coeff_re.begin(), w.coeff_re.end(), 0.0);
+    std::fill(w.coeff_im.begin(), w.coeff_im.end(), 0.0);
+    w.coeff_re[std::size_t(pos)] = 1.0;
+    sharp_inverse_job(s, w);  // core storage: ring t at t * 2B
+    double synth = 0.0, peer = 0.0;
+    for (int t = 0; t < side; ++t)
+      for (int j = 0; j < side; ++j) {
+        const std::size_t h = std::size_t(t) + std::size_t(side) * j, c = std::size_t(t) * side + j;
+        synth = std::max(synth, std::hypot(o.map_re[h] - ref_re[h], o.map_im[h] - ref_im[h]));
+        peer = std::max(peer, std::hypot(w.map_re[c] - ref_re[h], w.map_im[c] - ref_im[h]));
+      }
+    synth /= largest;
+    peer /= largest;
+    std::printf("fast harmonic B=%d l=%d m=%d worst=%.3e synthesis=%.3e peer_synthesis=%.3e\n", B, k.l, k.m, worst,
+                synth, peer);
     worst_all = std::max(worst_all, worst);
+    synth_all = std::max(synth_all, synth);
+    peer_all = std::max(peer_all, peer);
   }
-  std::printf("fast harmonics B=%d worst=%.3e\n", B, worst_all);
+  std::printf("fast harmonics B=%d worst=%.3e synthesis=%.3e peer_synthesis=%.3e\n", B, worst_all, synth_all, peer_all);
+  destroy_sharp_setup(s);
   return 0;
 }
 

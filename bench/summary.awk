@@ -45,7 +45,7 @@ $1 == "fast" && $2 == "time" {
 $1 == "fast" && $2 == "roundtrip" { parse(); if (f["threads"] == 1) { frt_o[f["B"] + 0] = f["ours"]; frt_p[f["B"] + 0] = f["peer"] } }
 $1 == "fast" && $2 == "small" { parse(); fsmall_b = f["B"]; fsmall_a = f["analysis_us"]; fsmall_s = f["synthesis_us"] }
 $1 == "fast" && $2 == "memory" { parse(); fmb[f["B"] + 0] = 1; fmem[f["B"] + 0, f["dir"] "," f["kind"]] = f["extra_kb"] }
-$1 == "fast" && $2 == "harmonics" { parse(); fh[f["B"] + 0] = f["worst"] }
+$1 == "fast" && $2 == "harmonics" { parse(); fh[f["B"] + 0] = f["worst"]; fhs[f["B"] + 0] = f["synthesis"]; fhp[f["B"] + 0] = f["peer_synthesis"] }
 $1 == "fast" && $2 == "load" { parse(); if ("before" in f) fload_b = f["before"]; if ("after" in f) fload_a = f["after"] }
 
 END {
@@ -160,11 +160,11 @@ END {
     nh = sorted_keys(fh, horder)
     if (nh > 0) {
       print ""
-      print "#### Single harmonics: worst coefficient error of the analysis of long-double samples"
+      print "#### Single harmonics against the long-double reference: analysis (worst coefficient error) and synthesis (worst sample error / largest sample)"
       print ""
-      print "| B | worst |"
-      print "|---:|---:|"
-      for (i = 1; i <= nh; i++) printf "| %d | %s |\n", horder[i], fh[horder[i]]
+      print "| B | analysis | synthesis | libsharp's synthesis |"
+      print "|---:|---:|---:|---:|"
+      for (i = 1; i <= nh; i++) printf "| %d | %s | %s | %s |\n", horder[i], fh[horder[i]], fhs[horder[i]], fhp[horder[i]]
     }
   }
   if (nw > 0) {

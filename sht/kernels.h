@@ -29,8 +29,9 @@ inline constexpr int scale_bits = 900;
 
 // One order's job.  The kernels run the recurrence on y_l = Pn_l^u / c_l,
 //   y_l = a[l-u] x y_(l-1) - y_(l-2)   (y_(u-1) = 0, y_u = Pn_u^u),
-// which takes one product and one fused multiply-add per value; the scale
-// factors c_l go into the coefficients (tables.h).
+// which takes one product and one fused multiply-add per value (near the
+// poles, where x_low is kept, one of each more); the scale factors c_l go
+// into the coefficients (tables.h).
 struct OrderJob {
   int B = 0;                     // bandwidth: degrees l = u .. B-1
   int u = 0;                     // the order, >= 0
@@ -49,7 +50,8 @@ struct OrderJob {
 // Analysis: acc[((l-u) K + k) Q + q] = sum over every pair i of y_l(x_i) times
 // the pair's value of quantity q (real, imaginary part of bin u, then of bin -u)
 // at the parity of l - u, for map k; Q = 4 when job.negative, else 2.  `plus`
-// and `minus` are the runs of bins u and -u (minus unused unless negative).
+// and `minus` are the runs of bins u and -u (minus, unused unless negative,
+// must still point into the spectra: pass plus).
 // `acc` needs (B - u) * K * Q * 4 doubles; the sums land in its first quarter.
 using AnalysisKernel = void (*)(const OrderJob& job, const double* plus, const double* minus, double* acc);
 

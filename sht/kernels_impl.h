@@ -101,16 +101,21 @@ inline int walk_degrees_with(const OrderJob& job, int first, F&& f) {
         f(i, q, Parity<0>());
     }
     const Vec ai = broadcast(a[i + 1]);
-    bool grown = false;
     for (int v = 0; v < NV; ++v) {
       const Vec ax = Exact ? fmadd(ai, x[v], ai * xl[v]) : ai * x[v];
       const Vec next = fmadd(ax, y1[v], -y0[v]);
       y0[v] = y1[v];
       y1[v] = next;
-      const auto out = (next > upper) | (next < lower);
-      grown = grown || ((out[0] | out[1]) | (out[2] | out[3])) != 0;
     }
     ++i;
+    // A value grows by at most sqrt(2u+3) + 1 < 2^9 a degree, so looking
+    // every fourth degree keeps it far below overflow.
+    if ((i & 3) != 0) continue;
+    bool grown = false;
+    for (int v = 0; v < NV; ++v) {
+      const auto out = (y1[v] > upper) | (y1[v] < lower);
+      grown = grown || ((out[0] | out[1]) | (out[2] | out[3])) != 0;
+    }
     if (!grown) continue;
     for (int lane = 0; lane < lanes; ++lane) {
       const double hi = y1[lane / 4][lane % 4];

@@ -4,33 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/quadrature.h"
 #include "sht/kernels.h"
 
 namespace sphaera::sht::detail {
-
-namespace {
-
-// The grid's quadrature weight at colatitude theta,
-//   w = (2 / B) sin theta sum_(k < B) sin((2k+1) theta) / (2k+1),
-// in long double, the sines by rotating (cos, sin)((2k+1) theta) by 2 theta:
-// a rotation keeps its rounding from growing faster than the count of
-// steps, so the weight comes out right to the last bit of a double (a sum
-// of double sines of large angles carries up to a few 1e-13 at B = 1024,
-// which the transforms' round trip would show).
-long double quadrature_weight(long double theta, int B) {
-  const long double c2 = std::cos(2.0L * theta), s2 = std::sin(2.0L * theta);
-  long double c = std::cos(theta), s = std::sin(theta);
-  long double sum = 0.0L;
-  for (int k = 0; k < B; ++k) {
-    sum += s / static_cast<long double>(2 * k + 1);
-    const long double next_c = c * c2 - s * s2;
-    s = s * c2 + c * s2;
-    c = next_c;
-  }
-  return 2.0L / static_cast<long double>(B) * std::sin(theta) * sum;
-}
-
-}  // namespace
 
 Tables make_tables(int B) {
   Tables t;
@@ -41,8 +18,12 @@ Tables make_tables(int B) {
   t.x_low.assign(padded, 0.0);
   t.weight.assign(padded, 0.0);
 
+  // The grid's weights, w_t for t < 2B (core/quadrature.h); the pairs use
+  // the northern half, the southern being its mirror.
+  std::vector<double> w(4 * static_cast<std::size_t>(B));
+  quadrature_weights(B, w.data());
   const long double pi = 3.141592653589793238462643383279502884L;
-  const long double factor = std::sqrt(pi / 2.0L) / static_cast<long double>(B);
+  const double factor = std::sqrt(static_cast<double>(pi) / 2.0) / static_cast<double>(B);
 
   t.bits = 1;
   while ((1 << t.bits) <= B) ++t.bits;
@@ -57,7 +38,7 @@ Tables make_tables(int B) {
     t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
     if (std::sin(theta) < 0.5L)
       t.x_low[static_cast<std::size_t>(i)] = static_cast<double>(x - static_cast<long double>(t.x[static_cast<std::size_t>(i)]));
-    t.weight[static_cast<std::size_t>(i)] = static_cast<double>(quadrature_weight(theta, B) * factor);
+    t.weight[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] * factor;
     int e = 0;
     long double m = std::frexp(std::sin(theta), &e);
     long long exponent = e;

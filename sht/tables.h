@@ -21,7 +21,7 @@ struct Tables {
   // own rounding, and x_low is zero (the kernels then skip it).
   std::vector<double> x, x_low;
   std::vector<double> weight;   // w_i * sqrt(pi/2) / B: the analysis' quadrature factor, w_i
-                                // the grid's weight (core/quadrature.h), here in long double
+                                // the grid's weight (core/quadrature.h)
   // sin(theta_i)^(2^j) as mantissa (in [1/2, 1)) * 2^exponent, rounded from
   // long double: power_*[j * padded + i] for j < bits.
   int bits = 0;

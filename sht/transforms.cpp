@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/fftw_threads.h"
+#include "core/planning_reserve.h"
 #include "core/sample_grid.h"
 #include "parallel/thread_pool.h"
 #include "sht/cache.h"
@@ -151,12 +152,20 @@ const detail::RingPlans* ring_plans(Entry& e, bool real) {
   // 10-35% faster, and its first call spends 0.1-0.5 s measuring); below,
   // a call is over in a millisecond and estimating keeps the first one so.
   const unsigned flags = e.tables.B >= 128 ? FFTW_MEASURE : FFTW_ESTIMATE;
+  // FFTW ends the process when one of its own allocations fails: room for
+  // them is had first, and given back just before planning.  Measuring
+  // tries many algorithms on the rows, so it takes several times what the
+  // estimated plans of the nine modules need.
+  void* reserve = std::malloc(8 * planning_reserve_bytes(e.tables.B));
+  if (reserve == nullptr) return nullptr;
   const PlannerThreads saved = plan_single_threaded();
   if (real) {
     Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * rrow);
     Doubles bins = allocate(static_cast<std::size_t>(fft_rows) * 2 * hrow);
     if (rows && bins) {
       fftw_complex* h = reinterpret_cast<fftw_complex*>(bins.get());
+      std::free(reserve);
+      reserve = nullptr;
       if (p.real_forward == nullptr)
         p.real_forward = fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, rrow, h, nullptr, 1, hrow, flags);
       if (p.real_backward == nullptr)
@@ -166,12 +175,15 @@ const detail::RingPlans* ring_plans(Entry& e, bool real) {
     Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * crow);
     if (rows) {
       fftw_complex* z = reinterpret_cast<fftw_complex*>(rows.get());
+      std::free(reserve);
+      reserve = nullptr;
       if (p.forward == nullptr)
         p.forward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_FORWARD, flags);
       if (p.backward == nullptr)
         p.backward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_BACKWARD, flags);
     }
   }
+  std::free(reserve);
   restore_planner_threads(saved);
   const bool ok = real ? (p.real_forward != nullptr && p.real_backward != nullptr)
                        : (p.forward != nullptr && p.backward != nullptr);
