@@ -67,8 +67,10 @@ package:
 
 # Benchmarks (they report, they assert nothing): ylmforward and ylminverse
 # against libsharp for B = 32 .. BENCH_MAX_B, a breakdown of a call, the
-# single thread check and the wavelets against vectorised Octave.  See the
-# README, "Speed".  BENCH_CPU=N pins the timed runs to CPU N.
+# single thread check, the wavelets against vectorised Octave and the fast
+# transforms' engine against libsharp (B = 8 .. BENCH_MAX_B, and threads).
+# See the README, "Speed".  BENCH_CPU=N pins the timed runs to CPU N;
+# BENCH_ONLY=fast runs the fast transforms' part alone.
 bench:
 	@tools/ensure_packages.sh build bench
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DSPHAERA_BENCH=ON -DSPHAERA_TESTS=OFF $(CMAKE_ARGS)

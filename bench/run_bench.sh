@@ -3,12 +3,14 @@
 # The benchmarks behind `make bench`: for B = 32, 64, ... up to MAX_B, one
 # after the other at each B and on the same machine, the Octave timings of
 # ylmforward and ylminverse, the same jobs by libsharp, the peak memory of
-# each and the breakdown of a call; then the thread check, the tables' what-if
-# and the wavelet throughput.  Prints the details as it goes and the summary
+# each and the breakdown of a call; then the thread check, the tables' what-if,
+# the fast transforms against libsharp (B = 8 .. MAX_B on one thread, then
+# 1, 2, 4, 8 and all CPUs at B = 1024) and the wavelet throughput.  Prints the details as it goes and the summary
 # tables (Markdown) at the end; both also land in BUILD_DIR/bench/.
 #
 # BENCH_CPU=N pins every timed process to CPU N (default: not pinned, so
 # that the scheduler can move a run off a core that something else uses).
+# BENCH_ONLY=fast runs the fast transforms' part alone.
 set -eu
 
 build=${1:?usage: run_bench.sh BUILD_DIR MAX_B}
@@ -44,7 +46,11 @@ say "fftw: $(dpkg-query -W -f='${Version}' libfftw3-double3 2>/dev/null || echo 
 say "pinned to CPU: ${BENCH_CPU:-no}"
 printf 'machine %s CPUs, %s\n' "$cpus" "$cpu" >> "$raw"
 
+all=yes
+[ "${BENCH_ONLY:-}" = fast ] && all=no
+
 B=32
+[ "$all" = yes ] || B=$((max_b + 1))
 while [ "$B" -le "$max_b" ]; do
   say ""
   say "=== B = $B"
@@ -60,13 +66,16 @@ while [ "$B" -le "$max_b" ]; do
   B=$((B * 2))
 done
 
+if [ "$all" = yes ]; then
 say ""
 say "=== single thread check (B = 256)"
 record $octave --eval "bench_threads(256)"
+fi
 
 say ""
-say "=== tables of one call: as built, with one plan per call, without the vector copies"
+[ "$all" = yes ] && say "=== tables of one call: as built, with one plan per call, without the vector copies"
 for B in 128 256 512; do
+  [ "$all" = yes ] || break
   [ "$B" -le "$max_b" ] || break
   reps=5
   [ "$B" -ge 512 ] && reps=3
@@ -74,9 +83,47 @@ for B in 128 256 512; do
 done
 
 say ""
+say "=== fast transforms (the engine of ylm_analysis and ylm_synthesis) against libsharp, one thread"
+B=8
+while [ "$B" -le "$max_b" ]; do
+  record $pin $single "$bin/fast_transforms" time "$B" 1 0
+  B=$((B * 2))
+done
+record $pin "$bin/fast_transforms" small 8 5000
+for B in 64 256 1024 2048; do
+  [ "$B" -le "$max_b" ] || break
+  for dir in analysis synthesis; do
+    for kind in complex real; do
+      record "$bin/fast_transforms" memory "$dir" "$kind" "$B" 1
+    done
+  done
+  record $single "$bin/sharp_peer" memory forward "$B"
+  record $single "$bin/sharp_peer" memory inverse "$B"
+done
+for B in 64 1024; do
+  [ "$B" -le "$max_b" ] || break
+  record "$bin/fast_transforms" harmonics "$B"
+done
+
+# Threads at B = 1024 (or MAX_B if smaller), libsharp with the same
+# OMP_NUM_THREADS; not pinned, and the load average says how busy the
+# machine was.
+tb=1024
+[ "$tb" -le "$max_b" ] || tb=$max_b
+say ""
+say "=== fast transforms: threads at B = $tb"
+printf 'fast load before=%s\n' "$(cut -d' ' -f1 /proc/loadavg)" | tee -a "$raw"
+for T in 1 2 4 8 $cpus; do
+  record env OMP_NUM_THREADS=$T "$bin/fast_transforms" time "$tb" "$T" 5
+done
+printf 'fast load after=%s\n' "$(cut -d' ' -f1 /proc/loadavg)" | tee -a "$raw"
+
+if [ "$all" = yes ]; then
+say ""
 say "=== wavelets on 10^6 points"
 record $pin $octave --eval "bench_wavelets(1e6)"
 record $pin "$bin/wavelet_kernels" 1000000
+fi
 
 awk -f "$here/summary.awk" "$raw" > "$report"
 say ""

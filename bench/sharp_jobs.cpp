@@ -86,7 +86,11 @@ void sharp_forward_job(const SharpSetup& s, SharpWork& w) {
   }
 }
 
-void sharp_inverse_job(const SharpSetup& s, SharpWork& w) {
+namespace {
+
+// The coefficients of the real part (alm_a) and, when `both`, of the
+// imaginary part (alm_b) of the synthesis of our packed coefficients.
+void split_coefficients(const SharpSetup& s, SharpWork& w, bool both) {
   const int B = s.B;
   for (int m = 0; m < B; ++m) {
     const double sign = (m % 2 == 0) ? 1.0 : -1.0;
@@ -99,11 +103,41 @@ void sharp_inverse_job(const SharpSetup& s, SharpWork& w) {
                                                          w.coeff_im[neg + (l - m)]))
                               : std::conj(f);
       w.alm_a[sharp_index(l, m, B)] = 0.5 * (f + g);
-      w.alm_b[sharp_index(l, m, B)] = Complex(0.0, -0.5) * (f - g);
+      if (both) w.alm_b[sharp_index(l, m, B)] = Complex(0.0, -0.5) * (f - g);
     }
   }
+}
+
+}  // namespace
+
+void sharp_inverse_job(const SharpSetup& s, SharpWork& w) {
+  split_coefficients(s, w, true);
   sharp_run(s, SHARP_ALM2MAP, w.alm_a.data(), w.map_re.data());
   sharp_run(s, SHARP_ALM2MAP, w.alm_b.data(), w.map_im.data());
+}
+
+void sharp_real_forward_job(const SharpSetup& s, SharpWork& w) {
+  const int B = s.B;
+  sharp_run(s, SHARP_MAP2ALM, w.alm_a.data(), w.map_re.data());
+  for (int m = 0; m < B; ++m) {
+    const double sign = (m % 2 == 0) ? 1.0 : -1.0;
+    const std::size_t pos = packed_run_start(m, B);
+    const std::size_t neg = m > 0 ? packed_run_start(-m, B) : 0;
+    for (int l = m; l < B; ++l) {
+      const Complex a = w.alm_a[sharp_index(l, m, B)];
+      w.coeff_re[pos + (l - m)] = a.real();
+      w.coeff_im[pos + (l - m)] = a.imag();
+      if (m > 0) {
+        w.coeff_re[neg + (l - m)] = sign * a.real();
+        w.coeff_im[neg + (l - m)] = -sign * a.imag();
+      }
+    }
+  }
+}
+
+void sharp_real_inverse_job(const SharpSetup& s, SharpWork& w) {
+  split_coefficients(s, w, false);
+  sharp_run(s, SHARP_ALM2MAP, w.alm_a.data(), w.map_re.data());
 }
 
 void random_coefficients(SharpWork& w, int B, unsigned seed) {

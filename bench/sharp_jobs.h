@@ -52,6 +52,12 @@ void sharp_forward_job(const SharpSetup& s, SharpWork& w);
 // ylminverse's job: coeff_re, coeff_im -> map_re, map_im.
 void sharp_inverse_job(const SharpSetup& s, SharpWork& w);
 
+// The real-map jobs: map_re -> coeff_re, coeff_im (the negative orders from
+// the positive ones), and coeff_re, coeff_im -> map_re, the real part of the
+// synthesis (libsharp's alm2map of the coefficients' Hermitian part).
+void sharp_real_forward_job(const SharpSetup& s, SharpWork& w);
+void sharp_real_inverse_job(const SharpSetup& s, SharpWork& w);
+
 // Uniform random coefficients in [-1, 1] for both parts of every (l, m).
 void random_coefficients(SharpWork& w, int B, unsigned seed);
 

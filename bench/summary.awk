@@ -12,6 +12,13 @@ function ms(s) { return sprintf(s * 1e3 >= 100 ? "%.0f" : (s * 1e3 >= 10 ? "%.1f
 function span(who, dir, b) { return ms(med[who, dir, b]) " (" ms(lo[who, dir, b]) "–" ms(hi[who, dir, b]) ")" }
 function mib(kb) { return sprintf("%.1f", kb / 1024) }
 function pps(x) { return sprintf("%.1f M", x / 1e6) }
+# The keys of src, as numbers, into dst[1..n] in increasing order; returns n.
+function sorted_keys(src, dst,   n, k, i, j, t) {
+  n = 0
+  for (k in src) dst[++n] = k + 0
+  for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (dst[j] < dst[i]) { t = dst[i]; dst[i] = dst[j]; dst[j] = t }
+  return n
+}
 
 $1 == "machine" { machine = $0; sub(/^machine /, "", machine) }
 ($1 == "ours" || $1 == "peer") && ($2 == "forward" || $2 == "inverse") {
@@ -30,6 +37,16 @@ $1 == "threads" { parse(); nthr++; thr[nthr] = $2; thr_f[nthr] = f["fftw_threads
 /^tables / { parse(); ntab++; tab_b[ntab] = f["B"]; tab_c[ntab] = f["core_ms"]; tab_o[ntab] = f["one_plan_ms"]; tab_n[ntab] = f["no_copies_ms"]; tab_p[ntab] = f["plan_us"]; tab_same[ntab] = f["identical"] }
 /^wavelet / { nw++; w[nw] = $2; parse(); w_mod[$2] = f["module_pps"]; w_oct[$2] = f["octave_pps"]; w_ratio[$2] = f["ratio"]; w_err[$2] = f["maxrelerr"]; if ($0 ~ /not-built/) w_missing[$2] = 1 }
 /^kernel /{ parse(); k_pps[$2] = f["pps"] }
+$1 == "fast" && $2 == "time" {
+  parse(); b = f["B"] + 0; t = f["threads"] + 0; key = f["kind"] "," f["dir"]
+  if (t == 1 && !((b, key) in fo)) { fbs[b] = 1; fo[b, key] = f["ours"]; fp[b, key] = f["peer"] }
+  ft[t] = 1; fto[b, t, key] = f["ours"]; ftp[b, t, key] = f["peer"]; fthr_b = b
+}
+$1 == "fast" && $2 == "roundtrip" { parse(); if (f["threads"] == 1) { frt_o[f["B"] + 0] = f["ours"]; frt_p[f["B"] + 0] = f["peer"] } }
+$1 == "fast" && $2 == "small" { parse(); fsmall_b = f["B"]; fsmall_a = f["analysis_us"]; fsmall_s = f["synthesis_us"] }
+$1 == "fast" && $2 == "memory" { parse(); fmb[f["B"] + 0] = 1; fmem[f["B"] + 0, f["dir"] "," f["kind"]] = f["extra_kb"] }
+$1 == "fast" && $2 == "harmonics" { parse(); fh[f["B"] + 0] = f["worst"]; fhs[f["B"] + 0] = f["synthesis"]; fhp[f["B"] + 0] = f["peer_synthesis"] }
+$1 == "fast" && $2 == "load" { parse(); if ("before" in f) fload_b = f["before"]; if ("after" in f) fload_a = f["after"] }
 
 END {
   n = 0
@@ -92,6 +109,63 @@ END {
     print "|---|---|---:|---:|---:|"
     for (i = 1; i <= nthr; i++)
       printf "| %s | %s | %s | %s | %s (%s) |\n", thr[i], thr_f[i], thr_n[i], thr_new[i], thr_busy[i], thr_ms[i]
+  }
+  nf = sorted_keys(fbs, forder)
+  if (nf > 0) {
+    split("complex,analysis complex,synthesis real,analysis real,synthesis", fk, " ")
+    print ""
+    print "#### Fast transforms against libsharp, one thread: ms, median; ratio = ours / libsharp"
+    print ""
+    print "| B | complex analysis | libsharp | ratio | complex synthesis | libsharp | ratio | real analysis | libsharp | ratio | real synthesis | libsharp | ratio |"
+    print "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for (i = 1; i <= nf; i++) {
+      b = forder[i]; line = "| " b
+      for (j = 1; j <= 4; j++) line = line sprintf(" | %s | %s | %.2f", ms(fo[b, fk[j]]), ms(fp[b, fk[j]]), fo[b, fk[j]] / fp[b, fk[j]])
+      print line " |"
+    }
+    print ""
+    print "#### Round trip analysis(synthesis(C)), worst error / largest coefficient, same C"
+    print ""
+    print "| B | ours | libsharp |"
+    print "|---:|---:|---:|"
+    for (i = 1; i <= nf; i++) printf "| %d | %s | %s |\n", forder[i], frt_o[forder[i]], frt_p[forder[i]]
+    if (fsmall_b != "") printf "\nPer call at B = %s (complex, back to back): analysis %s µs, synthesis %s µs.\n", fsmall_b, fsmall_a, fsmall_s
+    nt = sorted_keys(ft, torder)
+    b = fthr_b
+    print ""
+    printf "#### Fast transforms on threads at B = %d (libsharp with the same OMP_NUM_THREADS; load average %s before, %s after): ms (speed-up over one thread)\n", b, fload_b, fload_a
+    print ""
+    print "| threads | complex analysis | libsharp | complex synthesis | libsharp | real analysis | libsharp | real synthesis | libsharp |"
+    print "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for (i = 1; i <= nt; i++) {
+      t = torder[i]; line = "| " t
+      for (j = 1; j <= 4; j++)
+        line = line sprintf(" | %s (%.1fx) | %s (%.1fx)", ms(fto[b, t, fk[j]]), fto[b, 1, fk[j]] / fto[b, t, fk[j]],
+                            ms(ftp[b, t, fk[j]]), ftp[b, 1, fk[j]] / ftp[b, t, fk[j]])
+      print line " |"
+    }
+    nm = sorted_keys(fmb, morder)
+    if (nm > 0) {
+      print ""
+      print "#### Fast transforms: peak memory one call adds beyond its argument and result (MiB, one thread)"
+      print ""
+      print "| B | complex analysis | complex synthesis | real analysis | real synthesis | libsharp forward | libsharp inverse |"
+      print "|---:|---:|---:|---:|---:|---:|---:|"
+      for (i = 1; i <= nm; i++) {
+        m = morder[i]
+        printf "| %d | %s | %s | %s | %s | %s | %s |\n", m, mib(fmem[m, "analysis,complex"]), mib(fmem[m, "synthesis,complex"]),
+          mib(fmem[m, "analysis,real"]), mib(fmem[m, "synthesis,real"]), mib(mem["peer", "forward", m]), mib(mem["peer", "inverse", m])
+      }
+    }
+    nh = sorted_keys(fh, horder)
+    if (nh > 0) {
+      print ""
+      print "#### Single harmonics against the long-double reference: analysis (worst coefficient error) and synthesis (worst sample error / largest sample)"
+      print ""
+      print "| B | analysis | synthesis | libsharp's synthesis |"
+      print "|---:|---:|---:|---:|"
+      for (i = 1; i <= nh; i++) printf "| %d | %s | %s | %s |\n", horder[i], fh[horder[i]], fhs[horder[i]], fhp[horder[i]]
+    }
   }
   if (nw > 0) {
     print ""

@@ -44,6 +44,12 @@ function(sphaera_add_module name)
                    LINK_TO ${MOD_LIBRARIES} R2017b)
     target_compile_definitions(${name}_matlab PRIVATE ${MOD_DEFINITIONS})
     target_include_directories(${name}_matlab PRIVATE ${PROJECT_SOURCE_DIR})
+    # host/interrupt.h asks MATLAB's libut, beside libmx, for a pending Ctrl-C.
+    get_filename_component(matlab_lib_dir ${Matlab_MX_LIBRARY} DIRECTORY)
+    find_library(SPHAERA_MATLAB_UT_LIBRARY NAMES ut PATHS ${matlab_lib_dir} NO_DEFAULT_PATH)
+    if(SPHAERA_MATLAB_UT_LIBRARY)
+      target_link_libraries(${name}_matlab ${SPHAERA_MATLAB_UT_LIBRARY})
+    endif()
     set_target_properties(${name}_matlab PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY ${SPHAERA_MATLAB_DIR})
     if(MOD_HELP)

@@ -43,10 +43,14 @@ bool mxIsComplex(const mxArray* a);
 bool mxIsEmpty(const mxArray* a);
 bool mxIsCell(const mxArray* a);
 bool mxIsChar(const mxArray* a);
-bool mxIsNumeric(const mxArray* a);
 bool mxIsLogical(const mxArray* a);
+bool mxIsNumeric(const mxArray* a);
+const char* mxGetClassName(const mxArray* a);
 
 double mxGetScalar(const mxArray* a);
+// The text of a char array into buf (at most len - 1 characters and a
+// terminating zero); 0 when it all fitted, 1 otherwise.
+int mxGetString(const mxArray* a, char* buf, mwSize len);
 
 mxArray* mxDuplicateArray(const mxArray* a);
 void mxDestroyArray(mxArray* a);
@@ -60,6 +64,9 @@ mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID cls, mx
 mxArray* mxCreateCellMatrix(mwSize rows, mwSize cols);
 mxArray* mxCreateString(const char* text);
 mxArray* mxCreateDoubleScalar(double value);
+mxArray* mxCreateNumericArray(mwSize ndims, const mwSize* dims, mxClassID cls, mxComplexity complexity);
+mxArray* mxCreateUninitNumericArray(mwSize ndims, const mwSize* dims, mxClassID cls,
+                                    mxComplexity complexity);
 
 mwIndex mxCalcSingleSubscript(const mxArray* a, mwSize nsubs, const mwIndex* subs);
 void mxSetCell(mxArray* cell, mwIndex index, mxArray* value);
@@ -67,5 +74,14 @@ mxArray* mxGetCell(const mxArray* cell, mwIndex index);
 
 [[noreturn]] void mexErrMsgTxt(const char* message);
 int mexPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Registers the function the host calls before it unloads the calling
+// module (clear, clear all, exit); a later registration replaces it.
+int mexAtExit(void (*handler)(void));
+
+// The host's interrupt state, as host/interrupt.h reaches it: whether an
+// interrupt is pending (the test hook substitute::request_interrupt_after
+// makes one), and ending the call as an interrupted one.
+bool substituteInterruptPending(void);
+[[noreturn]] void substituteRaiseInterrupt(void);
 
 }  // extern "C"

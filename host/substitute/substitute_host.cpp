@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <new>
 #include <set>
 #include <string>
@@ -47,6 +48,7 @@ std::size_t allocation_limit = std::numeric_limits<std::size_t>::max();
 // Bookkeeping of one gateway call, as a host keeps it.
 struct CallScope {
   bool active = false;
+  substitute::Gateway gateway = nullptr;
   std::set<void*> host_blocks;
   std::set<mxArray*> temporaries;  // created during the call, not yet owned elsewhere
   std::string printed;
@@ -60,6 +62,14 @@ std::size_t all_blocks = 0;
 bool error_unwinding = true;
 std::jmp_buf* raise_target = nullptr;
 std::string raised_message;
+
+// The exit handler each module registered, by its gateway.
+std::map<substitute::Gateway, void (*)()> exit_handlers;
+
+// The interrupt hook: polls counted since the request, and the poll from
+// which an interrupt is pending (0: none requested).
+std::size_t polls_seen = 0;
+std::size_t interrupt_from = 0;
 
 [[noreturn]] void fail(const std::string& message) { throw substitute::HostError{message}; }
 
@@ -170,10 +180,24 @@ bool mxIsComplex(const mxArray* a) { return a->complex; }
 bool mxIsEmpty(const mxArray* a) { return mxGetNumberOfElements(a) == 0; }
 bool mxIsCell(const mxArray* a) { return a->cls == mxCELL_CLASS; }
 bool mxIsChar(const mxArray* a) { return a->cls == mxCHAR_CLASS; }
+bool mxIsLogical(const mxArray* a) { return a->cls == mxLOGICAL_CLASS; }
 bool mxIsNumeric(const mxArray* a) {
   return a->cls == mxDOUBLE_CLASS || a->cls == mxSINGLE_CLASS || a->cls == mxINT32_CLASS;
 }
-bool mxIsLogical(const mxArray* a) { return a->cls == mxLOGICAL_CLASS; }
+
+const char* mxGetClassName(const mxArray* a) {
+  switch (a->cls) {
+    case mxCELL_CLASS: return "cell";
+    case mxLOGICAL_CLASS: return "logical";
+    case mxCHAR_CLASS: return "char";
+    case mxDOUBLE_CLASS: return "double";
+    case mxSINGLE_CLASS: return "single";
+    case mxINT32_CLASS: return "int32";
+    case mxSTRUCT_CLASS: return "struct";
+    case mxFUNCTION_CLASS: return "function_handle";
+    default: return "unknown";
+  }
+}
 
 // As in GNU Octave: an empty array, a cell, a struct or a function handle
 // cannot be read as a scalar and raises an error; a sparse array gives its
@@ -182,6 +206,15 @@ double mxGetScalar(const mxArray* a) {
   if (element_size(a->cls) == 0) return element_as_double(a, 0);  // raises the class's message
   if (a->stored == 0) fail("invalid conversion from empty value to real scalar");
   return element_as_double(a, 0);
+}
+
+int mxGetString(const mxArray* a, char* buf, mwSize len) {
+  if (a->cls != mxCHAR_CLASS || len == 0) return 1;
+  const auto* chars = reinterpret_cast<const char16_t*>(a->re);
+  const std::size_t n = std::min<std::size_t>(a->stored, len - 1);
+  for (std::size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(chars[i]);
+  buf[n] = '\0';
+  return n == a->stored ? 0 : 1;
 }
 
 mxArray* mxDuplicateArray(const mxArray* a) {
@@ -262,6 +295,22 @@ mxArray* mxCreateDoubleScalar(double value) {
   return a;
 }
 
+mxArray* mxCreateNumericArray(mwSize ndims, const mwSize* dims, mxClassID cls, mxComplexity complexity) {
+  std::vector<mwSize> d(dims, dims + ndims);
+  while (d.size() < 2) d.push_back(1);
+  // Trailing singleton dimensions beyond the second are dropped, as a host does.
+  while (d.size() > 2 && d.back() == 1) d.pop_back();
+  const std::size_t n = count_of(d);
+  return new_array(cls, std::move(d), complexity == mxCOMPLEX, false, n);
+}
+
+// Zeroed all the same: a module that leaves part of it unwritten gives zeros
+// here, and the tests that compare against independent values see them.
+mxArray* mxCreateUninitNumericArray(mwSize ndims, const mwSize* dims, mxClassID cls,
+                                    mxComplexity complexity) {
+  return mxCreateNumericArray(ndims, dims, cls, complexity);
+}
+
 mwIndex mxCalcSingleSubscript(const mxArray* a, mwSize nsubs, const mwIndex* subs) {
   mwIndex index = 0;
   mwIndex stride = 1;
@@ -290,6 +339,22 @@ void mexErrMsgTxt(const char* message) {
     std::longjmp(*raise_target, 1);
   }
   fail(message);
+}
+
+int mexAtExit(void (*handler)(void)) {
+  if (scope.active) exit_handlers[scope.gateway] = handler;
+  return 0;
+}
+
+bool substituteInterruptPending(void) {
+  ++polls_seen;
+  return interrupt_from != 0 && polls_seen >= interrupt_from;
+}
+
+void substituteRaiseInterrupt(void) {
+  interrupt_from = 0;
+  if (raise_target != nullptr) std::longjmp(*raise_target, 2);
+  throw substitute::HostInterrupt{};
 }
 
 int mexPrintf(const char* format, ...) {
@@ -370,6 +435,7 @@ CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int
   CallOutcome outcome;
   scope = CallScope{};
   scope.active = true;
+  scope.gateway = gateway;
   std::vector<mxArray*> plhs(static_cast<std::size_t>(std::max(nlhs, 1)), nullptr);
   mxArray** slots = plhs.data();
   const int nrhs = static_cast<int>(inputs.size());
@@ -378,26 +444,33 @@ CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int
   try {
     if (error_unwinding) {
       gateway(nlhs, slots, nrhs, prhs);
-    } else if (setjmp(target) == 0) {
+    } else if (const int jumped = setjmp(target); jumped == 0) {
       raise_target = &target;
       gateway(nlhs, slots, nrhs, prhs);
       raise_target = nullptr;
     } else {
       raise_target = nullptr;
-      outcome.raised = true;
-      outcome.error = raised_message;
+      if (jumped == 2) {
+        outcome.interrupted = true;
+      } else {
+        outcome.raised = true;
+        outcome.error = raised_message;
+      }
     }
   } catch (const HostError& e) {
     raise_target = nullptr;
     outcome.raised = true;
     outcome.error = e.message;
+  } catch (const HostInterrupt&) {
+    raise_target = nullptr;
+    outcome.interrupted = true;
   }
   scope.active = false;
-  // A host discards the outputs of a call that raised.
+  // A host discards the outputs of a call that raised or was interrupted.
   for (mxArray*& out : plhs) {
     if (out == nullptr) continue;
     adopt(out);
-    if (outcome.raised) {
+    if (outcome.raised || outcome.interrupted) {
       release_array(out);
       out = nullptr;
     }
@@ -414,6 +487,21 @@ CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int
   scope = CallScope{};
   return outcome;
 }
+
+void unload(Gateway gateway) {
+  const auto it = exit_handlers.find(gateway);
+  if (it == exit_handlers.end()) return;
+  void (*handler)() = it->second;
+  exit_handlers.erase(it);
+  if (handler != nullptr) handler();
+}
+
+void request_interrupt_after(std::size_t polls) {
+  polls_seen = 0;
+  interrupt_from = polls;
+}
+
+std::size_t interrupt_polls() { return polls_seen; }
 
 void set_allocation_limit(std::size_t bytes) { allocation_limit = bytes; }
 void set_error_unwinding(bool unwind) { error_unwinding = unwind; }

@@ -18,6 +18,9 @@ struct HostError {
   std::string message;
 };
 
+// Raised when a module hands a pending interrupt back to the host.
+struct HostInterrupt {};
+
 struct ArrayDeleter {
   void operator()(mxArray* a) const { mxDestroyArray(a); }
 };
@@ -43,6 +46,7 @@ using Gateway = void (*)(int, mxArray**, int, const mxArray**);
 struct CallOutcome {
   bool raised = false;
   std::string error;            // the message passed to mexErrMsgTxt
+  bool interrupted = false;     // the module ended the call as interrupted
   std::string printed;          // everything passed to mexPrintf
   std::vector<Array> outputs;   // plhs[0 .. nlhs-1]; null where unset
   std::size_t host_blocks_released = 0;  // mxMalloc blocks the host freed at the end
@@ -50,8 +54,21 @@ struct CallOutcome {
 
 // Calls `gateway` as a host does: inputs are read-only, host memory obtained
 // during the call (mxMalloc, temporary arrays) is released when it ends,
-// whether it returns or raises.
+// whether it returns, raises or is interrupted; the outputs of a call that
+// raised or was interrupted are discarded.
 CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int nlhs = 1);
+
+// What a host does before it unloads a module (clear, clear all, exit):
+// calls the exit handler the module registered with mexAtExit, if any, once.
+void unload(Gateway gateway);
+
+// The interrupt hook: from now on, the polls of host::interrupt_pending()
+// are counted, and the `polls`-th one and every later one find an interrupt
+// pending (polls >= 1), until the module raises it or the request is
+// withdrawn with polls = 0.  An interrupt raised ends the call with
+// `interrupted` set; the count goes on across calls.
+void request_interrupt_after(std::size_t polls);
+std::size_t interrupt_polls();  // polls since the last request
 
 // Makes mxMalloc return null, and array creation fail with an out-of-memory
 // error, for any single request above `bytes` (the default is no limit).

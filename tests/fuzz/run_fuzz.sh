@@ -11,7 +11,7 @@ seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 dir="$build/tests/fuzz"
-families=${*:-"wavelets inverse forward"}
+families=${*:-"wavelets inverse forward analysis synthesis"}
 
 pids=""
 for f in $families; do

@@ -48,6 +48,17 @@ function check_package (prefix, modules)
     r = note (r, ok, "ylminverse of sqrt (4 pi) at (l, m) = (0, 0) is the constant 1");
   endif
 
+  if (any (strcmp (modules, "ylm_analysis")))
+    C = attempt (@() ylm_analysis (ones (8, 8, 2), "threads", 2));
+    ok = isnumeric (C) && isequal (size (C), [4 4 2]) && max (abs (C(:) - [unit(:); unit(:)])) < 1e-13;
+    r = note (r, ok, "ylm_analysis of two maps of ones is sqrt (4 pi) at (l, m) = (0, 0) in each");
+  endif
+  if (any (strcmp (modules, "ylm_synthesis")))
+    F = attempt (@() ylm_synthesis (unit, "real", true));
+    ok = isnumeric (F) && isreal (F) && isequal (size (F), [8 8]) && max (abs (F(:) - 1)) < 1e-13;
+    r = note (r, ok, "ylm_synthesis (..., 'real', true) of sqrt (4 pi) at (0, 0) is the real constant 1");
+  endif
+
   [row, col] = ylm_index (3, -3, 4);
   r = note (r, isequal ([row col], [3 3]), "ylm_index (3, -3, 4) is row 3, column 3");
   [l, m] = ylm_degree_order (4, 2, 4);

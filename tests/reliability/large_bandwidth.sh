@@ -26,7 +26,7 @@ run_octave() {
 }
 
 # What an Octave that has loaded and used every module occupies at rest.
-base_kb=$(run_octave --eval "ylminverse(1); ylmforward(ones(2)); wav_hat([]);
+base_kb=$(run_octave --eval "ylminverse(1); ylmforward(ones(2)); ylm_synthesis(1); wav_hat([]);
   s = fileread('/proc/self/status');
   printf('%s\n', regexp(s, 'VmSize:\s*(\d+)', 'tokens', 'once'){1});" 2>/dev/null | tail -n 1)
 case "$base_kb" in

@@ -14,8 +14,11 @@ function large_bandwidth_check (B)
   coeffs = zeros (B);
   coeffs(1) = 1;
   grid = ones (2 * B);
+  ## The fast synthesis needs its 2B x 2B complex result and its working
+  ## buffers (about 80 B^2 bytes more): beyond the limit too.
   calls = {"ylminverse", @() ylminverse (coeffs);
-           "ylmforward", @() ylmforward (grid)};
+           "ylmforward", @() ylmforward (grid);
+           "ylm_synthesis", @() ylm_synthesis (coeffs, "threads", 2)};
   for i = 1:rows (calls)
     name = calls{i, 1};
     after = zeros (1, 3);
@@ -47,6 +50,9 @@ function large_bandwidth_check (B)
   expected(1) = 1;
   [passed, failures] = check (isequal (size (f), [64 64]) && max (abs (f(:) - expected(:))) < 1e-12,
                               passed, failures, "ylmforward at B = 64 after the failures");
+  samples = ylm_synthesis (c, "real", true);
+  [passed, failures] = check (isequal (size (samples), [128 128]) && max (abs (samples(:) - y00)) < 1e-13,
+                              passed, failures, "ylm_synthesis at B = 64 after the failures");
   w = wav_hat (0, 0, 1, 0, 0, 1, 1, 0);
   [passed, failures] = check (isfinite (w), passed, failures, "wav_hat after the failures");
 

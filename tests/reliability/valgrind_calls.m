@@ -39,6 +39,25 @@ function valgrind_calls ()
   evalc ("ylminverse ()");
   evalc ("ylmforward (1, 2)");
 
+  ## The fast transforms: one map and stacks, real and complex, one thread
+  ## and several; failing calls; and `clear`, which releases their caches.
+  fast = {ylm_synthesis(c), ylm_synthesis(c(1:5, 1:5), "real", true), ...
+          ylm_synthesis(cat (3, c, real (c)), "threads", 3)};
+  fast = [fast, {ylm_analysis(fast{1}), ylm_analysis(real (fast{3}), "threads", 2), ...
+                 ylm_analysis(fast{3}, "Threads", 1)}];
+  failing = {@() ylm_analysis(ones(3)), @() ylm_analysis(ones(4), "threads", 0), ...
+             @() ylm_analysis(single(ones(4))), @() ylm_synthesis(ones(4), "real"), ...
+             @() ylm_synthesis(ones(4, 2, 2)), @() ylm_synthesis(sparse(ones(4))), @() ylm_synthesis()};
+  for k = 1:numel (failing)
+    try
+      failing{k} ();
+    catch
+    end_try_catch
+  endfor
+  clear ylm_analysis ylm_synthesis
+  fast{end + 1} = ylm_analysis (fast{1}, "threads", 2);
+  values = [values, fast];
+
   ## Reading every result makes memcheck look at every value a module wrote.
   finite = all (cellfun (@(v) all (isfinite (v(:))), [values, samples, coeffs]));
   round_trip = max (abs (coeffs{2}(:) - c(:)));

@@ -15,6 +15,8 @@ Module::Module(const std::string& name) {
 }
 
 Module::~Module() {
+  // As a host does on `clear`: the module's exit handler, then the unloading.
+  if (gateway_ != nullptr) substitute::unload(gateway_);
   if (handle_ != nullptr) dlclose(handle_);
 }
 

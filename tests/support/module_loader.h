@@ -17,6 +17,9 @@ class Module {
   Module& operator=(const Module&) = delete;
 
   substitute::CallOutcome call(const std::vector<const mxArray*>& inputs, int nlhs = 1) const;
+  // What `clear` does to a loaded module: its exit handler runs (the module
+  // stays loaded here, and a later call finds everything to build anew).
+  void clear() const { substitute::unload(gateway_); }
 
  private:
   void* handle_ = nullptr;

@@ -1,0 +1,59 @@
+// The constants and FFTW plans kept between calls, per bandwidth.
+//
+// A call takes a shared reference to its bandwidth's entry; release_cache()
+// drops the cache's own references (an entry still in use lives until its
+// call ends).  The few most recently used bandwidths are kept.
+#pragma once
+
+#include <fftw3.h>
+
+#include <memory>
+#include <mutex>
+
+#include "sht/tables.h"
+
+namespace sphaera::sht::detail {
+
+// Rings are transformed in groups of fft_rows: the northern and the
+// southern rings of one block of ring pairs, each ring a contiguous row of 2B
+// samples (complex, interleaved) or, for real maps, 2B reals and B + 1
+// complex bins.  The plans are made once per bandwidth on buffers of the
+// engine's own (so of FFTW's alignment) and then run on any such buffers.
+inline constexpr int fft_rows = 16;
+
+// Row lengths of a group, padded so that its 16 rows do not all fall on the
+// same cache sets (2B is often a power of two): complex rows (complex
+// elements), real rows (doubles) and half spectra (complex elements).
+inline int complex_row(int n) { return n + 4; }
+inline int real_row(int n) { return n + 8; }
+inline int half_row(int n) { return n / 2 + 4; }
+
+// The longitudes a group's copy loops take at a time: eight rings' samples
+// of one longitude are adjacent in the host's layout, eight longitudes of a
+// row are adjacent in the group.
+inline constexpr int copy_columns = 8;
+
+struct RingPlans {
+  fftw_plan forward = nullptr;   // complex rows, in place, sign -1
+  fftw_plan backward = nullptr;  // complex rows, in place, sign +1
+  fftw_plan real_forward = nullptr;   // real rows -> half-spectrum rows
+  fftw_plan real_backward = nullptr;  // half-spectrum rows -> real rows (overwrites its input)
+};
+
+struct Entry {
+  explicit Entry(Tables t) : tables(std::move(t)) {}
+  ~Entry();
+  Entry(const Entry&) = delete;
+  Entry& operator=(const Entry&) = delete;
+  const Tables tables;
+  RingPlans plans;  // guarded by planner_mutex()
+};
+
+// The entry of bandwidth B, made if needed; null when out of memory.
+std::shared_ptr<Entry> entry_for(int B);
+
+// FFTW's planner is not thread-safe: every planning and destruction of a
+// plan holds this lock.
+std::mutex& planner_mutex();
+
+}  // namespace sphaera::sht::detail

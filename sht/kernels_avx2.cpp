@@ -1,0 +1,20 @@
+// The Legendre kernels compiled for AVX2 with FMA (this file's own target flags).
+#include "sht/kernels.h"
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace sphaera::sht::detail {
+
+namespace avx2_set {
+#define SPHAERA_KERNEL_FMA 1
+#include "sht/kernels_impl.h"
+#undef SPHAERA_KERNEL_FMA
+}  // namespace avx2_set
+
+KernelSet avx2_kernels() { return {"avx2", avx2_set::analysis, avx2_set::synthesis}; }
+
+}  // namespace sphaera::sht::detail

@@ -1,0 +1,125 @@
+#include "sht/tables.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/quadrature.h"
+#include "sht/kernels.h"
+
+namespace sphaera::sht::detail {
+
+Tables make_tables(int B) {
+  Tables t;
+  t.B = B;
+  t.blocks = (B + block_pairs - 1) / block_pairs;
+  const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
+  t.x.assign(padded, 0.0);
+  t.x_low.assign(padded, 0.0);
+  t.weight.assign(padded, 0.0);
+
+  // The grid's weights, w_t for t < 2B (core/quadrature.h); the pairs use
+  // the northern half, the southern being its mirror.
+  std::vector<double> w(4 * static_cast<std::size_t>(B));
+  quadrature_weights(B, w.data());
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const double factor = std::sqrt(static_cast<double>(pi) / 2.0) / static_cast<double>(B);
+
+  t.bits = 1;
+  while ((1 << t.bits) <= B) ++t.bits;
+  t.power_mantissa.assign(padded * static_cast<std::size_t>(t.bits), 0.0);
+  t.power_exponent.assign(padded * static_cast<std::size_t>(t.bits), 0);
+
+  for (int i = 0; i < B; ++i) {
+    // The angle and its sine in long double: sin^m of a double sine would
+    // carry m times its rounding.
+    const long double theta = static_cast<long double>(2 * i + 1) * pi / static_cast<long double>(4 * B);
+    const long double x = std::cos(theta);
+    t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
+    if (std::sin(theta) < 0.5L)
+      t.x_low[static_cast<std::size_t>(i)] = static_cast<double>(x - static_cast<long double>(t.x[static_cast<std::size_t>(i)]));
+    t.weight[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] * factor;
+    int e = 0;
+    long double m = std::frexp(std::sin(theta), &e);
+    long long exponent = e;
+    for (int j = 0; j < t.bits; ++j) {
+      const std::size_t at = static_cast<std::size_t>(j) * padded + static_cast<std::size_t>(i);
+      t.power_mantissa[at] = static_cast<double>(m);
+      t.power_exponent[at] = static_cast<int>(exponent);
+      m = std::frexp(m * m, &e);
+      exponent = 2 * exponent + e;
+    }
+  }
+
+  t.norm.resize(static_cast<std::size_t>(B));
+  long double product = 1.0L;
+  for (int m = 0; m < B; ++m) {
+    if (m > 0) product *= static_cast<long double>(2 * m - 1) / static_cast<long double>(2 * m);
+    t.norm[static_cast<std::size_t>(m)] =
+        static_cast<double>(std::sqrt(static_cast<long double>(2 * m + 1) / 2.0L * product));
+  }
+  return t;
+}
+
+void order_start(const Tables& t, int u, double* start, int* scale) {
+  const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
+  const std::size_t B = static_cast<std::size_t>(t.B);
+  const double first = ((u % 2 == 1) ? -1.0 : 1.0) * t.norm[static_cast<std::size_t>(u)];
+  for (std::size_t i = 0; i < B; ++i) {
+    start[i] = first;
+    scale[i] = 0;
+  }
+  // sin^u from the powers 2^j of u's binary digits: at most `bits`
+  // roundings, whatever u.  The mantissas are in [1/2, 1), so their product
+  // stays far from underflow; the exponents add up apart.
+  for (int j = 0; (u >> j) != 0; ++j) {
+    if (((u >> j) & 1) == 0) continue;
+    const double* pm = t.power_mantissa.data() + static_cast<std::size_t>(j) * padded;
+    const int* pe = t.power_exponent.data() + static_cast<std::size_t>(j) * padded;
+    for (std::size_t i = 0; i < B; ++i) {
+      start[i] *= pm[i];
+      scale[i] += pe[i];
+    }
+  }
+  // Now start[i] * 2^scale[i] is the value: give it an exponent in
+  // [-scale_bits/2, scale_bits/2) and count the factors 2^-scale_bits taken
+  // out.  The product is a normal number, so its exponent field is exact.
+  constexpr std::uint64_t exponent_field = std::uint64_t{0x7ff} << 52;
+  for (std::size_t i = 0; i < B; ++i) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &start[i], sizeof bits);
+    const long long exponent = static_cast<long long>((bits & exponent_field) >> 52) - 1022 + scale[i];
+    long long count = 0;
+    if (exponent < -scale_bits / 2) count = (-scale_bits / 2 - exponent + scale_bits - 1) / scale_bits;
+    const long long shifted = exponent + count * scale_bits;  // in [-scale_bits/2, scale_bits/2)
+    bits = (bits & ~exponent_field) | (static_cast<std::uint64_t>(1022 + shifted) << 52);
+    std::memcpy(&start[i], &bits, sizeof bits);
+    scale[i] = static_cast<int>(count);
+  }
+  for (std::size_t i = B; i < padded; ++i) {
+    start[i] = 0.0;
+    scale[i] = 0;
+  }
+}
+
+void order_recurrence(int B, int u, double* a, double* c) {
+  a[0] = 0.0;
+  c[0] = 1.0;
+  const double uu = static_cast<double>(u) * static_cast<double>(u);
+  for (int l = u + 1; l <= B; ++l) {
+    const double ll = static_cast<double>(l) * static_cast<double>(l);
+    const double l1 = static_cast<double>(l - 1) * static_cast<double>(l - 1);
+    const double d = ll - uu;  // exact: integers below 2^53
+    const std::size_t i = static_cast<std::size_t>(l - u);
+    const double alpha = std::sqrt((4.0 * ll - 1.0) / d);
+    if (i == 1) {
+      c[1] = 1.0;
+    } else {
+      const double beta = std::sqrt((static_cast<double>(2 * l + 1) * (l1 - uu)) / (static_cast<double>(2 * l - 3) * d));
+      c[i] = beta * c[i - 2];
+    }
+    a[i] = alpha * c[i - 1] / c[i];
+  }
+}
+
+}  // namespace sphaera::sht::detail

@@ -1,0 +1,47 @@
+// The gateway of ylm_analysis: one map or a stack of K maps on the 2B x 2B
+// grid in, their B x B (x K) complex coefficient matrices out, by the fast
+// engine.  Every check comes before any allocation; the engine reads the
+// caller's array in place and writes straight into the result.
+
+#include "host/arguments.h"
+#include "host/errors.h"
+#include "host/host.h"
+#include "host/options.h"
+#include "parallel/thread_pool.h"
+#include "sht/gateway.h"
+#include "sht/sht.h"
+
+#include <string>
+
+namespace {
+
+const char* const function = "ylm_analysis";
+
+}  // namespace
+
+SPHAERA_MEX_ENTRY {
+  using namespace sphaera;
+  // Registered anew on every call: a host forgets it when it unloads us.
+  mexAtExit(sht::release_cache_at_exit);
+
+  if (nrhs < 1)
+    host::raise_error(function, std::string(function) + ": needs the maps F; usage: C = ylm_analysis (F, 'threads', T)");
+  if (nlhs > 1) host::raise_error(function, std::string(function) + ": gives one result, the coefficients C");
+
+  host::SquareStack F;
+  std::string problem = host::read_square_stack(function, "F", "2B", true, prhs[0], &F);
+  host::Option options[] = {host::threads_option(parallel::available_cpus())};
+  if (problem.empty()) problem = host::read_options(function, prhs + 1, nrhs - 1, 2, options);
+  if (!problem.empty()) host::raise_error(function, std::move(problem));
+
+  const std::size_t B = F.side / 2;
+  const mwSize dims[3] = {static_cast<mwSize>(B), static_cast<mwSize>(B), static_cast<mwSize>(F.count)};
+  plhs[0] = mxCreateUninitNumericArray(F.count > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX);
+
+  sht::Execution exec;
+  exec.nthreads = static_cast<unsigned>(options[0].count);
+  exec.interrupt_pending = &host::interrupt_poll;
+  const sht::Status status =
+      sht::analysis(B, F.count, F.re, F.im, mxGetPr(plhs[0]), mxGetPi(plhs[0]), exec);
+  sht::finish(function, status, B, &plhs[0]);
+}
