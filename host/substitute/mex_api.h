@@ -64,7 +64,6 @@ mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID cls, mx
 mxArray* mxCreateCellMatrix(mwSize rows, mwSize cols);
 mxArray* mxCreateString(const char* text);
 mxArray* mxCreateDoubleScalar(double value);
-mxArray* mxCreateNumericArray(mwSize ndims, const mwSize* dims, mxClassID cls, mxComplexity complexity);
 mxArray* mxCreateUninitNumericArray(mwSize ndims, const mwSize* dims, mxClassID cls,
                                     mxComplexity complexity);
 

@@ -295,15 +295,6 @@ mxArray* mxCreateDoubleScalar(double value) {
   return a;
 }
 
-mxArray* mxCreateNumericArray(mwSize ndims, const mwSize* dims, mxClassID cls, mxComplexity complexity) {
-  std::vector<mwSize> d(dims, dims + ndims);
-  while (d.size() < 2) d.push_back(1);
-  // Trailing singleton dimensions beyond the second are dropped, as a host does.
-  while (d.size() > 2 && d.back() == 1) d.pop_back();
-  const std::size_t n = count_of(d);
-  return new_array(cls, std::move(d), complexity == mxCOMPLEX, false, n);
-}
-
 // Zeroed all the same: a module that leaves part of it unwritten gives zeros
 // here, and the tests that compare against independent values see them.
 mxArray* mxCreateUninitNumericArray(mwSize ndims, const mwSize* dims, mxClassID cls,
