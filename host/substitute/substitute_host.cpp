@@ -194,6 +194,8 @@ const char* mxGetClassName(const mxArray* a) {
     case mxDOUBLE_CLASS: return "double";
     case mxSINGLE_CLASS: return "single";
     case mxINT32_CLASS: return "int32";
+    case mxSTRUCT_CLASS: return "struct";
+    case mxFUNCTION_CLASS: return "function_handle";
     default: return "unknown";
   }
 }
