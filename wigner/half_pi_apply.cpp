@@ -1,6 +1,6 @@
 // The product picks, once, the version of its loops built for this CPU:
-// AVX2 and FMA where it has them, SSE2 elsewhere (results agree to
-// rounding; on one machine they never depend on the thread count).
+// AVX2 where it has it, SSE2 elsewhere.  Neither contracts products into
+// fused multiply-adds, so both give the same results.
 #include "wigner/half_pi_apply.h"
 
 namespace sphaera::wigner {
@@ -16,7 +16,7 @@ void apply_transposed(std::size_t l, const double* a_re, const double* a_im, dou
                       double* b_im, double* scratch) {
   using Body = void (*)(std::size_t, const double*, const double*, double*, double*, double*);
 #if defined(__x86_64__)
-  static const Body best = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+  static const Body best = __builtin_cpu_supports("avx2")
                                ? detail::apply_transposed_avx2
                                : detail::apply_transposed_baseline;
 #else
