@@ -1,7 +1,8 @@
 ## sphaera_demo (OUTDIR)
 ## The toolbox at work: evaluates the wavelets on a grid of the sphere and
-## runs the spherical harmonic transforms on a band-limited function,
-## printing what it finds and writing its pictures into OUTDIR.
+## runs the spherical harmonic transforms on a band-limited function, then
+## the fast transforms beside them, printing what it finds and writing its
+## pictures into OUTDIR.
 function sphaera_demo (outdir)
   if (nargin < 1)
     outdir = "demo-output";
@@ -13,4 +14,5 @@ function sphaera_demo (outdir)
   graphics_toolkit ("gnuplot");
   demo_wavelets (outdir);
   demo_transforms (outdir);
+  demo_fast_transforms ();
 endfunction
