@@ -1,7 +1,7 @@
 ## sphaera_demo (OUTDIR)
 ## The toolbox at work: evaluates the wavelets on a grid of the sphere and
-## runs the spherical harmonic transforms on a band-limited function and
-## the fast transforms beside them, then draws the wavelet transform of a map,
+## runs the spherical harmonic transforms on a band-limited function, then
+## the fast transforms beside them, and draws the wavelet transform of a map,
 ## printing what it finds and writing its pictures into OUTDIR.
 function sphaera_demo (outdir)
   if (nargin < 1)

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace sphaera::host {
@@ -85,9 +86,11 @@ inline std::string read_options(const char* function, const mxArray* const* args
              detail::known_names(options, option_count) + "), not " +
              (mxIsChar(name_array) ? "a char matrix" : std::string("a value of class ") +
                                                            mxGetClassName(name_array));
-    // Names longer than this are not any option's; they are shown cut short.
+    // Names longer than this are not any option's, nor are names holding a
+    // NUL (the C string would end there); both are shown cut short.
     char name[64];
-    const bool cut = mxGetString(name_array, name, sizeof name) != 0;
+    const bool cut = mxGetString(name_array, name, sizeof name) != 0 ||
+                     std::strlen(name) != mxGetNumberOfElements(name_array);
     Option* option = nullptr;
     for (std::size_t i = 0; i < option_count && !cut; ++i)
       if (detail::same_name(name, options[i].name)) option = &options[i];

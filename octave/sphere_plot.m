@@ -305,7 +305,13 @@ function hs = draw_sphere (ax, map, centre)
   hs = surface ('parent', ax, 'xdata', X, 'ydata', Y, 'zdata', Z, ...
                 'cdata', map_at (map, X, Y, Z), 'facecolor', 'interp', 'edgecolor', 'none');
   set (ax, 'dataaspectratio', [1 1 1], 'xlim', [-1 1], 'ylim', [-1 1], 'zlim', [-1 1]);
-  view (ax, centre);
+  % The viewpoint as azimuth and elevation, the camera at
+  % [sin(az) cos(el), -cos(az) cos(el), sin(el)]: view (ax, [x y z]) is not
+  % used, as Octave 7 reads a direction of azimuth 0 (longitude 0, the
+  % default centre, and the poles) as seen from -y, a quarter turn off.
+  az = atan2 (centre(2), centre(1)) * 180 / pi + 90;
+  el = asin (max (min (centre(3), 1), -1)) * 180 / pi;
+  view (ax, az, el);
   axis (ax, 'off');
 end
 

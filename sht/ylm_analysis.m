@@ -54,8 +54,10 @@
 %     odd side, or of more than three dimensions;
 %   an option name that is not text or not known, an option without a
 %     value, a 'threads' value that is not a positive integer scalar;
-%   'out of memory ...' when the buffers of that bandwidth cannot be had
-%     (Octave stays usable).
+%   memory running out, Octave staying usable: 'ylm_analysis: out of
+%     memory: the working buffers of bandwidth B cannot be had', or,
+%     when the result itself cannot be had, the host's own message
+%     (in Octave 'ylm_analysis: failed to allocate N bytes of memory').
 %
 % Example: the coefficient of Y_2^1 in a map made of it.
 %   B = 8;

@@ -52,8 +52,10 @@
 %   an option name that is not text or not known, an option without a
 %     value, a 'threads' value that is not a positive integer scalar, a
 %     'real' value that is not a logical or numeric scalar;
-%   'out of memory ...' when the result or the buffers of that bandwidth
-%     cannot be had (Octave stays usable).
+%   memory running out, Octave staying usable: 'ylm_synthesis: out of
+%     memory: the working buffers of bandwidth B cannot be had', or,
+%     when the result itself cannot be had, the host's own message
+%     (in Octave 'ylm_synthesis: failed to allocate N bytes of memory').
 %
 % Example: the real map of 0.5 Y_0^0 + Y_2^1 + its conjugate partner.
 %   B = 8;

@@ -235,3 +235,27 @@
 %!     endif
 %!   endfor
 %! endfor
+
+## The sphere is seen from its view centre: the camera direction the axes'
+## view (azimuth, elevation) stands for, [sin(az) cos(el), -cos(az) cos(el),
+## sin(el)], is the centre's direction, also at longitude 0 (the default
+## centre [1 0 0.6]), on the meridian of 180 degrees and at the poles, where
+## the front of the mesh would otherwise be painted over by its back.
+%!test
+%! centres = {[], [1 0 0.6]; [1 0 0], [1 0 0]; [1 0 0.6], [1 0 0.6]; [-2 0 1], [-2 0 1];
+%!            [0 -1 0], [0 -1 0]; [1 1 1], [1 1 1]; [0 0 1], [0 0 1]; [0 0 -3], [0 0 -3];
+%!            [0.2 -0.7 -0.4], [0.2 -0.7 -0.4]};
+%! fig = hidden_figure ();
+%! for k = 1:rows (centres)
+%!   [given, direction] = centres{k, :};
+%!   clf (fig);
+%!   if (isempty (given))
+%!     sphere_plot (ones (4), "colorbar", false);
+%!   else
+%!     sphere_plot (ones (4), "centre", given, "colorbar", false);
+%!   endif
+%!   v = get (gca (), "view");
+%!   camera = [sind(v(1)) * cosd(v(2)), -cosd(v(1)) * cosd(v(2)), sind(v(2))];
+%!   assert (camera, direction / norm (direction), 1e-12);
+%! endfor
+%! close (fig);

@@ -136,6 +136,7 @@
 %!   {ones(4), 'threads'},        'option ''threads'' needs a value after it';
 %!   {ones(4), 'thread', 2},      'unknown option ''thread''; the options are ''threads''';
 %!   {ones(4), 'real', true},     'unknown option ''real''; the options are ''threads''';
+%!   {ones(4), ['threads' char(0)], 2}, 'unknown option ''threads...''; the options are ''threads''';
 %!   {ones(4), 4, 2},             'argument 2 must be the name of an option (''threads''), not a value of class double';
 %!   {ones(4), 'threads', 0},     'option ''threads'' must be a positive integer scalar (at most 1024)';
 %!   {ones(4), 'threads', 2.5},   'option ''threads'' must be a positive integer scalar (at most 1024)';
