@@ -526,17 +526,21 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
         double* im = real ? nullptr : map_im + (first + k) * sh.map;
         for (std::size_t j0 = 0; j0 < n; j0 += detail::copy_columns) {
           const std::size_t j1 = std::min<std::size_t>(n, j0 + detail::copy_columns);
-          for (int r = 0; r < fft_rows; ++r) {
-            if (ring[r] < 0) continue;
-            const std::size_t to = static_cast<std::size_t>(ring[r]);
-            if (real) {
-              const double* from = rows + static_cast<std::size_t>(r) * rrow;
-              for (std::size_t j = j0; j < j1; ++j) re[to + n * j] = from[j];
-            } else {
-              const double* from = rows + 2 * static_cast<std::size_t>(r) * crow;
-              for (std::size_t j = j0; j < j1; ++j) {
-                re[to + n * j] = from[2 * j];
-                im[to + n * j] = from[2 * j + 1];
+          // A longitude's samples of the group's rings go out together: the
+          // host's cache line of eight rings is then filled in one go rather
+          // than revisited once per ring.
+          for (std::size_t j = j0; j < j1; ++j) {
+            double* re_j = re + n * j;
+            double* im_j = real ? nullptr : im + n * j;
+            for (int r = 0; r < fft_rows; ++r) {
+              if (ring[r] < 0) continue;
+              const std::size_t to = static_cast<std::size_t>(ring[r]);
+              if (real) {
+                re_j[to] = rows[static_cast<std::size_t>(r) * rrow + j];
+              } else {
+                const double* from = rows + 2 * (static_cast<std::size_t>(r) * crow + j);
+                re_j[to] = from[0];
+                im_j[to] = from[1];
               }
             }
           }
