@@ -148,10 +148,12 @@ const detail::RingPlans* ring_plans(Entry& e, bool real) {
     return &p;
   const int n = 2 * e.tables.B;
   const int crow = detail::complex_row(n), rrow = detail::real_row(n), hrow = detail::half_row(n);
-  // Measuring pays from B = 128 on (FFTW's measured plans of these rows run
-  // 10-35% faster, and its first call spends 0.1-0.5 s measuring); below,
-  // a call is over in a millisecond and estimating keeps the first one so.
-  const unsigned flags = e.tables.B >= 128 ? FFTW_MEASURE : FFTW_ESTIMATE;
+  // Estimated, never measured: a measured plan is chosen by timing, so two
+  // sessions could round the same map differently, and a user's results
+  // must repeat bit for bit from one session to the next.  Measuring would
+  // win 0-3% of a call at B = 1024 and up to 14% at B = 256, and cost the
+  // first call of each bandwidth 0.1-0.5 s.
+  const unsigned flags = FFTW_ESTIMATE;
   // FFTW ends the process when one of its own allocations fails: room for
   // them is had first, and given back just before planning.  Measuring
   // tries many algorithms on the rows, so it takes several times what the

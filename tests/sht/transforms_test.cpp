@@ -2,6 +2,7 @@
 // round trips, single harmonics, linearity, the longitude shift, real maps,
 // thread counts, batches, the baseline kernels, bad sizes and interrupts.
 
+#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -165,6 +166,31 @@ TEST(FastTransforms, ThreadCountsGiveTheSameBits) {
     EXPECT_EQ(r.re, rcoef1.re) << t;
     EXPECT_EQ(r.im, rcoef1.im) << t;
   }
+}
+
+// The ring plans are made the same way in every session: with FFTW's
+// wisdom and the engine's cache forgotten, as in a new process, the same
+// arguments give the same bits.  (Plans chosen by timing would not.)
+TEST(FastTransforms, ANewSessionGivesTheSameBits) {
+  const int B = 256;
+  const Split c = random_split(std::size_t(B) * B, 13);
+  const Split f = random_split(4 * std::size_t(B) * B, 14);
+  const Split map1 = synthesise(B, c, false);
+  const Split real1 = synthesise(B, c, true);
+  const Split coef1 = analyse(B, f, false);
+  const Split rcoef1 = analyse(B, f, true);
+  sphaera::sht::release_cache();
+  fftw_forget_wisdom();
+  const Split map2 = synthesise(B, c, false);
+  EXPECT_EQ(map2.re, map1.re);
+  EXPECT_EQ(map2.im, map1.im);
+  EXPECT_EQ(synthesise(B, c, true).re, real1.re);
+  const Split coef2 = analyse(B, f, false);
+  EXPECT_EQ(coef2.re, coef1.re);
+  EXPECT_EQ(coef2.im, coef1.im);
+  const Split rcoef2 = analyse(B, f, true);
+  EXPECT_EQ(rcoef2.re, rcoef1.re);
+  EXPECT_EQ(rcoef2.im, rcoef1.im);
 }
 
 // A batch shares the Legendre values between its maps and gives the bits of
