@@ -325,8 +325,8 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
 
   for (std::size_t first = 0; first < K; first += sh.chunk) {
     const std::size_t maps = std::min(sh.chunk, K - first);
-    double* spec = call.spectra.get();
-    const auto bin_run = [&](std::size_t bin, std::size_t k) { return spec + (bin * maps + k) * sh.run; };
+    double* spectra = call.spectra.get();
+    const auto bin_run = [&](std::size_t bin, std::size_t k) { return spectra + (bin * maps + k) * sh.run; };
 
     // The rings: FFTs of each block's 16 rings, folded and weighted.
     Status st = run_items(static_cast<std::size_t>(sh.blocks), sh, exec, scratch, [&](std::size_t item, Scratch& s) {
@@ -446,8 +446,8 @@ Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const doub
 
   for (std::size_t first = 0; first < K; first += sh.chunk) {
     const std::size_t maps = std::min(sh.chunk, K - first);
-    double* spec = call.spectra.get();
-    const auto bin_run = [&](std::size_t bin, std::size_t k) { return spec + (bin * maps + k) * sh.run; };
+    double* spectra = call.spectra.get();
+    const auto bin_run = [&](std::size_t bin, std::size_t k) { return spectra + (bin * maps + k) * sh.run; };
 
     // The orders: bins u and -u of every ring.
     Status st = run_items(static_cast<std::size_t>(Bi), sh, exec, scratch, [&](std::size_t item, Scratch& s) {

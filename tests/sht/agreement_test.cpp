@@ -27,10 +27,10 @@ TEST(FastTransformsAgreement, WithYlmforwardAndYlminverse) {
     const int side = 2 * B;
     const Split f = random_split(std::size_t(side) * side, 60 + B);
     const substitute::Array map = substitute::make_double(side, side, f.re, f.im);
-    const Split spec = outputs_of(forward.call({map.get()}));
+    const Split coefficients = outputs_of(forward.call({map.get()}));
     const Split ours = analyse(B, f);
-    ASSERT_EQ(spec.re.size(), ours.re.size());
-    EXPECT_LE(max_difference(ours, spec), 1e-13 * max_abs(spec)) << "analysis, B=" << B;
+    ASSERT_EQ(coefficients.re.size(), ours.re.size());
+    EXPECT_LE(max_difference(ours, coefficients), 1e-13 * max_abs(coefficients)) << "analysis, B=" << B;
 
     const Split c = random_split(std::size_t(B) * B, 70 + B);
     const substitute::Array coef = substitute::make_double(B, B, c.re, c.im);
