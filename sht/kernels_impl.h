@@ -88,6 +88,16 @@ inline int walk_degrees_with(const OrderJob& job, int first, F&& f) {
       any_ready = any_ready || scale[lane] == 0;
     }
   };
+  // One degree of the recurrence: y0, y1 become y1 and the next value.
+  const auto step = [&](int at) {
+    const Vec ai = broadcast(a[at + 1]);
+    for (int v = 0; v < NV; ++v) {
+      const Vec ax = Exact ? fmadd(ai, x[v], ai * xl[v]) : ai * x[v];
+      const Vec next = fmadd(ax, y1[v], -y0[v]);
+      y0[v] = y1[v];
+      y1[v] = next;
+    }
+  };
   if (scaled) set_ready();
   const Vec upper = broadcast(big), lower = broadcast(-big);
   while (scaled && i < n) {
@@ -100,13 +110,7 @@ inline int walk_degrees_with(const OrderJob& job, int first, F&& f) {
       else
         f(i, q, Parity<0>());
     }
-    const Vec ai = broadcast(a[i + 1]);
-    for (int v = 0; v < NV; ++v) {
-      const Vec ax = Exact ? fmadd(ai, x[v], ai * xl[v]) : ai * x[v];
-      const Vec next = fmadd(ax, y1[v], -y0[v]);
-      y0[v] = y1[v];
-      y1[v] = next;
-    }
+    step(i);
     ++i;
     // A value grows by at most sqrt(2u+3) + 1 < 2^9 a degree, so looking
     // every fourth degree keeps it far below overflow.
@@ -129,15 +133,6 @@ inline int walk_degrees_with(const OrderJob& job, int first, F&& f) {
   }
   if (lowest == n && i < n) lowest = i;
   // Two degrees per turn, so that each call knows its parity.
-  const auto step = [&](int at) {
-    const Vec ai = broadcast(a[at + 1]);
-    for (int v = 0; v < NV; ++v) {
-      const Vec ax = Exact ? fmadd(ai, x[v], ai * xl[v]) : ai * x[v];
-      const Vec next = fmadd(ax, y1[v], -y0[v]);
-      y0[v] = y1[v];
-      y1[v] = next;
-    }
-  };
   if (i < n && (i & 1) == 1) {
     f(i, y1, Parity<1>());
     step(i);

@@ -103,18 +103,12 @@ bool make_shape(std::size_t B, std::size_t K, bool real, Shape* s) {
 // moves one column right, or to the start of the next row.
 class HostRun {
  public:
+  // packed_index counts in int, which holds every position up to the
+  // largest bandwidth the engine accepts.
   HostRun(int m, int B) : B_(static_cast<std::size_t>(B)) {
-    const std::size_t b = B_;
-    std::size_t p;
-    if (m >= 0) {
-      const std::size_t u = static_cast<std::size_t>(m);
-      p = u * b - (u == 0 ? 0 : u * (u - 1) / 2);
-    } else {
-      const std::size_t u = static_cast<std::size_t>(-m);
-      p = b * (b + 1) / 2 + (b - 1 - u) * (b - u) / 2;
-    }
-    row_ = p / b;
-    col_ = p % b;
+    const std::size_t p = static_cast<std::size_t>(packed_index(m < 0 ? -m : m, m, B));
+    row_ = p / B_;
+    col_ = p % B_;
   }
   std::size_t at() const { return row_ + B_ * col_; }
   void next() {
@@ -155,9 +149,9 @@ const detail::RingPlans* ring_plans(Entry& e, bool real) {
   // first call of each bandwidth 0.1-0.5 s.
   const unsigned flags = FFTW_ESTIMATE;
   // FFTW ends the process when one of its own allocations fails: room for
-  // them is had first, and given back just before planning.  Measuring
-  // tries many algorithms on the rows, so it takes several times what the
-  // estimated plans of the nine modules need.
+  // them is had first, and given back just before planning.  The reserve is
+  // eight times what the nine modules' plans need, a margin for these
+  // batched rows of 16 rings.
   void* reserve = std::malloc(8 * planning_reserve_bytes(e.tables.B));
   if (reserve == nullptr) return nullptr;
   const PlannerThreads saved = plan_single_threaded();
