@@ -95,8 +95,7 @@ Status transform(const Prepared& p, const double* map_re, const double* map_im,
           if (w_im != nullptr) std::copy(w_im, w_im + plane, w_im + g * plane);
         }
       } else {
-        const std::size_t band = p.choice.wavelet->axisymmetric ? 1 : s.azimuthal_band;
-        st = directional(B, f_re.data(), f_im.data(), s.re.data(), s.im.data(), band,
+        st = directional(B, f_re.data(), f_im.data(), s.re.data(), s.im.data(), s.azimuthal_band,
                          orientations, w_re, w_im, exec);
         if (st != Status::ok) return st;
       }

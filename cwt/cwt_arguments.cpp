@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/options.h"
 #include "parallel/thread_pool.h"
 #include "wigner/gateway_arguments.h"
 
@@ -75,7 +76,7 @@ bool read_options(int nrhs, const mxArray* prhs[], int first, bool orientations_
       if (!read_params(value, &args->choice, message)) return false;
     } else if (name == "threads") {
       std::size_t t = 0;
-      if (!wigner::read_positive_integer("'threads'", value, 1024, &t, message)) return false;
+      if (!wigner::read_positive_integer("'threads'", value, host::largest_thread_count, &t, message)) return false;
       args->threads = static_cast<unsigned>(t);
     } else if (name == "orientations" && orientations_allowed) {
       if (!wigner::read_positive_integer("'orientations'", value, 1e6, &args->orientations, message))

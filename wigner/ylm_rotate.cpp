@@ -7,6 +7,7 @@
 
 #include "host/errors.h"
 #include "host/host.h"
+#include "host/options.h"
 #include "host/interrupt.h"
 #include "parallel/thread_pool.h"
 #include "wigner/gateway_arguments.h"
@@ -57,7 +58,7 @@ bool read_request(int nrhs, const mxArray* prhs[], Request* r, std::string* mess
       return false;
     }
     std::size_t threads = 0;
-    if (!wigner::read_positive_integer("'threads'", prhs[k + 1], 1024, &threads, message))
+    if (!wigner::read_positive_integer("'threads'", prhs[k + 1], host::largest_thread_count, &threads, message))
       return false;
     r->exec.nthreads = static_cast<unsigned>(threads);
   }
