@@ -211,11 +211,11 @@ double mxGetScalar(const mxArray* a) {
 
 int mxGetString(const mxArray* a, char* buf, mwSize len) {
   if (a->cls != mxCHAR_CLASS || len == 0) return 1;
-  const auto* chars = reinterpret_cast<const char16_t*>(a->re);
-  const std::size_t n = std::min<std::size_t>(a->stored, len - 1);
-  for (std::size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(chars[i]);
+  const std::string text = substitute::text_of(a);
+  const std::size_t n = std::min<std::size_t>(text.size(), len - 1);
+  std::memcpy(buf, text.data(), n);
   buf[n] = '\0';
-  return n == a->stored ? 0 : 1;
+  return n == text.size() ? 0 : 1;
 }
 
 mxArray* mxDuplicateArray(const mxArray* a) {
@@ -305,11 +305,10 @@ mxArray* mxCreateUninitNumericArray(mwSize ndims, const mwSize* dims, mxClassID 
 
 char* mxArrayToString(const mxArray* a) {
   if (a->cls != mxCHAR_CLASS) return nullptr;
-  auto* text = static_cast<char*>(mxMalloc(a->stored + 1));
+  const std::string s = substitute::text_of(a);
+  auto* text = static_cast<char*>(mxMalloc(s.size() + 1));
   if (text == nullptr) return nullptr;
-  const auto* chars = reinterpret_cast<const char16_t*>(a->re);
-  for (std::size_t i = 0; i < a->stored; ++i) text[i] = static_cast<char>(chars[i]);
-  text[a->stored] = '\0';
+  std::memcpy(text, s.c_str(), s.size() + 1);
   return text;
 }
 

@@ -42,16 +42,15 @@ base_kb=$("$octave" --no-gui --norc --no-history --quiet --path "$mex_dir" --eva
 case "$base_kb" in
   ''|*[!0-9]*) echo "could not read Octave's address space size: '$base_kb'" >&2; exit 1 ;;
 esac
-probe() { sh "$self" --probe "$octave" "$mex_dir" "$base_kb" "$1" "$2"; }
+# "headroom: outcome" of module $1's call at each headroom read from stdin.
+sweep() {
+  xargs -P 4 -I{} sh -c 'echo "{}: $(sh "$0" --probe "$1" "$2" "$3" "$4" {})"' \
+    "$self" "$octave" "$mex_dir" "$base_kb" "$1"
+}
 
 failures=0
 for module in ylm_synthesis ylm_analysis; do
-  # "headroom: outcome" of the call at each headroom read from stdin.
-  sweep() {
-    xargs -P 4 -I{} sh -c 'echo "{}: $(sh "$0" --probe "$1" "$2" "$3" "$4" {})"' \
-      "$self" "$octave" "$mex_dir" "$base_kb" "$module"
-  }
-  coarse=$(h=0; while [ $h -le 65536 ]; do echo $h; h=$((h + 2048)); done | sweep | sort -n)
+  coarse=$(h=0; while [ $h -le 65536 ]; do echo $h; h=$((h + 2048)); done | sweep "$module" | sort -n)
   edge=$(echo "$coarse" | grep -E ": (ok|.*working buffers.*)$" | head -n 1 | cut -d: -f1)
   if [ -z "$edge" ]; then
     echo "$module never reached the engine below 64 MB of headroom:" >&2
@@ -59,7 +58,7 @@ for module in ylm_synthesis ylm_analysis; do
     exit 1
   fi
   echo "$module: reaches the engine at $edge kB of headroom"
-  fine=$(h=$((edge > 2048 ? edge - 2048 : 0)); while [ $h -le $((edge + 2048)) ]; do echo $h; h=$((h + 64)); done | sweep)
+  fine=$(h=$((edge > 2048 ? edge - 2048 : 0)); while [ $h -le $((edge + 2048)) ]; do echo $h; h=$((h + 64)); done | sweep "$module")
   died=$(printf '%s\n%s\n' "$coarse" "$fine" | grep "DIED" | sed 's/: / kB: /' || true)
   if [ -n "$died" ]; then
     echo "$died" | sed "s/^/  $module at /"
