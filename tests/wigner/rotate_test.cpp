@@ -222,13 +222,16 @@ TEST(Rotate, SizesOutsideTheStableRangeAreRefused) {
             Status::invalid_size);
 }
 
-// An interrupt poll that asks to stop ends the call early.
+// An interrupt poll that asks to stop ends the call early.  On one thread
+// the calling thread takes every degree and polls before each, so the second
+// poll always comes before the work is done; with workers, they could finish
+// every degree before the caller polls twice.
 TEST(Rotate, InterruptStopsTheCall) {
   const Coefficients f = random_coefficients(64, 2);
   Coefficients g{64, std::vector<double>(64 * 64), std::vector<double>(64 * 64)};
   int polls = 0;
   Execution exec;
-  exec.nthreads = 3;
+  exec.nthreads = 1;
   exec.context = &polls;
   exec.interrupt_pending = [](void* c) { return ++*static_cast<int*>(c) >= 2; };
   EXPECT_EQ(sphaera::wigner::rotate(64, f.re.data(), f.im.data(), g.re.data(), g.im.data(), {1, 2, 3}, exec),
