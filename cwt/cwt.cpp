@@ -44,8 +44,10 @@ Status axisymmetric(std::size_t B, const std::vector<double>& f_re, const std::v
 
 }  // namespace
 
+bool representable(const PreparedScale& s) { return s.spectrum.finite && s.spectrum.norm > 0.0; }
+
 Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
-               std::size_t scale_count, Prepared* out, const Execution& exec) {
+               std::size_t scale_count, Prepared* out, const Execution& exec, std::size_t memory_limit) {
   if (B == 0 || B > wigner::max_bandwidth || scale_count == 0) return Status::invalid_size;
   try {
     out->B = B;
@@ -59,8 +61,10 @@ Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
       s.im.assign(B * B, 0.0);
       WaveletChoice c = choice;
       c.scale = scales[k];
-      const Status st = north_pole_coefficients(c, B, s.re.data(), s.im.data(), &s.lost, exec);
+      const Status st =
+          north_pole_coefficients(c, B, s.re.data(), s.im.data(), &s.spectrum, exec, memory_limit);
       if (st != Status::ok) return st;
+      s.lost = s.spectrum.finite ? s.spectrum.lost : 1.0;
       s.azimuthal_band = choice.wavelet->axisymmetric ? 1 : band_of(s, B);
       widest = std::max(widest, s.azimuthal_band);
     }

@@ -26,7 +26,8 @@ using wigner::Execution;
 struct PreparedScale {
   double scale = 1.0;
   std::vector<double> re, im;  // B x B host matrix of the north-pole wavelet
-  double lost = 0.0;           // see north_pole_coefficients
+  double lost = 0.0;           // spectrum.lost, 1 when not finite
+  Spectrum spectrum;           // see north_pole_coefficients
   std::size_t azimuthal_band = 1;  // N: orders |n| < N carry the wavelet
 };
 
@@ -43,9 +44,16 @@ struct Prepared {
 // largest coefficient are taken as absent (they are at rounding level).
 inline constexpr double azimuthal_tolerance = 1e-14;
 
-// `exec` runs the analyses of the finer grids (threads, interrupt poll).
+// `exec` runs the coefficients' quadratures (threads, interrupt poll);
+// `memory_limit` bounds each one's working memory (0: no limit).  A scale
+// whose wavelet is not finite, or whose norm underflows, is not an error
+// here: its spectrum says so, and the caller refuses it.
 Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
-               std::size_t scale_count, Prepared* out, const Execution& exec = {});
+               std::size_t scale_count, Prepared* out, const Execution& exec = {},
+               std::size_t memory_limit = 0);
+
+// Whether every scale's wavelet is finite and has a norm above zero.
+bool representable(const PreparedScale& s);
 
 // Whether W is real: a real map and a real wavelet.
 inline bool real_result(const Prepared& p, bool real_map) {

@@ -87,6 +87,7 @@ const GaussRule& gauss_rule() {
 struct Panel {
   double lo = 0.0, hi = 0.0;
   std::size_t M = 1;  // longitudes sampled on each node ring
+  double parent_tail = -1.0;  // the tail of the panel this one halves (-1: none)
   bool evaluated = false, accepted = false, finite = true;
   bool azimuth_resolved = true;
   double abs_integral = 0.0;  // of mean over longitude |psi| sin theta
@@ -452,7 +453,12 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
       }
       const double h = p->width();
       const bool negligible = p->peak * h <= 1e-20 * total;
-      const bool tiny = h <= pi * 0x1p-50;
+      // Near the antipode the module reads the distance through A = 4 - d^2
+      // (d = pi - theta), which doubles resolve only to steps of about
+      // 2 eps / d in d: a panel a few steps wide sees a staircase, not the
+      // wavelet, and is not halved further.
+      const double from_antipode = std::max(pi - p->hi, eps);
+      const bool tiny = h <= std::max(pi * 0x1p-50, 256.0 * eps / from_antipode);
       if (!negligible && !p->azimuth_resolved) {
         p->M *= 2;
         p->evaluated = false;
@@ -466,7 +472,14 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
       // does not integrate exactly far below that floor for a function
       // analytic on the panel, as the wavelets are.
       const bool resolved = p->tail <= std::max(1e-16 * total / pi, 1e-12 * p->peak);
-      if (negligible || tiny || resolved) {
+      // Halving a panel that is nearly resolved shrinks the tail by about
+      // 2^16; where it no longer shrinks while already far below the peak,
+      // what is left is the noise of the module's rounding (near the
+      // antipode, for one, where its 4 - A cancels, up to 1e-6 of the
+      // values), and halving further only costs.
+      const bool at_noise = p->parent_tail >= 0.0 && p->tail > 0.125 * p->parent_tail &&
+                            p->tail <= 1e-5 * p->peak;
+      if (negligible || tiny || resolved || at_noise) {
         p->accepted = true;
         next.push_back(std::move(p));
         continue;
@@ -478,6 +491,7 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
         q->lo = half == 0 ? p->lo : mid;
         q->hi = half == 0 ? mid : p->hi;
         q->M = p->M;
+        q->parent_tail = p->tail;
         next.push_back(std::move(q));
       }
     }
@@ -579,6 +593,7 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
     // the wavelet's end; otherwise rounding only.
     const double rest = total - below;
     const double beyond = capped && rest > 64.0 * eps * total ? rest : 0.0;
+    out.lost = 1.0;  // a norm that underflows: nothing of the wavelet is held
     if (total > 0.0) {
       double tail = beyond;
       std::vector<double> tails(L + 1, 0.0);
