@@ -9,7 +9,9 @@
 namespace sphaera::cwt {
 
 host::Problem read_wavelet(const char* function, const mxArray* name, WaveletChoice* choice) {
+  // As the modules wav_<name> are spelt.
   host::Argument wavelet = host::choice_argument("name", wavelet_names());
+  wavelet.exact_case = true;
   if (host::Problem p = host::read_argument(function, name, &wavelet)) return p;
   choice->wavelet = find_wavelet(wavelet_names()[wavelet.choice]);
   for (int j = 0; j < choice->wavelet->info->param_count; ++j)

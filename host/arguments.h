@@ -58,6 +58,29 @@ inline const char* article_for(unsigned long long n) {
   return vowel ? "an" : "a";
 }
 
+// The class of a host array as users name it.  Read from its class id: the
+// host's own name for an argument is kept by the host past the call.
+inline const char* class_text(const mxArray* a) {
+  switch (mxGetClassID(a)) {
+    case mxCELL_CLASS: return "cell";
+    case mxSTRUCT_CLASS: return "struct";
+    case mxLOGICAL_CLASS: return "logical";
+    case mxCHAR_CLASS: return "char";
+    case mxDOUBLE_CLASS: return "double";
+    case mxSINGLE_CLASS: return "single";
+    case mxINT8_CLASS: return "int8";
+    case mxUINT8_CLASS: return "uint8";
+    case mxINT16_CLASS: return "int16";
+    case mxUINT16_CLASS: return "uint16";
+    case mxINT32_CLASS: return "int32";
+    case mxUINT32_CLASS: return "uint32";
+    case mxINT64_CLASS: return "int64";
+    case mxUINT64_CLASS: return "uint64";
+    case mxFUNCTION_CLASS: return "function_handle";
+    default: return "object";
+  }
+}
+
 // What was passed, by class and size: "a 3 x 4 double", "a 1 x 1 complex
 // single", "a 4 x 4 sparse double", "an 8 x 8 int32", "a 1 x 5 char".
 inline std::string describe(const mxArray* a) {
@@ -65,7 +88,7 @@ inline std::string describe(const mxArray* a) {
   s += " " + size_text(a) + " ";
   if (mxIsSparse(a)) s += "sparse ";
   if (mxIsComplex(a)) s += "complex ";
-  return s + mxGetClassName(a);
+  return s + class_text(a);
 }
 
 // A number as users typed it: "2.5", "-3", "NaN", "Inf", "1e+300"; the
@@ -119,7 +142,7 @@ enum class Kind {
   flag,     // true or false: a logical or real scalar, not NaN  -> flag
   real,     // a finite real scalar, within [least, most]        -> real
   integer,  // an integer scalar of either sign, within [least, most] -> integer
-  choice,   // text, one of `choices` (matched in any case)      -> choice
+  choice,   // text, one of `choices` (in any case unless exact_case) -> choice
   pair,     // two positive integers, each at most `largest`     -> pair
   cell,     // a cell array (its elements are the caller's to read) -> array
   vector,   // a nonempty real vector of finite values within [least, most],
@@ -139,6 +162,7 @@ struct Argument {
   double most = std::numeric_limits<double>::infinity();
   bool above_least = false;              // real, vector: least itself refused
   const char* const* choices = nullptr;  // choice: the texts, null-terminated
+  bool exact_case = false;               // choice: matched as spelt, not in any case
 
   // What the call gave; untouched (the caller's defaults) when not given.
   bool given = false;
@@ -301,8 +325,12 @@ inline std::string requirement(const Argument& a) {
 // name it: "alpha", "option 'threads'".  Returns the fault, if any.
 inline Problem read_argument(const char* function, const std::string& subject, const mxArray* value,
                              Argument* arg) {
-  const std::string must = subject + " must be " + requirement(*arg) + "; it is ";
-  auto fault = [&](Fault f, const std::string& what) { return problem(function, f, must + what); };
+  const std::string must = subject + " must be " + requirement(*arg) + "; ";
+  auto fault = [&](Fault f, const std::string& what) { return problem(function, f, must + "it is " + what); };
+  // An element of a vector: "...; element 2 is NaN".
+  auto element_fault = [&](Fault f, std::size_t i, double v) {
+    return problem(function, f, must + "element " + std::to_string(i + 1) + " is " + number_text(v));
+  };
   const bool numeric = mxIsNumeric(value) || (arg->kind == Kind::flag && mxIsLogical(value));
   const std::size_t n = mxGetNumberOfElements(value);
 
@@ -321,7 +349,7 @@ inline Problem read_argument(const char* function, const std::string& subject, c
     }
     const std::size_t count = detail::list_length(arg->choices);
     for (std::size_t i = 0; i < count && !cut; ++i)
-      if (detail::same_name(text.c_str(), arg->choices[i])) {
+      if (arg->exact_case ? text == arg->choices[i] : detail::same_name(text.c_str(), arg->choices[i])) {
         arg->choice = i;
         arg->array = value;
         arg->given = true;
@@ -338,15 +366,17 @@ inline Problem read_argument(const char* function, const std::string& subject, c
       return fault(Fault::size, describe(value));
     std::vector<double> v(n);
     for (std::size_t i = 0; i < n; ++i) v[i] = detail::element(value, i);
+    auto bad = [&](Fault f, std::size_t i) {
+      return n > 1 ? element_fault(f, i, v[i]) : fault(f, number_text(v[i]));
+    };
     for (std::size_t i = 0; i < n; ++i) {
-      const std::string element = n > 1 ? "element " + std::to_string(i + 1) + " is " : "";
       if (arg->kind == Kind::pair) {
-        if (!std::isfinite(v[i]) || v[i] != std::floor(v[i])) return fault(Fault::value, element + number_text(v[i]));
+        if (!std::isfinite(v[i]) || v[i] != std::floor(v[i])) return bad(Fault::value, i);
         if (v[i] < 1.0 || (arg->largest != 0 && v[i] > static_cast<double>(arg->largest)))
-          return fault(Fault::range, element + number_text(v[i]));
+          return bad(Fault::range, i);
       } else {
-        if (!std::isfinite(v[i])) return fault(Fault::value, element + number_text(v[i]));
-        if (!detail::within(*arg, v[i])) return fault(Fault::range, element + number_text(v[i]));
+        if (!std::isfinite(v[i])) return bad(Fault::value, i);
+        if (!detail::within(*arg, v[i])) return bad(Fault::range, i);
       }
     }
     if (arg->kind == Kind::pair) {
