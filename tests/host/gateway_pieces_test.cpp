@@ -265,8 +265,12 @@ TEST(SquareStack, ShapesAcceptedAndRefused) {
 
 // A gateway raising a Problem: the identifier and the text reach the host,
 // and nothing of the message is left behind whichever way the host ends it.
+// As every gateway does, the Problem is a local of the frame, its text built
+// in a statement of its own: a temporary of the raising statement would be
+// skipped by a host that jumps.
 void raising_gateway(int, mxArray**, int, const mxArray**) {
-  host::raise("g", host::problem("g", Fault::range, std::string(100, 'r')));
+  host::Problem p = host::problem("g", Fault::range, std::string(100, 'r'));
+  host::raise("g", std::move(p));
 }
 
 TEST(Raise, IdentifierAndTextReachTheHostInBothModes) {
