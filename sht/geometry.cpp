@@ -108,7 +108,27 @@ void driscoll_healy(Geometry& g, std::size_t n) {
 }
 
 // P_n(cos theta) and its derivative in theta, by the three-term recurrence.
-void legendre_n(std::size_t n, long double x, long double s, long double* p, long double* dp) {
+// Near the north pole cos theta = 1 - y, y = 2 sin^2(theta/2), is held
+// as y: a long double x near 1 resolves theta only to (its ulp) / theta,
+// some thousand ulps of a double theta at the first node of nlat = 8192.
+// The recurrence then runs on P_k and the differences
+// D_k = P_k - P_(k-1):  (k+1) D_(k+1) = k D_k - (2k+1) y P_k.
+void legendre_n(std::size_t n, long double theta, long double* p, long double* dp) {
+  const long double x = std::cos(theta), s = std::sin(theta);
+  if (x > 0.5L) {
+    const long double half = std::sin(theta / 2.0L);
+    const long double y = 2.0L * half * half;
+    long double pk = 1.0L, dk = 0.0L;  // P_0, and D_0 (unused: k = 0 has no k D_k term)
+    for (std::size_t k = 0; k < n; ++k) {
+      const long double kk = static_cast<long double>(k);
+      dk = (kk * dk - (2.0L * kk + 1.0L) * y * pk) / (kk + 1.0L);
+      pk += dk;
+    }
+    *p = pk;
+    // x P_n - P_(n-1) = D_n - y P_n.
+    *dp = static_cast<long double>(n) * (dk - y * pk) / s;
+    return;
+  }
   long double p0 = 1.0L, p1 = x;
   for (std::size_t k = 1; k < n; ++k) {
     const long double p2 = (static_cast<long double>(2 * k + 1) * x * p1 - static_cast<long double>(k) * p0) /
@@ -131,7 +151,7 @@ void gauss(Geometry& g, std::size_t n) {
     long double theta = pi / 2.0L;
     long double p = 0.0L, dp = 0.0L;
     if (middle) {
-      legendre_n(n, 0.0L, 1.0L, &p, &dp);
+      legendre_n(n, theta, &p, &dp);
     } else {
       const long double base = pi * static_cast<long double>(4 * t + 3) / (4.0L * nn + 2.0L);
       const long double x0 = (1.0L - (nn - 1.0L) / (8.0L * nn * nn * nn)) * std::cos(base);
@@ -139,16 +159,16 @@ void gauss(Geometry& g, std::size_t n) {
       // Quadratic convergence from a guess within a fraction of the node
       // spacing: a few steps, then one more once the step is at rounding.
       for (int it = 0; it < 100; ++it) {
-        legendre_n(n, std::cos(theta), std::sin(theta), &p, &dp);
+        legendre_n(n, theta, &p, &dp);
         const long double step = p / dp;
         theta -= step;
         if (std::fabs(step) <= 1e-17L * theta) {
-          legendre_n(n, std::cos(theta), std::sin(theta), &p, &dp);
+          legendre_n(n, theta, &p, &dp);
           theta -= p / dp;
           break;
         }
       }
-      legendre_n(n, std::cos(theta), std::sin(theta), &p, &dp);
+      legendre_n(n, theta, &p, &dp);
     }
     const long double w = 2.0L / (dp * dp);
     set_row(g, t, middle ? -1 : static_cast<std::ptrdiff_t>(n - 1 - t), theta, middle ? 0.0L : std::cos(theta),

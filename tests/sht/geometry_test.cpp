@@ -7,7 +7,9 @@
 // refused.
 
 #include <gtest/gtest.h>
+#include <quadmath.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -51,20 +53,32 @@ std::vector<Real> legendre_polynomials(int last, Real x) {
 }
 
 // The map of coefficients c (host layout) summed harmonic by harmonic at
-// every grid point.
+// every grid point, in long double: per row the Legendre columns of each
+// order (reference_harmonics.h), per point the sum over orders of
+// e^(i m phi) times the order's sum over degrees.
 Split direct_map(const Grid& g, int B, const Split& c) {
   const sphaera::sht::Geometry geo = sphaera::sht::make_geometry(g);
   Split f{std::vector<double>(g.nlat * g.nlon), std::vector<double>(g.nlat * g.nlon)};
+  std::vector<std::complex<Real>> order(std::size_t(2 * B - 1));
   for (std::size_t t = 0; t < g.nlat; ++t) {
     const Real theta = colatitude(g, geo, t);
+    for (int u = 0; u < B; ++u) {
+      const std::vector<Real> p = sphaera::reference::legendre_column(u, B - 1, theta);
+      const Real sign = u % 2 == 1 ? -1.0L : 1.0L;
+      std::complex<Real> plus = 0.0L, minus = 0.0L;
+      for (int l = u; l < B; ++l) {
+        const Real y = p[std::size_t(l - u)] / std::sqrt(2.0L * pi);
+        const std::size_t a = host_index(l, u, B), b = host_index(l, -u, B);
+        plus += std::complex<Real>(c.re[a], c.im[a]) * y;
+        minus += std::complex<Real>(c.re[b], c.im[b]) * (sign * y);  // Y_l^-u = (-1)^u conj(Y_l^u)
+      }
+      order[std::size_t(B - 1 + u)] = plus;
+      if (u > 0) order[std::size_t(B - 1 - u)] = minus;
+    }
     for (std::size_t j = 0; j < g.nlon; ++j) {
       const Real phi = Real(g.phi0) + 2.0L * pi * Real(j) / Real(g.nlon);
       std::complex<Real> sum = 0.0L;
-      for (int l = 0; l < B; ++l)
-        for (int m = -l; m <= l; ++m) {
-          const std::size_t at = host_index(l, m, B);
-          sum += std::complex<Real>(c.re[at], c.im[at]) * sphaera::reference::harmonic(l, m, theta, phi);
-        }
+      for (int m = -(B - 1); m < B; ++m) sum += order[std::size_t(B - 1 + m)] * std::polar(1.0L, Real(m) * phi);
       f.re[t + g.nlat * j] = double(sum.real());
       f.im[t + g.nlat * j] = double(sum.imag());
     }
@@ -114,24 +128,65 @@ TEST(Geometry, WeightsIntegrateEveryDegreeBelowTwiceTheExactBandwidth) {
   }
 }
 
-// Gauss-Legendre at large nlat: the nodes and weights integrate the highest
-// degree the rule is exact for, and the weights sum to 2, to a few ulps.
+// P_n(cos theta), P_(n-1)(cos theta) in quadruple precision.
+void legendre_pair(std::size_t n, __float128 theta, __float128* pn, __float128* pn1) {
+  const __float128 x = cosq(theta);
+  __float128 p0 = 1, p1 = x;
+  for (std::size_t k = 1; k < n; ++k) {
+    const __float128 p2 = ((2 * k + 1) * x * p1 - __float128(k) * p0) / (k + 1);
+    p0 = p1;
+    p1 = p2;
+  }
+  *pn = n == 0 ? 1 : p1;
+  *pn1 = n == 0 ? 0 : p0;
+}
+
+// Gauss-Legendre at large nlat against quadruple-precision nodes (Newton's
+// iteration in theta from the rule's node) and weights
+// 2 sin^2 theta / (n P_(n-1))^2: the colatitudes within an ulp, the weights
+// within a few, the long-double cosines the Legendre stage runs on within
+// a few of theirs; the nodes run north to south and integrate the highest
+// degrees the rule is exact for.
 TEST(Geometry, GaussNodesAndWeightsHoldAtLargeNlat) {
-  for (std::size_t n : {1000, 8192}) {
+  for (std::size_t n : {std::size_t(999), std::size_t(1000), std::size_t(8192)}) {
     const Grid g{Rule::gauss, n, 1, 0.0};
     const sphaera::sht::Geometry geo = sphaera::sht::make_geometry(g);
-    Real sum = 0.0L, high = 0.0L, middle = 0.0L;
+    double worst_node = 0.0, worst_weight = 0.0, worst_cosine = 0.0;
     for (std::size_t t = 0; t < n; ++t) {
-      const Real x = std::cos(Real(geo.theta[t]));
+      if (t > 0) {
+        EXPECT_LT(geo.theta[t - 1], geo.theta[t]) << n << " row " << t;
+      }
+      // Every node at the smaller sizes, the first, last and middle 40 at 8192.
+      if (n > 1000 && t >= 40 && t + 40 < n && (t < n / 2 - 20 || t >= n / 2 + 20)) continue;
+      __float128 theta = geo.theta[t], pn, pn1;
+      for (int it = 0; it < 3; ++it) {
+        legendre_pair(n, theta, &pn, &pn1);
+        const __float128 x = cosq(theta);
+        theta -= pn / (n * (x * pn - pn1) / sinq(theta));
+      }
+      legendre_pair(n, theta, &pn, &pn1);
+      const __float128 s = sinq(theta);
+      const __float128 w = 2 * s * s / (__float128(n) * n * pn1 * pn1);
+      const double ulp = std::nextafter(geo.theta[t], 4.0) - geo.theta[t];
+      worst_node = std::max(worst_node, double(fabsq(geo.theta[t] - theta)) / ulp);
+      worst_weight = std::max(worst_weight, double(fabsq(geo.weight[t] - w) / w) / 2.220446049250313e-16);
+      worst_cosine = std::max(worst_cosine, double(fabsq(__float128(geo.cos_theta[t]) - cosq(theta))));
+    }
+    EXPECT_LE(worst_node, 1.0) << n;
+    EXPECT_LE(worst_weight, 4.0) << n;
+    EXPECT_LE(worst_cosine, 4.0 * 0x1p-64) << n;
+
+    if (n != 8192) continue;
+    Real high = 0.0L, middle = 0.0L, sum = 0.0L;
+    for (std::size_t t = 0; t < n; ++t) {
+      const std::vector<Real> p = legendre_polynomials(int(2 * n - 2), geo.cos_theta[t]);
       sum += geo.weight[t];
-      const std::vector<Real> p = legendre_polynomials(int(2 * n - 2), x);
       high += Real(geo.weight[t]) * p[2 * n - 2];
       middle += Real(geo.weight[t]) * p[n];
-      EXPECT_NEAR(double(geo.cos_theta[t]), double(x), 1e-16);
     }
-    EXPECT_NEAR(double(sum), 2.0, 8 * 2.2e-16) << n;
-    EXPECT_NEAR(double(high), 0.0, 1e-14) << n;
-    EXPECT_NEAR(double(middle), 0.0, 1e-14) << n;
+    EXPECT_NEAR(double(sum), 2.0, 8 * 2.2e-16);
+    EXPECT_NEAR(double(high), 0.0, 1e-14);
+    EXPECT_NEAR(double(middle), 0.0, 1e-14);
   }
 }
 
@@ -206,16 +261,27 @@ TEST(Geometry, PoleRowsHoldOneValue) {
   }
 }
 
-// The same band-limited function sampled on two grids, and a phi0 of one
-// column: the map shifts by a column, the coefficients keep their values.
-TEST(Geometry, TwoGridsGiveOneFunctionsCoefficients) {
+// Several blocks of ring pairs on every rule at its largest exact
+// bandwidth: analysis(synthesis(C)) = C, so that the same band-limited
+// function sampled on two grids gives the same coefficients; and a phi0 of
+// one column: the map shifts by a column, the coefficients turn by a phase.
+TEST(Geometry, RoundTripsOnEveryRuleAndAPhiOfOneColumn) {
+  const Grid grids[] = {{Rule::fejer1, 40, 41, 0.2},         {Rule::fejer1, 33, 70, 0.0},
+                        {Rule::clenshaw_curtis, 33, 33, -1.0}, {Rule::clenshaw_curtis, 34, 40, 0.0},
+                        {Rule::gauss, 17, 33, 0.5},          {Rule::gauss, 24, 48, 0.0},
+                        {Rule::driscoll_healy, 32, 31, 3.0}, {Rule::driscoll_healy, 34, 40, 0.0}};
+  for (const Grid& g : grids) {
+    const int B = int(sphaera::sht::largest_exact_bandwidth(g));
+    const Split coef = random_split(std::size_t(B) * B, unsigned(g.nlat * 7 + g.nlon));
+    EXPECT_LE(max_difference(analyse_on(g, B, synthesise_on(g, B, coef)), coef), 1e-13) << describe(g, B);
+    const Split real = conjugate_symmetric(B, unsigned(g.nlat + g.nlon));
+    const Split f = synthesise_on(g, B, real, true);
+    EXPECT_LE(max_difference(analyse_on(g, B, Split{f.re, std::vector<double>(f.re.size())}, true), real), 1e-13)
+        << "real " << describe(g, B);
+  }
+
   const int B = 16;
   const Split coef = random_split(std::size_t(B) * B, 77);
-  const Grid a{Rule::gauss, 16, 31, 0.0}, b{Rule::clenshaw_curtis, 33, 40, 0.0}, c{Rule::driscoll_healy, 32, 32, 0.0};
-  EXPECT_LE(max_difference(analyse_on(a, B, synthesise_on(b, B, coef)), coef), 1e-13);
-  EXPECT_LE(max_difference(analyse_on(b, B, synthesise_on(c, B, coef)), coef), 1e-13);
-  EXPECT_LE(max_difference(analyse_on(c, B, synthesise_on(a, B, coef)), coef), 1e-13);
-
   const std::size_t nlat = 20, nlon = 36;
   const Grid plain{Rule::fejer1, nlat, nlon, 0.0}, shifted{Rule::fejer1, nlat, nlon, 2 * M_PI / nlon};
   const Split f = synthesise_on(plain, B, coef), s = synthesise_on(shifted, B, coef);
