@@ -230,6 +230,19 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, double* m
     for (std::size_t k = 0; k < maps; ++k) {
       for (std::size_t bin = 0; bin < bins; ++bin) {
         const std::size_t first = first_[bin], last = first_[bin + 1];
+        if (last - first <= 1 && (last == first || sources_[first].from == From::plain)) {
+          // The common case, every bin of a grid with nlon >= 2B - 1
+          // longitudes: one order or none.
+          const double* from =
+              last == first ? nullptr : spectra.at(sources_[first].slot, k) + static_cast<std::size_t>(b) * block_doubles;
+          for (int r = 0; r < fft_rows; ++r) {
+            double* to = z + 2 * (static_cast<std::size_t>(r) * stride + bin);
+            const int h = r / block_pairs, lane = r % block_pairs;
+            to[0] = from == nullptr ? 0.0 : from[2 * h * block_pairs + lane];
+            to[1] = from == nullptr ? 0.0 : from[(2 * h + 1) * block_pairs + lane];
+          }
+          continue;
+        }
         for (int r = 0; r < fft_rows; ++r) {
           double* to = z + 2 * (static_cast<std::size_t>(r) * stride + bin);
           const int h = r / block_pairs, lane = r % block_pairs;
@@ -239,10 +252,7 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, double* m
             const double* from = spectra.at(src.slot, k) + static_cast<std::size_t>(b) * block_doubles;
             const double a = from[2 * h * block_pairs + lane];
             const double c = from[(2 * h + 1) * block_pairs + lane];
-            if (i == first && src.from == From::plain) {
-              re = a;
-              im = c;
-            } else if (src.from == From::plain) {
+            if (src.from == From::plain) {
               re += a;
               im += c;
             } else if (src.from == From::conjugate) {
