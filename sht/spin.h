@@ -18,18 +18,23 @@
 #include <cstddef>
 #include <vector>
 
+#include "sht/geometry.h"
 #include "sht/sht.h"
 
 namespace sphaera::sht {
 
 // The rings a spin transform samples: nrings rings of nphi samples each at
-// longitudes phi_j = 2 pi j / nphi, a map's sample (r, j) at [r + nrings j].
+// longitudes phi_j = phi0 + 2 pi j / nphi, a map's sample (r, j) at
+// [r + nrings j].
 // Rings are taken in pairs mirrored about the equator (a ring on the
 // equator, or one without its mirror, is a pair of its own with no southern
-// ring).  nphi >= 2B - 1 for the analysis to be exact.
+// ring).  The analysis is the rings' quadrature, exact for band-limited maps
+// when the latitude rule is and nphi >= 2B - 1; the synthesis is evaluation
+// (orders equal modulo nphi share a Fourier coefficient).
 struct SpinRings {
   std::size_t nrings = 0;
   std::size_t nphi = 0;
+  double phi0 = 0.0;
   struct Pair {
     long double cos_theta = 0;  // of the northern ring (>= 0); the southern
     long double sin_theta = 0;  //   ring sits at pi - theta
@@ -42,9 +47,8 @@ struct SpinRings {
   std::vector<Pair> pairs;
 };
 
-// The 2B x 2B equiangular grid of sht.h as rings (its quadrature weights).
-// Throws std::bad_alloc.
-SpinRings equiangular_rings(std::size_t B);
+// The rings of a grid's geometry (geometry.h).  Throws std::bad_alloc.
+SpinRings spin_rings(const Geometry& geometry);
 
 // Coefficients of K spin-s maps, |s| < B (else Status::invalid_size).
 // map_im may be null: maps with imaginary parts of zeros.  s = 0 is the
@@ -56,6 +60,14 @@ Status spin_analysis(std::size_t B, std::size_t K, int s, const double* map_re, 
 // be null (real coefficients).  s = 0 is the spin-0 synthesis, bit for bit.
 Status spin_synthesis(std::size_t B, std::size_t K, int s, const double* coef_re, const double* coef_im,
                       double* map_re, double* map_im, const Execution& exec);
+
+// The same on a grid (geometry.h; maps nlat x nlon); s = 0 is the spin-0
+// transform on that grid, bit for bit.  An invalid grid is
+// Status::invalid_size.
+Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* map_re,
+                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec);
+Status spin_synthesis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* coef_re,
+                      const double* coef_im, double* map_re, double* map_im, const Execution& exec);
 
 // The same on any rings (maps of nrings x nphi), for every s with |s| < B,
 // s = 0 included (through the spin engine, not the spin-0 one).

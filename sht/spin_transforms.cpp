@@ -28,7 +28,6 @@
 
 #include "core/fftw_threads.h"
 #include "core/planning_reserve.h"
-#include "core/quadrature.h"
 #include "core/sample_grid.h"
 #include "parallel/thread_pool.h"
 #include "sht/cache.h"
@@ -77,6 +76,35 @@ Doubles allocate(std::size_t n) {
 }
 
 inline double parity(long long k) { return (k % 2 != 0) ? -1.0 : 1.0; }
+
+// The factor e^(i u phi) of order u (its conjugate for order -u); none at
+// phi = 0, so that the grids without an origin shift take no rounding.
+struct Turn {
+  bool any = false;
+  double c = 1.0, s = 0.0;
+};
+
+Turn turn_of(int u, double phi) {
+  Turn t;
+  if (phi == 0.0 || u == 0) return t;
+  t.any = true;
+  // u phi in long double: the phase keeps phi's own accuracy.
+  const long double angle = static_cast<long double>(u) * static_cast<long double>(phi);
+  t.c = static_cast<double>(std::cos(angle));
+  t.s = static_cast<double>(std::sin(angle));
+  return t;
+}
+
+inline void rotate(double re, double im, const Turn& t, bool conjugate, double* out_re, double* out_im) {
+  if (!t.any) {
+    *out_re = re;
+    *out_im = im;
+    return;
+  }
+  const double s = conjugate ? -t.s : t.s;
+  *out_re = re * t.c - im * s;
+  *out_im = re * s + im * t.c;
+}
 
 // The threads worth starting for B, as for the spin-0 transforms.
 unsigned threads_for(int B, unsigned asked, std::size_t items) {
@@ -136,8 +164,13 @@ struct Layout {
   std::vector<double> x, x_low, weight_north, weight_south;
   std::vector<std::ptrdiff_t> north, south;
   SpinTables tables;
-  // The FFT bin of slot q.
-  std::size_t bin(std::size_t q) const { return q < static_cast<std::size_t>(B) ? q : nphi - (q - B + 1); }
+  double phi0 = 0.0;
+  // The order of slot q, and its FFT bin.
+  int order(std::size_t q) const { return q < static_cast<std::size_t>(B) ? static_cast<int>(q) : B - 1 - static_cast<int>(q); }
+  std::size_t bin(std::size_t q) const {
+    const long long n = static_cast<long long>(nphi);
+    return static_cast<std::size_t>(((order(q) % n) + n) % n);
+  }
   std::size_t slot_minus(int u) const { return static_cast<std::size_t>(B - 1 + u); }
 };
 
@@ -146,7 +179,7 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
   if (B == 0 || K == 0 || B > static_cast<std::size_t>(max_bandwidth)) return false;
   const long long as = s < 0 ? -static_cast<long long>(s) : s;
   if (static_cast<std::size_t>(as) >= B) return false;
-  if (rings.pairs.empty() || rings.nrings == 0 || rings.nphi + 1 < 2 * B) return false;
+  if (rings.pairs.empty() || rings.nrings == 0 || rings.nphi == 0 || !std::isfinite(rings.phi0)) return false;
   if (rings.nphi > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2 - 8)) return false;
   if (rings.nrings > std::numeric_limits<std::size_t>::max() / sizeof(double) / 2 / rings.nphi) return false;
   L->B = static_cast<int>(B);
@@ -156,6 +189,7 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
   L->padded = static_cast<std::size_t>(L->blocks) * block_pairs;
   L->nrings = rings.nrings;
   L->nphi = rings.nphi;
+  L->phi0 = rings.phi0;
   L->crow = static_cast<std::size_t>(detail::complex_row(static_cast<int>(rings.nphi)));
   L->map = rings.nrings * rings.nphi;
   L->coef = B * B;
@@ -294,23 +328,21 @@ inline std::ptrdiff_t ring_of(const Layout& L, int b, int r) {
 
 }  // namespace
 
-SpinRings equiangular_rings(std::size_t B) {
+SpinRings spin_rings(const Geometry& g) {
   SpinRings r;
-  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth)) return r;
-  r.nrings = r.nphi = 2 * B;
-  std::vector<double> w(4 * B);
-  quadrature_weights(static_cast<int>(B), w.data());
-  const long double pi = 3.141592653589793238462643383279502884L;
-  r.pairs.resize(B);
-  for (std::size_t i = 0; i < B; ++i) {
-    const long double theta = static_cast<long double>(2 * i + 1) * pi / static_cast<long double>(4 * B);
+  r.nrings = g.grid.nlat;
+  r.nphi = g.grid.nlon;
+  r.phi0 = g.grid.phi0;
+  r.pairs.resize(g.pairs.size());
+  for (std::size_t i = 0; i < g.pairs.size(); ++i) {
+    const std::size_t t = g.pairs[i].north;
     SpinRings::Pair& p = r.pairs[i];
-    p.cos_theta = std::cos(theta);
-    p.sin_theta = std::sin(theta);
-    p.north = static_cast<std::ptrdiff_t>(i);
-    p.south = static_cast<std::ptrdiff_t>(2 * B - 1 - i);
-    p.weight_north = w[i];
-    p.weight_south = w[2 * B - 1 - i];
+    p.cos_theta = g.cos_theta[t];
+    p.sin_theta = g.sin_theta[t];
+    p.north = static_cast<std::ptrdiff_t>(t);
+    p.south = g.pairs[i].south;
+    p.weight_north = g.weight[t];
+    p.weight_south = p.south < 0 ? 0.0 : g.weight[static_cast<std::size_t>(p.south)];
   }
   return r;
 }
@@ -387,6 +419,8 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
       detail::spin_kernel_set().analysis(job, plus, minus, acc);
       const double* c = sc.c.get();
       const double minus_north = parity(static_cast<long long>(u) + s);
+      // The longitude origin: order u's coefficients turn by e^(-i u phi0).
+      const Turn turn = turn_of(u, -L.phi0);
       HostRun plus_run(u, job.l0, Bi), minus_run(-u, job.l0, Bi);
       for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
         const std::size_t i = static_cast<std::size_t>(l - job.l0);
@@ -398,12 +432,11 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
           double* cre = coef_re + (first + k) * L.coef;
           double* cim = coef_im + (first + k) * L.coef;
           const std::size_t p = plus_run.at();
-          cre[p] = f * (v[0] + south_plus * v[2]);
-          cim[p] = f * (v[1] + south_plus * v[3]);
+          rotate(f * (v[0] + south_plus * v[2]), f * (v[1] + south_plus * v[3]), turn, false, &cre[p], &cim[p]);
           if (!negative) continue;
           const std::size_t m = minus_run.at();
-          cre[m] = f * (minus_north * v[4] + south_minus * v[6]);
-          cim[m] = f * (minus_north * v[5] + south_minus * v[7]);
+          rotate(f * (minus_north * v[4] + south_minus * v[6]), f * (minus_north * v[5] + south_minus * v[7]), turn,
+                 true, &cre[m], &cim[m]);
         }
       }
       return true;
@@ -437,7 +470,9 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
       const double* c = sc.c.get();
       const double minus_north = parity(static_cast<long long>(u) + s);
       // The order's coefficients with the harmonics' (-1)^s / sqrt(2 pi),
-      // the recurrence's scale and the signs of the shared recurrences.
+      // the recurrence's scale, the signs of the shared recurrences and the
+      // longitude origin's e^(i u phi0).
+      const Turn turn = turn_of(u, L.phi0);
       double* coef = sc.acc.get();
       HostRun plus_run(u, job.l0, Bi), minus_run(-u, job.l0, Bi);
       for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
@@ -450,16 +485,16 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
           const double* cim = coef_im != nullptr ? coef_im + (first + k) * L.coef : nullptr;
           double* to = coef + (i * maps + k) * Q;
           const std::size_t p = plus_run.at();
-          const double pre = f * cre[p];
-          const double pim = cim != nullptr ? f * cim[p] : 0.0;
+          double pre, pim;
+          rotate(f * cre[p], cim != nullptr ? f * cim[p] : 0.0, turn, false, &pre, &pim);
           to[0] = pre;
           to[1] = pim;
           to[2] = south_plus * pre;
           to[3] = south_plus * pim;
           if (!negative) continue;
           const std::size_t m = minus_run.at();
-          const double mre = f * cre[m];
-          const double mim = cim != nullptr ? f * cim[m] : 0.0;
+          double mre, mim;
+          rotate(f * cre[m], cim != nullptr ? f * cim[m] : 0.0, turn, true, &mre, &mim);
           to[4] = minus_north * mre;
           to[5] = minus_north * mim;
           to[6] = south_minus * mre;
@@ -491,8 +526,8 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
           for (int r = 0; r < fft_rows; ++r) {
             double* to = rows + 2 * (static_cast<std::size_t>(r) * L.crow + bin);
             const int h = r / block_pairs, lane = r % block_pairs;
-            to[0] = from[2 * h * block_pairs + lane];
-            to[1] = from[(2 * h + 1) * block_pairs + lane];
+            to[0] += from[2 * h * block_pairs + lane];
+            to[1] += from[(2 * h + 1) * block_pairs + lane];
           }
         }
         fftw_execute_dft(call.plans.backward, reinterpret_cast<fftw_complex*>(rows),
@@ -518,30 +553,44 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
   return Status::ok;
 }
 
-// ============================================================= the 2B grid
+// ================================================================ grids
 
-Status spin_analysis(std::size_t B, std::size_t K, int s, const double* map_re, const double* map_im,
-                     double* coef_re, double* coef_im, const Execution& exec) {
-  if (s == 0) return analysis(B, K, map_re, map_im, coef_re, coef_im, exec);
-  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth)) return Status::invalid_size;
+Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* map_re,
+                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec) {
+  if (s == 0) return analysis(grid, B, K, map_re, map_im, coef_re, coef_im, exec);
+  if (!valid_grid(grid)) return Status::invalid_size;
   try {
-    const SpinRings rings = equiangular_rings(B);
+    const SpinRings rings = spin_rings(make_geometry(grid));
     return spin_analysis(rings, B, K, s, map_re, map_im, coef_re, coef_im, exec);
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
   }
 }
 
-Status spin_synthesis(std::size_t B, std::size_t K, int s, const double* coef_re, const double* coef_im,
-                      double* map_re, double* map_im, const Execution& exec) {
-  if (s == 0) return synthesis(B, K, coef_re, coef_im, map_re, map_im, exec);
-  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth)) return Status::invalid_size;
+Status spin_synthesis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* coef_re,
+                      const double* coef_im, double* map_re, double* map_im, const Execution& exec) {
+  if (s == 0) return synthesis(grid, B, K, coef_re, coef_im, map_re, map_im, exec);
+  if (!valid_grid(grid)) return Status::invalid_size;
   try {
-    const SpinRings rings = equiangular_rings(B);
+    const SpinRings rings = spin_rings(make_geometry(grid));
     return spin_synthesis(rings, B, K, s, coef_re, coef_im, map_re, map_im, exec);
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
   }
+}
+
+Status spin_analysis(std::size_t B, std::size_t K, int s, const double* map_re, const double* map_im,
+                     double* coef_re, double* coef_im, const Execution& exec) {
+  if (s == 0) return analysis(B, K, map_re, map_im, coef_re, coef_im, exec);
+  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth)) return Status::invalid_size;
+  return spin_analysis(square_grid(B), B, K, s, map_re, map_im, coef_re, coef_im, exec);
+}
+
+Status spin_synthesis(std::size_t B, std::size_t K, int s, const double* coef_re, const double* coef_im,
+                      double* map_re, double* map_im, const Execution& exec) {
+  if (s == 0) return synthesis(B, K, coef_re, coef_im, map_re, map_im, exec);
+  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth)) return Status::invalid_size;
+  return spin_synthesis(square_grid(B), B, K, s, coef_re, coef_im, map_re, map_im, exec);
 }
 
 }  // namespace sphaera::sht

@@ -223,7 +223,7 @@ TEST(SpinTransforms, SpinZeroIsTheScalarTransform) {
   EXPECT_TRUE(identical(spin_synthesise(B, 0, c), f));
   EXPECT_TRUE(identical(spin_analyse(B, 0, f), analyse(B, f)));
 
-  const sphaera::sht::SpinRings rings = sphaera::sht::equiangular_rings(B);
+  const sphaera::sht::SpinRings rings = sphaera::sht::spin_rings(sphaera::sht::make_geometry(sphaera::sht::square_grid(B)));
   Split g = zeros(f.size()), d = zeros(c.size());
   ASSERT_EQ(sphaera::sht::spin_synthesis(rings, B, 1, 0, c.re.data(), c.im.data(), g.re.data(), g.im.data(), {}),
             Status::ok);
@@ -381,6 +381,53 @@ TEST(SpinTransforms, GaussLegendreRingsRoundTrip) {
   EXPECT_LE(max_difference(back, c), 1e-13);
 }
 
+// The grids of geometry.h: round trips where the grid is exact, samples
+// against the reference (longitude origin included), spin 0 as the spin-0
+// transform on the grid.
+TEST(SpinTransforms, OnEveryGrid) {
+  using sphaera::sht::Grid;
+  using sphaera::sht::Rule;
+  const int B = 12, s = -2;
+  for (const Grid& g : {Grid{Rule::clenshaw_curtis, 25, 23, 0.3}, Grid{Rule::driscoll_healy, 24, 24, 0.0},
+                        Grid{Rule::gauss, 13, 25, -1.25}, Grid{Rule::fejer1, 23, 30, 2.0}}) {
+    const sphaera::sht::Geometry geo = sphaera::sht::make_geometry(g);
+    ASSERT_GE(geo.exact_bandwidth, std::size_t(B));
+    const Split c = random_spin_coefficients(B, s, 21);
+    const std::size_t nm = g.nlat * g.nlon;
+    Split f = zeros(nm), back = zeros(c.size());
+    ASSERT_EQ(sphaera::sht::spin_synthesis(g, B, 1, s, c.re.data(), c.im.data(), f.re.data(), f.im.data(), {}),
+              Status::ok);
+    double worst = 0.0;
+    for (std::size_t t = 0; t < g.nlat; t += 3)
+      for (std::size_t j = 0; j < g.nlon; j += 4) {
+        const Real phi = Real(g.phi0) + 2 * pi * Real(j) / Real(g.nlon);
+        std::complex<Real> v = 0;
+        for (int l = std::abs(s); l < B; ++l)
+          for (int m = -l; m <= l; ++m)
+            v += std::complex<Real>(c.re[host_index(l, m, B)], c.im[host_index(l, m, B)]) *
+                 spin_harmonic(s, l, m, Real(geo.theta[t]), phi);
+        const std::size_t at = t + g.nlat * j;
+        worst = std::max(worst, static_cast<double>(std::abs(v - std::complex<Real>(f.re[at], f.im[at]))));
+      }
+    // theta is the double nearest the node: the reference there moves by
+    // up to a few 1e-16 per unit of its slope.
+    EXPECT_LE(worst, 1e-12) << sphaera::sht::rule_name(g.rule);
+    ASSERT_EQ(sphaera::sht::spin_analysis(g, B, 1, s, f.re.data(), f.im.data(), back.re.data(), back.im.data(), {}),
+              Status::ok);
+    EXPECT_LE(max_difference(back, c), 1e-13) << sphaera::sht::rule_name(g.rule);
+
+    Split f0 = zeros(nm), g0 = zeros(nm), c0 = zeros(c.size()), d0 = zeros(c.size());
+    ASSERT_EQ(sphaera::sht::spin_synthesis(g, B, 1, 0, c.re.data(), c.im.data(), f0.re.data(), f0.im.data(), {}),
+              Status::ok);
+    ASSERT_EQ(sphaera::sht::synthesis(g, B, 1, c.re.data(), c.im.data(), g0.re.data(), g0.im.data(), {}), Status::ok);
+    EXPECT_TRUE(identical(f0, g0));
+    ASSERT_EQ(sphaera::sht::spin_analysis(g, B, 1, 0, f0.re.data(), f0.im.data(), c0.re.data(), c0.im.data(), {}),
+              Status::ok);
+    ASSERT_EQ(sphaera::sht::analysis(g, B, 1, f0.re.data(), f0.im.data(), d0.re.data(), d0.im.data(), {}), Status::ok);
+    EXPECT_TRUE(identical(c0, d0));
+  }
+}
+
 TEST(SpinTransforms, BadSizesAndInterrupts) {
   const int B = 8;
   Split c = zeros(std::size_t(B) * B), f = zeros(4 * std::size_t(B) * B);
@@ -393,6 +440,9 @@ TEST(SpinTransforms, BadSizesAndInterrupts) {
   EXPECT_EQ(sphaera::sht::spin_synthesis(0, 1, 1, c.re.data(), c.im.data(), f.re.data(), f.im.data(), {}),
             Status::invalid_size);
   EXPECT_EQ(sphaera::sht::spin_analysis(B, 0, 1, f.re.data(), f.im.data(), c.re.data(), c.im.data(), {}),
+            Status::invalid_size);
+  const sphaera::sht::Grid odd_dh{sphaera::sht::Rule::driscoll_healy, 15, 16, 0.0};
+  EXPECT_EQ(sphaera::sht::spin_synthesis(odd_dh, B, 1, 1, c.re.data(), c.im.data(), f.re.data(), f.im.data(), {}),
             Status::invalid_size);
   sphaera::sht::Execution stop;
   stop.interrupt_pending = [](void*) { return true; };
