@@ -239,7 +239,11 @@ void violated(const std::string& what, const substitute::CallOutcome& out) {
 void check_identifier(const char* function, const substitute::CallOutcome& out) {
   if (!out.raised) return;
   if (out.error_id.empty()) {
-    if (out.error.find("out of memory") == std::string::npos) violated("an error without an identifier", out);
+    // The host's own errors (out of memory, a conversion it refuses) have
+    // none; every error the module raises has one.
+    const std::string own = std::string(function) + ": ";
+    if (out.error.compare(0, own.size(), own) == 0 && out.error.find("out of memory") == std::string::npos)
+      violated("an error without an identifier", out);
     return;
   }
   static const char* const faults[] = {"nargin", "nargout", "class",  "size",       "value",

@@ -81,7 +81,8 @@ bool all_finite(const std::vector<double>& values);
 [[noreturn]] void violated(const std::string& what, const substitute::CallOutcome& out);
 
 // A raised error's identifier: sphaera:<function>:<fault> with a fault of the
-// shared list, or none for the host's own errors (its out of memory).
+// shared list, or none for the host's own errors (out of memory, a value it
+// cannot convert).
 void check_identifier(const char* function, const substitute::CallOutcome& out);
 
 // How a call is made: the outputs asked for, the allocation limit (0 for
