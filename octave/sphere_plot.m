@@ -1,4 +1,4 @@
-function h = sphere_plot (varargin)
+function varargout = sphere_plot (varargin)
 % h = sphere_plot (F)
 % h = sphere_plot (F, name, value, ...)
 %
@@ -55,13 +55,14 @@ function h = sphere_plot (varargin)
 % Result:
 %   h      the handle of the surface object (returned when asked for).
 %
-% Geometry.  On the sphere the surface's points are given in the frame of
-% the view: xdata along east at the centre, ydata along north there, zdata
-% towards the viewer, so that (xdata, ydata) is the disk of radius 1 and
-% the point in space is x*e + y*n + z*c, with c the unit centre, e = [0 0 1]
-% x c normalised (along y at a pole) and n = c x e.  The axes are looked
-% at from +z (view (2)).  The graticule and the outline are lines tagged
-% 'graticule' and 'outline', 0.01 above the surface.  On the Mollweide
+% Geometry.  The map is drawn flat (zdata 0) and looked at from +z (view
+% (2)); the axes keep their inner position (the box the map fills).  On the
+% sphere the surface's points are given in the frame of the view: xdata
+% along east at the centre, ydata along north there, so that (xdata, ydata)
+% is the disk of radius 1 and the point in space is x*e + y*n + z*c with
+% z = sqrt (1 - x^2 - y^2), c the unit centre, e = [0 0 1] x c normalised
+% (along y at a pole) and n = c x e.  The graticule and the outline are
+% lines tagged 'graticule' and 'outline', drawn over the map.  On the
 % map, x = (2 sqrt(2)/pi) lon cos(psi) and y = sqrt(2) sin(psi) with
 % 2 psi + sin(2 psi) = pi sin(lat), latitude and longitude taken in the
 % frame whose north is n and whose longitude 0 is c.
@@ -161,14 +162,17 @@ function h = sphere_plot (varargin)
   if ~isempty (opt.title)
     title (ax, opt.title);
   end
+  fit_box (ax);
   if opt.colorbar
     cb = colorbar (ax);
     if ~isempty (opt.label)
       ylabel (cb, opt.label);
     end
+    fit_box (ax);
+    beside (ax, cb);
   end
   if nargout > 0
-    h = hs;
+    varargout{1} = hs;
   end
 end
 
@@ -589,30 +593,29 @@ function lims = value_range (values, symmetric)
 end
 
 % The hemisphere facing the viewer, in the frame of the view (x east, y
-% north, z towards the viewer), looked at from +z: an orthographic view
-% whose disk fills the axes at every centre.
+% north, towards the viewer the depth sqrt (1 - x^2 - y^2)), drawn flat and
+% looked at from +z: an orthographic view whose disk fills the axes at
+% every centre.
 function hs = draw_sphere (ax, map, centre, step)
   [east, north] = frame_axes (centre);
   [alpha, beta] = view_mesh (map.n, pi / 2);
   [X, Y, Z] = frame_points (alpha, beta, centre, east, north);
   hs = surface ('parent', ax, 'xdata', sin (alpha) * cos (beta), ...
-                'ydata', sin (alpha) * sin (beta), 'zdata', cos (alpha) * ones (size (beta)), ...
+                'ydata', sin (alpha) * sin (beta), 'zdata', zeros (numel (alpha), numel (beta)), ...
                 'cdata', map_at (map, X, Y, Z), 'facecolor', 'interp', 'edgecolor', 'none');
   if step > 0
-    t = linspace (0, 2 * pi, 721);
-    draw_lines (ax, {[cos(t); sin(t); zeros(size (t))]}, 'outline');
     frame = [east; north; centre];
     lines = graticule_points (step);
     for k = 1:numel (lines)
       p = frame * lines{k};
       p(:, p(3, :) < 0) = NaN;          % the far side
-      lines{k} = p;
+      lines{k} = p(1:2, :);
     end
     draw_lines (ax, lines, 'graticule');
+    t = linspace (0, 2 * pi, 721);
+    draw_lines (ax, {[cos(t); sin(t)]}, 'outline');
   end
-  set (ax, 'dataaspectratio', [1 1 1], 'xlim', [-1 1], 'ylim', [-1 1], 'zlim', [0 1.02]);
-  view (ax, 2);
-  axis (ax, 'off');
+  finish_axes (ax, [-1 1], [-1 1]);
 end
 
 % The Mollweide map in the frame of the view centre: frame colatitude 0 at
@@ -626,8 +629,6 @@ function hs = draw_mollweide (ax, map, centre, step)
   hs = surface ('parent', ax, 'xdata', U, 'ydata', W, 'zdata', zeros (size (U)), ...
                 'cdata', map_at (map, X, Y, Z), 'facecolor', 'interp', 'edgecolor', 'none');
   if step > 0
-    t = linspace (0, 2 * pi, 721);
-    draw_lines (ax, {[2 * sqrt(2) * cos(t); sqrt(2) * sin(t); zeros(size (t))]}, 'outline');
     lines = graticule_points (step);
     for k = 1:numel (lines)
       p = lines{k};
@@ -638,14 +639,62 @@ function hs = draw_mollweide (ax, map, centre, step)
       jump = [false, abs(diff (b)) > pi];
       b(jump) = NaN;
       [u, w] = mollweide (a, b);
-      lines{k} = [u; w; zeros(size (u))];
+      lines{k} = [u; w];
     end
     draw_lines (ax, lines, 'graticule');
+    t = linspace (0, 2 * pi, 721);
+    draw_lines (ax, {[2 * sqrt(2) * cos(t); sqrt(2) * sin(t)]}, 'outline');
   end
-  set (ax, 'dataaspectratio', [1 1 1], 'xlim', 2 * sqrt (2) * [-1 1], ...
-       'ylim', sqrt (2) * [-1 1]);
+  finish_axes (ax, 2 * sqrt (2) * [-1 1], sqrt (2) * [-1 1]);
+end
+
+% The axes' inner position cut to the map's shape, about its middle, so
+% that the map fills it and the title and the colour bar sit beside the map
+% rather than beside an empty part of the box.
+function fit_box (ax)
+  fig = ancestor (ax, 'figure');
+  units = get (ax, 'units');
+  set (ax, 'units', 'pixels');
+  box = get (ax, 'position');
+  set (ax, 'units', units);
+  if isempty (fig) || any (box(3:4) <= 0)
+    return;
+  end
+  shape = diff (get (ax, 'xlim')) / diff (get (ax, 'ylim'));
+  pos = get (ax, 'position');
+  if box(3) > shape * box(4)
+    w = pos(3) * shape * box(4) / box(3);
+    pos = [pos(1) + (pos(3) - w) / 2, pos(2), w, pos(4)];
+  else
+    h = pos(4) * box(3) / (shape * box(4));
+    pos = [pos(1), pos(2) + (pos(4) - h) / 2, pos(3), h];
+  end
+  set (ax, 'position', pos);
+end
+
+% The colour bar CB moved next to the map's right edge, as high as the map.
+function beside (ax, cb)
+  units = {get(ax, 'units'), get(cb, 'units')};
+  set ([ax, cb], 'units', 'normalized');
+  a = get (ax, 'position');
+  b = get (cb, 'position');
+  set (cb, 'position', [a(1) + a(3) + 0.6 * b(3), a(2), b(3), a(4)]);
+  set (ax, 'units', units{1});
+  set (cb, 'units', units{2});
+end
+
+% The axes fitted to the map, looked at from +z, without ticks or box.  The
+% map fills the axes' inner position (the box a colour bar also keeps):
+% fitted to the outer position, some toolkits leave a third of it blank.
+function finish_axes (ax, xlim, ylim)
+  set (ax, 'dataaspectratio', [1 1 1], 'xlim', xlim, 'ylim', ylim);
   view (ax, 2);
   axis (ax, 'off');
+  if isprop (ax, 'positionconstraint')
+    set (ax, 'positionconstraint', 'innerposition');
+  elseif isprop (ax, 'activepositionproperty')
+    set (ax, 'activepositionproperty', 'position');
+  end
 end
 
 % The Mollweide map's coordinates of the points at frame colatitude A and
@@ -677,11 +726,12 @@ function lines = graticule_points (step)
   end
 end
 
-% Each 3 x n array of LINES drawn as a line 0.01 above the surface, in grey.
+% Each 2 x n array of LINES drawn as a grey line in the plane of the map,
+% after it: every toolkit draws it over the map.
 function draw_lines (ax, lines, tag)
   for k = 1:numel (lines)
     p = lines{k};
-    line ('parent', ax, 'xdata', p(1, :), 'ydata', p(2, :), 'zdata', p(3, :) + 0.01, ...
+    line ('parent', ax, 'xdata', p(1, :), 'ydata', p(2, :), 'zdata', zeros (1, size (p, 2)), ...
           'color', [0.55 0.55 0.55], 'linewidth', 0.5, 'tag', tag);
   end
 end
@@ -735,9 +785,9 @@ end
 %! assert (get (h1, 'parent'), ax1);
 %! assert (get (h2, 'parent'), ax2);
 %! assert (strcmp (get (h1, 'type'), 'surface') && strcmp (get (h2, 'type'), 'surface'));
-%! r2 = get (h1, 'xdata').^2 + get (h1, 'ydata').^2 + get (h1, 'zdata').^2;
-%! assert (r2, ones (size (r2)), 1e-14);
-%! assert (min (get (h1, 'zdata')(:)) >= 0);
+%! r2 = get (h1, 'xdata').^2 + get (h1, 'ydata').^2;
+%! assert (max (r2(:)), 1, 1e-14);
+%! assert (r2(end, :), ones (1, columns (r2)), 1e-14);
 %! assert (max (abs (get (h2, 'xdata')(:))), 2 * sqrt (2), 1e-14);
 %! assert (max (abs (get (h2, 'ydata')(:))), sqrt (2), 1e-14);
 %! % The hat's peak, 2/(a sqrt(2 pi)) at its centre, faces the viewer, and
