@@ -218,7 +218,10 @@ void spin_analysis_order(const SpinJob& job, const double* plus, const double* m
   const std::size_t sums = static_cast<std::size_t>(job.B - job.l0) * job.maps * Q;
   for (std::size_t j = 0; j < 4 * sums; ++j) acc[j] = 0.0;
   // A block (two vectors) at a time.
-  for (int blk = 0; blk < job.blocks; ++blk) spin_analysis_group<2, Q>(job, plus, minus, 2 * blk, acc);
+  // Two blocks (four vectors) at a time, then the odd one out.
+  int blk = 0;
+  for (; blk + 2 <= job.blocks; blk += 2) spin_analysis_group<4, Q>(job, plus, minus, 2 * blk, acc);
+  if (blk < job.blocks) spin_analysis_group<2, Q>(job, plus, minus, 2 * blk, acc);
   for (std::size_t j = 0; j < sums; ++j) {
     const double* s = acc + 4 * j;
     acc[j] = (s[0] + s[1]) + (s[2] + s[3]);

@@ -34,8 +34,8 @@ SpinTables make_spin_tables(int B, int s, const long double* cos_theta, const lo
   t.bits = 1;
   while ((1LL << t.bits) <= 2LL * B) ++t.bits;
   const std::size_t n = padded * static_cast<std::size_t>(t.bits);
-  t.cos_mantissa.assign(n, 0.0L);
-  t.sin_mantissa.assign(n, 0.0L);
+  t.cos_mantissa.assign(n, 0.0);
+  t.sin_mantissa.assign(n, 0.0);
   t.cos_exponent.assign(n, 0);
   t.sin_exponent.assign(n, 0);
   for (std::size_t i = 0; i < pairs; ++i) {
@@ -44,14 +44,14 @@ SpinTables make_spin_tables(int B, int s, const long double* cos_theta, const lo
     const long double c = std::sqrt((1.0L + cos_theta[i]) / 2.0L);
     const long double h[2] = {c, sin_theta[i] / (2.0L * c)};
     for (int which = 0; which < 2; ++which) {
-      std::vector<long double>& mantissa = which == 0 ? t.cos_mantissa : t.sin_mantissa;
+      std::vector<double>& mantissa = which == 0 ? t.cos_mantissa : t.sin_mantissa;
       std::vector<int>& exponent = which == 0 ? t.cos_exponent : t.sin_exponent;
       int e = 0;
       long double m = std::frexp(h[which], &e);
       long long ex = e;
       for (int j = 0; j < t.bits; ++j) {
         const std::size_t at = static_cast<std::size_t>(j) * padded + i;
-        mantissa[at] = m;
+        mantissa[at] = static_cast<double>(m);
         // A zero (a pole's sine) stays zero, with exponent 0.
         exponent[at] = m == 0.0L ? 0 : static_cast<int>(ex);
         m = std::frexp(m * m, &e);
@@ -98,45 +98,46 @@ namespace {
 void start_values(const SpinTables& t, int u, double sign, int p, int q, double* start, int* scale) {
   const std::size_t padded = t.padded;
   constexpr std::uint64_t exponent_field = std::uint64_t{0x7ff} << 52;
-  const long double norm = sign * static_cast<long double>(t.norm_mantissa[static_cast<std::size_t>(u)]);
+  const double norm = sign * t.norm_mantissa[static_cast<std::size_t>(u)];
+  // The powers' binary digits, the same at every pair.
+  int digits[2][64];
+  int count[2] = {0, 0};
+  for (int which = 0; which < 2; ++which) {
+    const int power = which == 0 ? p : q;
+    for (int j = 0; (power >> j) != 0; ++j)
+      if (((power >> j) & 1) != 0) digits[which][count[which]++] = j;
+  }
   for (std::size_t i = 0; i < t.pairs; ++i) {
-    long double m = norm;
+    // A product of at most 2 bits + 1 factors in [1/2, 1), far from the
+    // doubles' underflow, and the sum of their exponents.
+    double m = norm;
     long long exponent = t.norm_exponent[static_cast<std::size_t>(u)];
-    bool zero = false;
     for (int which = 0; which < 2; ++which) {
-      const int power = which == 0 ? p : q;
-      const std::vector<long double>& mantissa = which == 0 ? t.cos_mantissa : t.sin_mantissa;
-      const std::vector<int>& ex = which == 0 ? t.cos_exponent : t.sin_exponent;
-      for (int j = 0; (power >> j) != 0; ++j) {
-        if (((power >> j) & 1) == 0) continue;
-        const std::size_t at = static_cast<std::size_t>(j) * padded + i;
+      const double* mantissa = which == 0 ? t.cos_mantissa.data() : t.sin_mantissa.data();
+      const int* ex = which == 0 ? t.cos_exponent.data() : t.sin_exponent.data();
+      for (int d = 0; d < count[which]; ++d) {
+        const std::size_t at = static_cast<std::size_t>(digits[which][d]) * padded + i;
         m *= mantissa[at];
         exponent += ex[at];
       }
     }
-    zero = m == 0.0L;
-    if (zero) {
+    if (m == 0.0) {
       start[i] = 0.0;
       scale[i] = 0;
       continue;
     }
-    // m is a product of at most 2 bits + 1 mantissas in [1/2, 1): far from
-    // the long doubles' underflow.  Give the double an exponent in
-    // [-scale_bits/2, scale_bits/2) and count the factors 2^-scale_bits.
-    int e = 0;
-    const long double r = std::frexp(m, &e);
-    exponent += e;
-    double d = static_cast<double>(r);  // in [1/2, 1], exponent field exact
+    // Give the double an exponent in [-scale_bits/2, scale_bits/2) and count
+    // the factors 2^-scale_bits.
     std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    const long long total = static_cast<long long>((bits & exponent_field) >> 52) - 1022 + exponent;
-    long long count = 0;
-    if (total < -scale_bits / 2) count = (-scale_bits / 2 - total + scale_bits - 1) / scale_bits;
-    const long long shifted = total + count * scale_bits;
-    bits = (bits & ~exponent_field) | (static_cast<std::uint64_t>(1022 + shifted) << 52);
-    std::memcpy(&d, &bits, sizeof bits);
-    start[i] = d;
-    scale[i] = static_cast<int>(count);
+    std::memcpy(&bits, &m, sizeof bits);
+    const long long total = static_cast<long long>((bits & exponent_field) >> 52) - 1023 + exponent;
+    long long n = 0;
+    if (total < -scale_bits / 2) n = (-scale_bits / 2 - total + scale_bits - 1) / scale_bits;
+    const long long shifted = total + n * scale_bits;
+    bits = (bits & ~exponent_field) | (static_cast<std::uint64_t>(1023 + shifted) << 52);
+    std::memcpy(&m, &bits, sizeof bits);
+    start[i] = m;
+    scale[i] = static_cast<int>(n);
   }
   for (std::size_t i = t.pairs; i < padded; ++i) {
     start[i] = 0.0;

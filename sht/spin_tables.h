@@ -17,7 +17,7 @@ struct SpinTables {
   // as mantissa (in [1/2, 1)) * 2^exponent, rounded from long double:
   // [j * padded + i] for j < bits.
   int bits = 0;
-  std::vector<long double> cos_mantissa, sin_mantissa;
+  std::vector<double> cos_mantissa, sin_mantissa;
   std::vector<int> cos_exponent, sin_exponent;
   // Per order u < B: sqrt((2 l0 + 1) / 2) sqrt(binomial(2 l0, l0 + min(u, |s|)))
   // as mantissa * 2^exponent, l0 = max(u, |s|).
