@@ -78,9 +78,12 @@ struct SpinKernelSet {
 
 SpinKernelSet spin_baseline_kernels();  // SSE2
 SpinKernelSet spin_avx2_kernels();      // AVX2 with FMA
+SpinKernelSet spin_avx512_kernels();    // AVX-512 (F, VL), the AVX2 kernels' bits
 
 // The kernels of this CPU, or the baseline while choose_kernels (kernels.h)
-// forces it.
+// forces it; choose_spin_avx512(false) keeps to AVX2 where AVX-512 runs
+// (the tests compare the two).
 const SpinKernelSet& spin_kernel_set();
+void choose_spin_avx512(bool allowed);
 
 }  // namespace sphaera::sht::detail

@@ -11,6 +11,7 @@ namespace sphaera::sht::detail {
 namespace spin_avx2_set {
 #define SPHAERA_KERNEL_FMA 1
 #include "sht/spin_kernels_impl.h"
+#undef SPHAERA_SPIN_SYNTHESIS_VECTORS
 #undef SPHAERA_KERNEL_FMA
 }  // namespace spin_avx2_set
 

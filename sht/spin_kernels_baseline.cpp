@@ -8,6 +8,7 @@ namespace sphaera::sht::detail {
 
 namespace spin_baseline_set {
 #include "sht/spin_kernels_impl.h"
+#undef SPHAERA_SPIN_SYNTHESIS_VECTORS
 }  // namespace spin_baseline_set
 
 SpinKernelSet spin_baseline_kernels() {

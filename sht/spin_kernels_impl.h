@@ -256,21 +256,37 @@ inline void spin_synthesis_store(const Vec (&s)[Q], double* plus, double* minus,
   }
 }
 
+// Vectors of four pairs a synthesis walk takes at once: one where 16
+// registers hold the Q sums and two recurrences, two where there are 32.
+#ifndef SPHAERA_SPIN_SYNTHESIS_VECTORS
+#define SPHAERA_SPIN_SYNTHESIS_VECTORS 1
+#endif
+constexpr int synthesis_vectors = SPHAERA_SPIN_SYNTHESIS_VECTORS;
+
 template <int Q>
 void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, double* minus) {
   const int K = job.maps;
   const int n = job.B - job.l0;
-  // A vector of four pairs at a time: Q sums and two recurrences fit the
-  // registers.
-  for (int v = 0; v < 2 * job.blocks; ++v) {
-    if (K == 1) {
-      Vec s[Q] = {};
-      spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
-        spin_synthesis_degree<Q>(yn[0], ys[0], coef + static_cast<std::size_t>(i) * Q, s);
+  constexpr int NV = synthesis_vectors;
+  if (K == 1) {
+    // Each lane's sums take the same values in the same order whatever NV.
+    for (int v = 0; v < 2 * job.blocks; v += NV) {
+      Vec s[NV][Q] = {};
+      spin_walk<NV>(job, v, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
+        const double* c = coef + static_cast<std::size_t>(i) * Q;
+        for (int q = 0; q < Q; ++q) {
+          const bool uses_n = q < 2 || q >= 6;
+          const Vec cq = broadcast(c[q]);
+          for (int w = 0; w < NV; ++w) s[w][q] = fmadd(uses_n ? yn[w] : ys[w], cq, s[w][q]);
+        }
       });
-      spin_synthesis_store<Q>(s, plus, minus, v);
-      continue;
+      for (int w = 0; w < NV; ++w) spin_synthesis_store<Q>(s[w], plus, minus, v + w);
     }
+    return;
+  }
+  // A batch: a vector of four pairs at a time, its values once, then every
+  // map from them.
+  for (int v = 0; v < 2 * job.blocks; ++v) {
     double* values = job.scratch;
     const int lowest = spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
       store(values + static_cast<std::size_t>(i) * 8, yn[0]);

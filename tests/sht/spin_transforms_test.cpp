@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 #include "sht/kernels.h"
 #include "sht/sht.h"
 #include "sht/spin.h"
+#include "sht/spin_kernels.h"
 #include "tests/sht/engine_support.h"
 
 namespace {
@@ -318,6 +320,22 @@ TEST(SpinTransforms, ThreadsAndBatchesGiveTheSameBits) {
     const Split a = spin_analyse(B, s, f);
     EXPECT_TRUE(std::equal(a.re.begin(), a.re.end(), a1.re.begin() + k * nc)) << "coefficients " << k;
   }
+}
+
+// Where the CPU runs AVX-512, its kernels give the AVX2 kernels' bits.
+TEST(SpinTransforms, KernelSetsWithFusedMultiplyAddsAgree) {
+  const int B = 40, s = 3;
+  const Split c = random_spin_coefficients(B, s, 77);
+  const Split f = spin_synthesise(B, s, c);
+  const Split a = spin_analyse(B, s, f);
+  sphaera::sht::detail::choose_spin_avx512(false);
+  const std::string name = sphaera::sht::detail::spin_kernel_set().name;
+  const Split f2 = spin_synthesise(B, s, c);
+  const Split a2 = spin_analyse(B, s, f);
+  sphaera::sht::detail::choose_spin_avx512(true);
+  if (name == "baseline") GTEST_SKIP() << "no fused multiply-add on this CPU";
+  EXPECT_TRUE(identical(f, f2));
+  EXPECT_TRUE(identical(a, a2));
 }
 
 // Other rings: Gauss-Legendre nodes (by Newton's method on P_n in long
