@@ -136,10 +136,10 @@
 %!   {ones(4, 4, 2, 2)},          [shape 'a 4 x 4 x 2 x 2 double'], 'size';
 %!   {ones(3)},                   [shape 'a 3 x 3 double'], 'size';
 %!   {ones(4), 'threads'},        'option ''threads'' (argument 2) needs a value after it', 'option';
-%!   {ones(4), 'thread', 2},      'unknown option ''thread'' (argument 2); the options are ''threads''', 'option';
-%!   {ones(4), 'real', true},     'unknown option ''real'' (argument 2); the options are ''threads''', 'option';
-%!   {ones(4), ['threads' char(0)], 2}, 'unknown option ''threads...'' (argument 2); the options are ''threads''', 'option';
-%!   {ones(4), 4, 2},             'argument 2 must be an option name (''threads''); it is a 1 x 1 double', 'option';
+%!   {ones(4), 'thread', 2},      'unknown option ''thread'' (argument 2); the options are ''threads'' and ''spin''', 'option';
+%!   {ones(4), 'real', true},     'unknown option ''real'' (argument 2); the options are ''threads'' and ''spin''', 'option';
+%!   {ones(4), ['threads' char(0)], 2}, 'unknown option ''threads...'' (argument 2); the options are ''threads'' and ''spin''', 'option';
+%!   {ones(4), 4, 2},             'argument 2 must be an option name (''threads'' or ''spin''); it is a 1 x 1 double', 'option';
 %!   {ones(4), 'threads', 1, 'THREADS', 2}, 'option ''threads'' is given twice (arguments 2 and 4)', 'option';
 %!   {ones(4), 'threads', 0},     'option ''threads'' must be a positive integer at most 1024; it is 0', 'range';
 %!   {ones(4), 'threads', 2.5},   'option ''threads'' must be a positive integer at most 1024; it is 2.5', 'value';

@@ -118,8 +118,8 @@ std::vector<Refused> refused_calls() {
   for (const auto& [m, name, arg] : {std::tuple{a, "ylm_analysis", "F"}, std::tuple{s, "ylm_synthesis", "C"}}) {
     const std::string f = std::string(name) + ": ";
     const std::string shape = std::string(arg) + (m == a ? F_shape : C_shape);
-    const std::string options = m == a ? "'threads'" : "'threads' and 'real'";
-    const std::string either = m == a ? "'threads'" : "'threads' or 'real'";
+    const std::string options = m == a ? "'threads' and 'spin'" : "'threads', 'real' and 'spin'";
+    const std::string either = m == a ? "'threads' or 'spin'" : "'threads', 'real' or 'spin'";
     r.push_back({"no argument", m, {},
                  f + (m == a ? "F is missing (argument 1); usage: C = ylm_analysis (F, 'threads', T)"
                              : "C is missing (argument 1); usage: F = ylm_synthesis (C, 'real', R, 'threads', T)"),
@@ -165,7 +165,7 @@ std::vector<Refused> refused_calls() {
   r.push_back({"odd side", a, one(substitute::make_double(3, 3)),
                "ylm_analysis: F" + F_shape + "a 3 x 3 double", "size"});
   r.push_back({"real for analysis", a, with(substitute::make_double(4, 4), pair("real", substitute::make_scalar(1))),
-               "ylm_analysis: unknown option 'real' (argument 2); the options are 'threads'", "option"});
+               "ylm_analysis: unknown option 'real' (argument 2); the options are 'threads' and 'spin'", "option"});
   r.push_back({"real not a scalar", s, with(substitute::make_double(4, 4), pair("real", substitute::make_double(1, 2))),
                "ylm_synthesis: option 'real' must be true or false (a logical or real scalar); it is a 1 x 2 double",
                "size"});
