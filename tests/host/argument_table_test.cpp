@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/reliability/leak_check.h"
 #include "tests/support/module_loader.h"
 
 namespace {
@@ -196,6 +197,10 @@ TEST(ArgumentTable, EveryFunctionSaysEachFaultWithItsIdentifier) {
       EXPECT_EQ(substitute::live_arrays(), arrays);
       EXPECT_EQ(substitute::live_host_blocks(), 0u);
     }
+    // What the module keeps between calls goes with its exit handler, and
+    // nothing else of any call stays.
+    module.clear();
+    EXPECT_TRUE(sphaera::testing::nothing_leaked()) << f.name;
   }
 }
 
