@@ -256,7 +256,8 @@ template <int Q>
 void spin_analysis_order(const SpinJob& job, const double* plus, const double* minus, double* acc) {
   const std::size_t sums = static_cast<std::size_t>(job.B - job.l0) * job.maps * Q;
   for (std::size_t j = 0; j < 4 * sums; ++j) acc[j] = 0.0;
-  // Two blocks (four vectors) at a time, then the odd one out.
+  // Two blocks (four vectors) at a time, then the odd one out: the same
+  // order of sums for every kernel set with fused multiply-adds.
   int blk = 0;
   for (; blk + 2 <= job.blocks; blk += 2) spin_analysis_group<4, Q>(job, plus, minus, 2 * blk, acc);
   if (blk < job.blocks) spin_analysis_group<2, Q>(job, plus, minus, 2 * blk, acc);
@@ -306,6 +307,16 @@ void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, 
   const int K = job.maps;
   const int n = job.B - job.l0;
   constexpr int NV = synthesis_vectors;
+  if (K == 1 && NV == 1) {
+    for (int v = 0; v < 2 * job.blocks; ++v) {
+      Vec s[Q] = {};
+      spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
+        spin_synthesis_degree<Q>(yn[0], ys[0], coef + static_cast<std::size_t>(i) * Q, s);
+      });
+      spin_synthesis_store<Q>(s, plus, minus, v);
+    }
+    return;
+  }
   if (K == 1) {
     // Each lane's sums take the same values in the same order whatever NV.
     for (int v = 0; v < 2 * job.blocks; v += NV) {
