@@ -47,7 +47,7 @@
 % 1e-14 relative.  W sees the wavelet only through its degrees below B:
 % when the wavelet has more than 1e-10 of its L2 norm at degrees B and above
 % (a scale too small for B, see wav_coefficients), wav_cwt warns with the
-% identifier 'wav_cwt:inexact' and names the bandwidth that would hold the
+% identifier 'sphaera:wav_cwt:inexact' and names the bandwidth that would hold the
 % wavelet; W is then the transform with the wavelet's band-limited part.
 %
 % Algorithm: the map is analysed once.  An axisymmetric wavelet is a
@@ -62,9 +62,10 @@
 %
 % Errors: a wrong argument count; F not a nonempty square full double
 % matrix of even side; B beyond 2048; an unknown wavelet name; scales not
-% positive and finite; an unknown option; Ng or T not a positive integer;
-% 'params' not a cell of the module's count of real finite scalars; a
-% result beyond memory.
+% positive and finite; an unknown or repeated option; Ng or T not a positive
+% integer; 'params' not a cell of the module's count of real finite scalars;
+% a result beyond memory.  Each has an identifier sphaera:wav_cwt:<fault>
+% (see ylm_analysis for the faults).
 %
 % Example: a Mexican hat transform at three scales and a directional one.
 %   B = 32;
@@ -77,7 +78,7 @@
 % See also: wav_coefficients, ylm_rotate, ylmforward, wav_hat.
 
 %!shared B, F
-%! warning ('off', 'wav_cwt:inexact');
+%! warning ('off', 'sphaera:wav_cwt:inexact');
 %! B = 8;
 %! randn ('seed', 1);
 %! F = real (ylminverse (randn (B)));
@@ -94,8 +95,8 @@
 %! W = wav_cwt (F, 'modgauss', 0.5, 'orientations', 3, 'params', {2});
 %! assert (iscomplex (W));
 %! assert (size (W), [2*B, 2*B, 3]);
-%!error <unknown wavelet 'mexhat'> wav_cwt (F, 'mexhat', 1)
-%!error <the scales a must be positive> wav_cwt (F, 'hat', [1 0])
-%!error <'orientations' must be a positive integer> wav_cwt (F, 'hat', 1, 'orientations', 2.5)
-%!error <'params' of wav_gaussdiff must be a cell of 2> wav_cwt (F, 'gaussdiff', 1, 'params', {1})
-%!error <F must be a 2B x 2B map> wav_cwt (ones (3), 'hat', 1)
+%!error <name must be one of 'hat', .*; it is 'mexhat'> wav_cwt (F, 'mexhat', 1)
+%!error <the scales a must be a nonempty real vector of finite values above 0; element 2 is 0> wav_cwt (F, 'hat', [1 0])
+%!error <option 'orientations' must be a positive integer at most 1000000; it is 2.5> wav_cwt (F, 'hat', 1, 'orientations', 2.5)
+%!error <option 'params' must be a cell of 2 finite real scalars for wav_gaussdiff> wav_cwt (F, 'gaussdiff', 1, 'params', {1})
+%!error <F must be a 2B x 2B double matrix .*; it is a 3 x 3 double> wav_cwt (ones (3), 'hat', 1)

@@ -12,6 +12,7 @@
 #include "sht/sht.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -24,15 +25,15 @@ SPHAERA_MEX_ENTRY {
   // Registered anew on every call: a host forgets it when it unloads us.
   mexAtExit(sht::release_cache_at_exit);
 
-  if (nrhs < 1)
-    host::raise_error(function, std::string(function) + ": needs the maps F; usage: C = ylm_analysis (F, 'threads', T)");
-  if (nlhs > 1) host::raise_error(function, std::string(function) + ": gives one result, the coefficients C");
-
+  static const char* const inputs[] = {"F", nullptr};
+  static const char* const outputs[] = {"C", nullptr};
+  const host::Signature signature{"C = ylm_analysis (F, 'threads', T)", inputs, outputs};
   host::SquareStack F;
-  std::string problem = host::read_square_stack(function, "F", "2B", true, prhs[0], &F);
-  host::Option options[] = {host::threads_option(parallel::available_cpus())};
-  if (problem.empty()) problem = host::read_options(function, prhs + 1, nrhs - 1, 2, options);
-  if (!problem.empty()) host::raise_error(function, std::move(problem));
+  host::Argument options[] = {host::threads_option(parallel::available_cpus())};
+  host::Problem problem = host::check_call(function, signature, nlhs, nrhs);
+  if (!problem) problem = host::read_square_stack(function, "F", "2B", true, prhs[0], &F);
+  if (!problem) problem = host::read_options(function, prhs + 1, nrhs - 1, 2, options);
+  if (problem) host::raise(function, std::move(problem));
 
   const std::size_t B = F.side / 2;
   const mwSize dims[3] = {static_cast<mwSize>(B), static_cast<mwSize>(B), static_cast<mwSize>(F.count)};

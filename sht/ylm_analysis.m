@@ -52,12 +52,17 @@
 %   F missing, or more than one output asked for;
 %   F not of class double, sparse, empty, not square 2B x 2B (x K), of an
 %     odd side, or of more than three dimensions;
-%   an option name that is not text or not known, an option without a
-%     value, a 'threads' value that is not a positive integer scalar;
+%   an option name that is not text or not known, an option given twice
+%     or without a value, a 'threads' value that is not a positive integer scalar;
 %   memory running out, Octave staying usable: 'ylm_analysis: out of
 %     memory: the working buffers of bandwidth B cannot be had', or,
 %     when the result itself cannot be had, the host's own message
 %     (in Octave 'ylm_analysis: failed to allocate N bytes of memory').
+% Each message says what was passed (its class and size, or its value),
+% and each error has an identifier sphaera:ylm_analysis:<fault>, the fault
+% one of nargin, nargout, class, size, value, range, option (unknown,
+% repeated, without a value or not named by text), memory, interrupted;
+% every function of the toolbox uses the same list.
 %
 % Example: the coefficient of Y_2^1 in a map made of it.
 %   B = 8;
@@ -95,6 +100,7 @@
 %! assert (size (C), [6 6 3]);
 %! assert (isequal (C(:, :, 2), ylm_analysis (F(:, :, 2), 'threads', 1)));
 
-%!error <ylm_analysis: F must have an even side 2B> ylm_analysis (ones (3))
+%!error <ylm_analysis: F must be a 2B x 2B double matrix .*; it is a 3 x 3 double> ylm_analysis (ones (3))
 %!error <ylm_analysis: unknown option 'thread'> ylm_analysis (ones (4), 'thread', 2)
-%!error <ylm_analysis: option 'threads' must be a positive integer> ylm_analysis (ones (4), 'threads', 0)
+%!error <ylm_analysis: option 'threads' is given twice .arguments 2 and 4.> ylm_analysis (ones (4), 'threads', 1, 'Threads', 2)
+%!error <ylm_analysis: option 'threads' must be a positive integer at most 1024; it is 0> ylm_analysis (ones (4), 'threads', 0)

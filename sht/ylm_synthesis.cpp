@@ -12,6 +12,7 @@
 #include "sht/sht.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -24,16 +25,15 @@ SPHAERA_MEX_ENTRY {
   // Registered anew on every call: a host forgets it when it unloads us.
   mexAtExit(sht::release_cache_at_exit);
 
-  if (nrhs < 1)
-    host::raise_error(function, std::string(function) +
-                                          ": needs the coefficients C; usage: F = ylm_synthesis (C, 'real', R, 'threads', T)");
-  if (nlhs > 1) host::raise_error(function, std::string(function) + ": gives one result, the samples F");
-
+  static const char* const inputs[] = {"C", nullptr};
+  static const char* const outputs[] = {"F", nullptr};
+  const host::Signature signature{"F = ylm_synthesis (C, 'real', R, 'threads', T)", inputs, outputs};
   host::SquareStack C;
-  std::string problem = host::read_square_stack(function, "C", "B", false, prhs[0], &C);
-  host::Option options[] = {host::threads_option(parallel::available_cpus()), {"real", host::OptionKind::flag}};
-  if (problem.empty()) problem = host::read_options(function, prhs + 1, nrhs - 1, 2, options);
-  if (!problem.empty()) host::raise_error(function, std::move(problem));
+  host::Argument options[] = {host::threads_option(parallel::available_cpus()), host::flag_argument("real")};
+  host::Problem problem = host::check_call(function, signature, nlhs, nrhs);
+  if (!problem) problem = host::read_square_stack(function, "C", "B", false, prhs[0], &C);
+  if (!problem) problem = host::read_options(function, prhs + 1, nrhs - 1, 2, options);
+  if (problem) host::raise(function, std::move(problem));
   const bool real_map = options[1].flag;
 
   const std::size_t B = C.side;

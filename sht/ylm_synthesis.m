@@ -49,13 +49,15 @@
 %   C missing, or more than one output asked for;
 %   C not of class double, sparse, empty, not square B x B (x K), or of
 %     more than three dimensions;
-%   an option name that is not text or not known, an option without a
-%     value, a 'threads' value that is not a positive integer scalar, a
+%   an option name that is not text or not known, an option given twice
+%     or without a value, a 'threads' value that is not a positive integer scalar, a
 %     'real' value that is not a logical or numeric scalar;
 %   memory running out, Octave staying usable: 'ylm_synthesis: out of
 %     memory: the working buffers of bandwidth B cannot be had', or,
 %     when the result itself cannot be had, the host's own message
 %     (in Octave 'ylm_synthesis: failed to allocate N bytes of memory').
+% Each message says what was passed, and each error has an identifier
+% sphaera:ylm_synthesis:<fault> (the faults as for ylm_analysis).
 %
 % Example: the real map of 0.5 Y_0^0 + Y_2^1 + its conjugate partner.
 %   B = 8;
@@ -98,6 +100,6 @@
 %! assert (size (F), [8 8 3]);
 %! assert (isequal (F(:, :, 3), ylm_synthesis (C(:, :, 3), 'threads', 1)));
 
-%!error <ylm_synthesis: C must be a B x B matrix> ylm_synthesis (ones (3, 4))
-%!error <ylm_synthesis: option 'real' must be true or false> ylm_synthesis (ones (4), 'real', 'yes')
-%!error <ylm_synthesis: option 'threads' needs a value> ylm_synthesis (ones (4), 'threads')
+%!error <ylm_synthesis: C must be a B x B double matrix .*; it is a 3 x 4 double> ylm_synthesis (ones (3, 4))
+%!error <ylm_synthesis: option 'real' must be true or false .*; it is a 1 x 3 char> ylm_synthesis (ones (4), 'real', 'yes')
+%!error <ylm_synthesis: option 'threads' .argument 2. needs a value after it> ylm_synthesis (ones (4), 'threads')

@@ -55,7 +55,9 @@
 % Errors (each names ylm_rotate): a wrong argument count; C not a nonempty
 % square full double matrix (sparse, single, integer, logical, char, cell
 % or more than two dimensions); B beyond 2048; an angle that is not a real
-% finite scalar; an unknown option; T not a positive integer.
+% finite scalar; an unknown or repeated option; T not a positive integer.
+% Each has an identifier sphaera:ylm_rotate:<fault> (see ylm_analysis for
+% the faults).
 %
 % Example: the Mexican hat at the north pole, moved to (theta0, phi0).
 %   B = 32;
@@ -89,8 +91,8 @@
 %! for d = 0:B-1
 %!   assert (sum (abs (G(l == d)).^2), sum (abs (C(l == d)).^2), 1e-12 * sum (abs (C(l == d)).^2));
 %! end
-%!error <ylm_rotate: C must be> ylm_rotate (ones (3, 4), 0, 0, 0)
-%!error <ylm_rotate: beta must be a real finite scalar> ylm_rotate (ones (3), 0, NaN, 0)
-%!error <ylm_rotate: unknown option> ylm_rotate (ones (3), 0, 0, 0, 'thread', 2)
-%!error <ylm_rotate: 'threads' must be a positive integer> ylm_rotate (ones (3), 0, 0, 0, 'threads', 0)
-%!error <beyond the largest bandwidth> ylm_rotate (zeros (2049), 0, 0, 0)
+%!error <ylm_rotate: C must be a B x B double matrix .*; it is a 3 x 4 double> ylm_rotate (ones (3, 4), 0, 0, 0)
+%!error <ylm_rotate: beta must be a finite real scalar; it is NaN> ylm_rotate (ones (3), 0, NaN, 0)
+%!error <ylm_rotate: unknown option 'thread' .argument 5.; the options are 'threads'> ylm_rotate (ones (3), 0, 0, 0, 'thread', 2)
+%!error <ylm_rotate: option 'threads' must be a positive integer at most 1024; it is 0> ylm_rotate (ones (3), 0, 0, 0, 'threads', 0)
+%!error <B at most 2048; it is a 2049 x 2049 double> ylm_rotate (zeros (2049), 0, 0, 0)

@@ -59,64 +59,67 @@ struct BadCall {
   const char* what;
   std::vector<Array> (*make)();
   const char* message;  // the start of the expected message
+  const char* fault;    // its identifier's last part, sphaera:ylm_rotate:<fault>
 };
 
 std::vector<Array> good() { return arguments(substitute::make_double(4, 4), 0.1, 0.2, 0.3); }
 
 const std::vector<BadCall>& bad_calls() {
   static const std::vector<BadCall> table = {
-      {"no arguments", [] { return std::vector<Array>{}; }, "expected G = ylm_rotate"},
+      {"no arguments", [] { return std::vector<Array>{}; },
+       "C is missing (argument 1); usage: G = ylm_rotate (C, alpha, beta, gamma, 'threads', T)", "nargin"},
       {"three arguments",
        [] {
          auto a = good();
          a.pop_back();
          return a;
        },
-       "expected G = ylm_rotate"},
+       "gamma is missing (argument 4); usage: G = ylm_rotate (C, alpha, beta, gamma, 'threads', T)", "nargin"},
       {"an option without value",
        [] {
          auto a = good();
          a.push_back(substitute::make_text("threads"));
          return a;
        },
-       "expected G = ylm_rotate"},
-      {"not square", [] { return arguments(substitute::make_double(3, 4), 0, 0, 0); }, "C must be"},
-      {"empty", [] { return arguments(substitute::make_empty(), 0, 0, 0); }, "C must be"},
-      {"sparse", [] { return arguments(substitute::make_sparse(4, 4, 2, false), 0, 0, 0); }, "C must be"},
+       "option 'threads' (argument 5) needs a value after it", "option"},
+      {"not square", [] { return arguments(substitute::make_double(3, 4), 0, 0, 0); }, "C must be a B x B double matrix (real or complex), B at most 2048; it is a 3 x 4 double", "size"},
+      {"empty", [] { return arguments(substitute::make_empty(), 0, 0, 0); }, "C must be a B x B double matrix (real or complex), B at most 2048; it is a 0 x 0 double", "size"},
+      {"sparse", [] { return arguments(substitute::make_sparse(4, 4, 2, false), 0, 0, 0); },
+       "C must be a B x B double matrix (real or complex), B at most 2048; it is a 4 x 4 sparse double", "class"},
       {"single",
        [] { return arguments(substitute::make_numeric(mxSINGLE_CLASS, {4, 4}, false), 0, 0, 0); },
-       "C must be"},
+       "C must be a B x B double matrix (real or complex), B at most 2048; it is a 4 x 4 single", "class"},
       {"three dimensions",
        [] { return arguments(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 2}, false), 0, 0, 0); },
-       "C must be"},
-      {"cell", [] { return arguments(substitute::make_cell(2, 2), 0, 0, 0); }, "C must be"},
+       "C must be a B x B double matrix (real or complex), B at most 2048; it is a 4 x 4 x 2 double", "size"},
+      {"cell", [] { return arguments(substitute::make_cell(2, 2), 0, 0, 0); }, "C must be a B x B double matrix (real or complex), B at most 2048; it is a 2 x 2 cell", "class"},
       {"beyond the stable range", [] { return arguments(substitute::make_double(2049, 2049), 0, 0, 0); },
-       "B = 2049 is beyond the largest bandwidth rotated accurately, 2048"},
+       "C must be a B x B double matrix (real or complex), B at most 2048; it is a 2049 x 2049 double", "range"},
       {"NaN angle", [] { return arguments(substitute::make_double(4, 4), 0, NAN, 0); },
-       "beta must be a real finite scalar"},
+       "beta must be a finite real scalar; it is NaN", "value"},
       {"infinite angle", [] { return arguments(substitute::make_double(4, 4), INFINITY, 0, 0); },
-       "alpha must be a real finite scalar"},
+       "alpha must be a finite real scalar; it is Inf", "value"},
       {"vector angle",
        [] {
          auto a = good();
          a[3] = substitute::make_double(1, 2);
          return a;
        },
-       "gamma must be a real finite scalar"},
+       "gamma must be a finite real scalar; it is a 1 x 2 double", "size"},
       {"complex angle",
        [] {
          auto a = good();
          a[1] = substitute::make_numeric(mxDOUBLE_CLASS, {1, 1}, true);
          return a;
        },
-       "alpha must be a real finite scalar"},
+       "alpha must be a finite real scalar; it is a 1 x 1 complex double", "class"},
       {"text angle",
        [] {
          auto a = good();
          a[2] = substitute::make_text("x");
          return a;
        },
-       "beta must be a real finite scalar"},
+       "beta must be a finite real scalar; it is a 1 x 1 char", "class"},
       {"unknown option",
        [] {
          auto a = good();
@@ -124,7 +127,7 @@ const std::vector<BadCall>& bad_calls() {
          a.push_back(substitute::make_scalar(2));
          return a;
        },
-       "unknown option 'thread'"},
+       "unknown option 'thread' (argument 5); the options are 'threads'", "option"},
       {"option name not text",
        [] {
          auto a = good();
@@ -132,7 +135,7 @@ const std::vector<BadCall>& bad_calls() {
          a.push_back(substitute::make_scalar(2));
          return a;
        },
-       "an option name must be a character string"},
+       "argument 5 must be an option name ('threads'); it is a 1 x 1 double", "option"},
       {"zero threads",
        [] {
          auto a = good();
@@ -140,7 +143,7 @@ const std::vector<BadCall>& bad_calls() {
          a.push_back(substitute::make_scalar(0));
          return a;
        },
-       "'threads' must be a positive integer"},
+       "option 'threads' must be a positive integer at most 1024; it is 0", "range"},
       {"fractional threads",
        [] {
          auto a = good();
@@ -148,7 +151,7 @@ const std::vector<BadCall>& bad_calls() {
          a.push_back(substitute::make_scalar(1.5));
          return a;
        },
-       "'threads' must be a positive integer"},
+       "option 'threads' must be a positive integer at most 1024; it is 1.5", "value"},
       {"NaN threads",
        [] {
          auto a = good();
@@ -156,7 +159,7 @@ const std::vector<BadCall>& bad_calls() {
          a.push_back(substitute::make_scalar(NAN));
          return a;
        },
-       "'threads' must be a positive integer"},
+       "option 'threads' must be a positive integer at most 1024; it is NaN", "value"},
   };
   return table;
 }
@@ -169,6 +172,7 @@ TEST(YlmRotateModule, BadArgumentsAreRefusedWithTheirMessage) {
     auto out = module.call(views(args));
     EXPECT_TRUE(out.raised) << c.what;
     EXPECT_EQ(out.error.rfind(std::string("ylm_rotate: ") + c.message, 0), 0u) << c.what << ": " << out.error;
+    EXPECT_EQ(out.error_id, std::string("sphaera:ylm_rotate:") + c.fault) << c.what;
     EXPECT_EQ(out.outputs.at(0), nullptr) << c.what;
     EXPECT_EQ(substitute::live_arrays(), arrays_before) << c.what;
     EXPECT_EQ(substitute::live_host_blocks(), 0u) << c.what;
