@@ -1,5 +1,6 @@
 % F = ylm_synthesis (C)
 % F = ylm_synthesis (C, 'grid', rule, 'size', [nlat nlon], 'phi0', p, 'real', R, 'threads', T)
+% F = ylm_synthesis (C, 'spin', S, ...)
 %
 % Samples of the function whose spherical harmonic coefficients are C: by
 % default on the equiangular 2B x 2B grid, the same samples as ylminverse,
@@ -37,6 +38,12 @@
 %       scalar (at most 1024); the default is the number of CPUs this
 %       Octave may run on.  The result is the same, bit for bit, for
 %       every T.  Option names may be written in any case.
+%   'spin', S   the spin weight, an integer with |S| < B: the samples of
+%       the spin-S field sum over l >= |S| of c(l,m) sY_lm, complex (the
+%       cells of degrees l < |S| are ignored).  The harmonics and their
+%       conventions are those of ylm_analysis (see "Spin-weighted maps"
+%       there).  The default 0 is the synthesis above, bit for bit; a
+%       nonzero S does not combine with 'real', true.
 %
 % Result
 %   F   the nlat x nlon complex matrix of samples
@@ -55,6 +62,13 @@
 % largest exact bandwidth (ylm_analysis) is at least B, with the same
 % 'grid' and 'phi0'.  Coefficients are
 % not inspected: NaN and Inf propagate into the samples they reach.
+%
+% Gradients.  For the coefficients c(l,m) of a scalar f, the spin-1
+% synthesis of sqrt(l(l+1)) c(l,m) is edth f = -(df/dtheta + (i/sin(theta)) df/dphi):
+%   [R, K] = ndgrid (1:B);  [l, m] = ylm_degree_order (R, K, B);
+%   G = ylm_synthesis (sqrt (l.*(l+1)) .* C, 'spin', 1);
+% so that for a real f the gradient's components along theta and phi
+% (south and east) are -real (G) and -imag (G).
 %
 % Memory.  Besides C and F, a call on the 2B x 2B grid works in about
 % 80*B^2 bytes for each complex map and 30 to 50*B^2 bytes for each real
@@ -81,6 +95,8 @@
 %     grid needs at least 2 rows; option 'size' gives 1", "ylm_synthesis:
 %     a 'driscoll_healy' grid needs an even number of rows; option 'size'
 %     gives 7";
+%   a 'spin' value that is not an integer from -(B-1) to B-1, 'real', true
+%     with a nonzero 'spin';
 %   memory running out, Octave staying usable: 'ylm_synthesis: out of
 %     memory: the working buffers of bandwidth B cannot be had', or,
 %     when the result itself cannot be had, the host's own message
@@ -200,6 +216,34 @@
 %! F = ylm_synthesis (C, 'grid', 'driscoll_healy', 'size', [12 13]);
 %! assert (F(1, :), F(1, 1) * ones (1, 13));
 
+%!test
+%! % The gradient of a scalar map: the spin-1 synthesis of sqrt(l(l+1)) c(l,m)
+%! % against central differences of the function itself.
+%! B = 16;
+%! [theta, phi] = ylm_grid (B);
+%! f = @(t, p) cos (t) + sin (t).^2 .* cos (t) .* exp (2i*p) + 0.3 * sin (t) .* cos (p);
+%! C = ylm_analysis (f (theta, phi));
+%! [R, K] = ndgrid (1:B);
+%! [l, m] = ylm_degree_order (R, K, B);
+%! G = ylm_synthesis (sqrt (l.*(l+1)) .* C, 'spin', 1);
+%! h = 1e-5;
+%! dt = (f (theta + h, phi) - f (theta - h, phi)) / (2*h);
+%! dp = (f (theta, phi + h) - f (theta, phi - h)) / (2*h);
+%! assert (G, -(dt + 1i * dp ./ sin (theta)), 1e-9);
+%! assert (isequal (ylm_synthesis (C, 'spin', 0), ylm_synthesis (C)));
+
+%!test
+%! % A spin-S field on a Gauss grid and back, phi0 ~= 0.
+%! B = 10;
+%! [R, K] = ndgrid (1:B);
+%! [l, m] = ylm_degree_order (R, K, B);
+%! D = complex (rand (B) - 0.5, rand (B) - 0.5) .* (l >= 2);
+%! F = ylm_synthesis (D, 'spin', 2, 'grid', 'gauss', 'size', [10 21], 'phi0', 0.4);
+%! assert (size (F), [10 21]);
+%! assert (ylm_analysis (F, 'spin', 2, 'grid', 'gauss', 'phi0', 0.4), D, 1e-13);
+
+%!error <ylm_synthesis: option 'real' does not combine with a nonzero 'spin'> ylm_synthesis (ones (4), 'real', true, 'spin', 1)
+%!error <ylm_synthesis: option 'spin' must be an integer from -3 to 3; it is -4> ylm_synthesis (ones (4), 'spin', -4)
 %!error <ylm_synthesis: C must be a B x B double matrix .*; it is a 3 x 4 double> ylm_synthesis (ones (3, 4))
 %!error <ylm_synthesis: option 'real' must be true or false .*; it is a 1 x 3 char> ylm_synthesis (ones (4), 'real', 'yes')
 %!error <ylm_synthesis: option 'threads' .argument 2. needs a value after it> ylm_synthesis (ones (4), 'threads')

@@ -25,12 +25,13 @@ struct Request {
   std::size_t B = 0;
   wigner::EulerAngles angles;
   wigner::Execution exec;
+  bool real = false;  // C holds a real function's coefficients
 };
 
 host::Problem read_request(int nlhs, int nrhs, const mxArray* prhs[], Request* r) {
   static const char* const inputs[] = {"C", "alpha", "beta", "gamma", nullptr};
   static const char* const outputs[] = {"G", nullptr};
-  const host::Signature signature{"G = ylm_rotate (C, alpha, beta, gamma, 'threads', T)", inputs, outputs};
+  const host::Signature signature{"G = ylm_rotate (C, alpha, beta, gamma, 'real', R, 'threads', T)", inputs, outputs};
   if (host::Problem p = host::check_call(function, signature, nlhs, nrhs)) return p;
   host::SquareStack C;
   if (host::Problem p = host::read_square_stack(function, "C", "B", false, prhs[0], &C, false, wigner::max_bandwidth))
@@ -42,9 +43,10 @@ host::Problem read_request(int nlhs, int nrhs, const mxArray* prhs[], Request* r
   r->angles.alpha = angles[0].real;
   r->angles.beta = angles[1].real;
   r->angles.gamma = angles[2].real;
-  host::Argument options[] = {host::threads_option(parallel::available_cpus())};
+  host::Argument options[] = {host::threads_option(parallel::available_cpus()), host::flag_argument("real")};
   if (host::Problem p = host::read_options(function, prhs + 4, nrhs - 4, 5, options)) return p;
   r->exec.nthreads = static_cast<unsigned>(options[0].count);
+  r->real = options[1].flag;
   return {};
 }
 
@@ -58,8 +60,8 @@ SPHAERA_MEX_ENTRY {
   const mxArray* C = prhs[0];
   mxArray* G = mxCreateDoubleMatrix(r.B, r.B, mxCOMPLEX);
   plhs[0] = G;
-  const wigner::Status status =
-      wigner::rotate(r.B, mxGetPr(C), mxGetPi(C), mxGetPr(G), mxGetPi(G), r.angles, r.exec);
+  const auto rotate = r.real ? wigner::rotate_real : wigner::rotate;
+  const wigner::Status status = rotate(r.B, mxGetPr(C), mxGetPi(C), mxGetPr(G), mxGetPi(G), r.angles, r.exec);
   if (status == wigner::Status::ok) return;
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(G);

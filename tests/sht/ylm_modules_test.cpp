@@ -119,14 +119,14 @@ std::vector<Refused> refused_calls() {
     const std::string f = std::string(name) + ": ";
     const std::string shape = std::string(arg) + (m == a ? F_shape : C_shape);
     const std::string options =
-        m == a ? "'grid', 'phi0', 'bandwidth' and 'threads'" : "'grid', 'size', 'phi0', 'real' and 'threads'";
+        m == a ? "'grid', 'phi0', 'bandwidth', 'spin' and 'threads'" : "'grid', 'size', 'phi0', 'real', 'spin' and 'threads'";
     const std::string either =
-        m == a ? "'grid', 'phi0', 'bandwidth' or 'threads'" : "'grid', 'size', 'phi0', 'real' or 'threads'";
+        m == a ? "'grid', 'phi0', 'bandwidth', 'spin' or 'threads'" : "'grid', 'size', 'phi0', 'real', 'spin' or 'threads'";
     r.push_back({"no argument", m, {},
                  f + (m == a ? "F is missing (argument 1); usage: C = ylm_analysis (F, 'grid', rule, 'phi0', p, "
-                               "'bandwidth', B, 'threads', T)"
+                               "'bandwidth', B, 'spin', S, 'threads', T)"
                              : "C is missing (argument 1); usage: F = ylm_synthesis (C, 'grid', rule, 'size', "
-                               "[nlat nlon], 'phi0', p, 'real', R, 'threads', T)"),
+                               "[nlat nlon], 'phi0', p, 'real', R, 'spin', S, 'threads', T)"),
                  "nargin"});
     r.push_back({"two outputs", m, one(substitute::make_double(4, 4)),
                  f + (m == a ? "gives 1 result (C); 2 were asked for" : "gives 1 result (F); 2 were asked for"),
@@ -168,17 +168,17 @@ std::vector<Refused> refused_calls() {
   r.push_back({"4 x 2 x 2", s, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 2, 2}, true)),
                "ylm_synthesis: C" + C_shape + "a 4 x 2 x 2 complex double", "size"});
   r.push_back({"real for analysis", a, with(substitute::make_double(4, 4), pair("real", substitute::make_scalar(1))),
-               "ylm_analysis: unknown option 'real' (argument 2); the options are 'grid', 'phi0', 'bandwidth' and "
-               "'threads'",
+               "ylm_analysis: unknown option 'real' (argument 2); the options are 'grid', 'phi0', 'bandwidth', "
+               "'spin' and 'threads'",
                "option"});
   r.push_back({"size for analysis", a, with(substitute::make_double(4, 4), pair("size", substitute::make_double(1, 2))),
-               "ylm_analysis: unknown option 'size' (argument 2); the options are 'grid', 'phi0', 'bandwidth' and "
-               "'threads'",
+               "ylm_analysis: unknown option 'size' (argument 2); the options are 'grid', 'phi0', 'bandwidth', "
+               "'spin' and 'threads'",
                "option"});
   r.push_back({"bandwidth for synthesis", s,
                with(substitute::make_double(4, 4), pair("bandwidth", substitute::make_scalar(2))),
                "ylm_synthesis: unknown option 'bandwidth' (argument 2); the options are 'grid', 'size', 'phi0', "
-               "'real' and 'threads'",
+               "'real', 'spin' and 'threads'",
                "option"});
   // The grids: a rule that is not one, rows the rule does not take, a
   // bandwidth the grid cannot resolve, a longitude that is not a number.

@@ -55,6 +55,47 @@ TEST(YlmRotateModule, RotatesTheFirstDegreeHarmonicByItsClosedForm) {
   }
 }
 
+// 'real', true: the coefficients of a real function, read at m >= 0 alone,
+// rotate as the full set does, and the result keeps the symmetry.
+TEST(YlmRotateModule, RealOptionRotatesARealFunctionsCoefficients) {
+  Module module("ylm_rotate");
+  const std::size_t B = 7;
+  std::vector<double> re(B * B), im(B * B);
+  for (std::size_t l = 0; l < B; ++l)
+    for (long m = 0; m <= long(l); ++m) {
+      const std::size_t at = sphaera::wigner::host_offset(l, m, B);
+      re[at] = std::sin(1.7 * double(l) + 0.3 * double(m));
+      im[at] = m == 0 ? 0.0 : std::cos(0.4 * double(l) - 1.1 * double(m));
+      if (m > 0) {
+        const std::size_t minus = sphaera::wigner::host_offset(l, -m, B);
+        re[minus] = (m & 1) ? -re[at] : re[at];
+        im[minus] = (m & 1) ? im[at] : -im[at];
+      }
+    }
+  auto full_args = arguments(substitute::make_double(B, B, re, im), 0.6, 1.3, -2.0);
+  auto full = module.call(views(full_args));
+  ASSERT_FALSE(full.raised) << full.error;
+  // Negative orders are not read: zeros there change nothing.
+  std::vector<double> half_re = re, half_im = im;
+  for (std::size_t l = 0; l < B; ++l)
+    for (long m = 1; m <= long(l); ++m) half_re[sphaera::wigner::host_offset(l, -m, B)] = 0.0;
+  for (std::size_t l = 0; l < B; ++l)
+    for (long m = 1; m <= long(l); ++m) half_im[sphaera::wigner::host_offset(l, -m, B)] = 0.0;
+  auto real_args = arguments(substitute::make_double(B, B, half_re, half_im), 0.6, 1.3, -2.0);
+  real_args.push_back(substitute::make_text("real"));
+  real_args.push_back(substitute::make_scalar(1));
+  auto real = module.call(views(real_args));
+  ASSERT_FALSE(real.raised) << real.error;
+  const std::vector<double> fr = substitute::real_part(full.outputs.at(0).get()),
+                            fi = substitute::imag_part(full.outputs.at(0).get()),
+                            gr = substitute::real_part(real.outputs.at(0).get()),
+                            gi = substitute::imag_part(real.outputs.at(0).get());
+  for (std::size_t i = 0; i < B * B; ++i) {
+    EXPECT_NEAR(gr[i], fr[i], 1e-14) << i;
+    EXPECT_NEAR(gi[i], fi[i], 1e-14) << i;
+  }
+}
+
 struct BadCall {
   const char* what;
   std::vector<Array> (*make)();
@@ -67,14 +108,14 @@ std::vector<Array> good() { return arguments(substitute::make_double(4, 4), 0.1,
 const std::vector<BadCall>& bad_calls() {
   static const std::vector<BadCall> table = {
       {"no arguments", [] { return std::vector<Array>{}; },
-       "C is missing (argument 1); usage: G = ylm_rotate (C, alpha, beta, gamma, 'threads', T)", "nargin"},
+       "C is missing (argument 1); usage: G = ylm_rotate (C, alpha, beta, gamma, 'real', R, 'threads', T)", "nargin"},
       {"three arguments",
        [] {
          auto a = good();
          a.pop_back();
          return a;
        },
-       "gamma is missing (argument 4); usage: G = ylm_rotate (C, alpha, beta, gamma, 'threads', T)", "nargin"},
+       "gamma is missing (argument 4); usage: G = ylm_rotate (C, alpha, beta, gamma, 'real', R, 'threads', T)", "nargin"},
       {"an option without value",
        [] {
          auto a = good();
@@ -127,7 +168,7 @@ const std::vector<BadCall>& bad_calls() {
          a.push_back(substitute::make_scalar(2));
          return a;
        },
-       "unknown option 'thread' (argument 5); the options are 'threads'", "option"},
+       "unknown option 'thread' (argument 5); the options are 'threads' and 'real'", "option"},
       {"option name not text",
        [] {
          auto a = good();
@@ -135,7 +176,7 @@ const std::vector<BadCall>& bad_calls() {
          a.push_back(substitute::make_scalar(2));
          return a;
        },
-       "argument 5 must be an option name ('threads'); it is a 1 x 1 double", "option"},
+       "argument 5 must be an option name ('threads' or 'real'); it is a 1 x 1 double", "option"},
       {"zero threads",
        [] {
          auto a = good();
@@ -160,6 +201,22 @@ const std::vector<BadCall>& bad_calls() {
          return a;
        },
        "option 'threads' must be a positive integer at most 1024; it is NaN", "value"},
+      {"real not a scalar",
+       [] {
+         auto a = good();
+         a.push_back(substitute::make_text("real"));
+         a.push_back(substitute::make_double(1, 2));
+         return a;
+       },
+       "option 'real' must be true or false (a logical or real scalar); it is a 1 x 2 double", "size"},
+      {"real as text",
+       [] {
+         auto a = good();
+         a.push_back(substitute::make_text("Real"));
+         a.push_back(substitute::make_text("yes"));
+         return a;
+       },
+       "option 'real' must be true or false (a logical or real scalar); it is a 1 x 3 char", "class"},
   };
   return table;
 }
