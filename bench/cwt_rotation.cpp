@@ -15,7 +15,8 @@
 //                                  peer_ducc rotates; with FILE (written by
 //                                  peer_ducc rotate), the largest difference
 //                                  from ducc0's result over the largest
-//                                  coefficient
+//                                  coefficient; BENCH_WIGNER_SET=sse2|avx2|
+//                                  avx512 runs the products with that set
 //
 // Each prints one line of name=value fields.
 
@@ -96,6 +97,11 @@ void peer(std::size_t B, unsigned threads, const char* file) {
         im[wigner::host_offset(l, -sm, B)] = (m & 1) ? peer_im(l, m) : -peer_im(l, m);
       }
     }
+  const char* sets[] = {"sse2", "avx2", "avx512"};
+  if (const char* want = std::getenv("BENCH_WIGNER_SET"))
+    for (int k = 0; k < 3; ++k)
+      if (std::strcmp(want, sets[k]) == 0 && !wigner::use_instruction_set(static_cast<wigner::InstructionSet>(k)))
+        std::fprintf(stderr, "cwt_rotation: %s is not available here\n", want);
   const wigner::EulerAngles angles{0.3, 1.1, -0.7};
   wigner::Execution exec;
   exec.nthreads = threads;
@@ -134,7 +140,6 @@ void peer(std::size_t B, unsigned threads, const char* file) {
     if (complete && size > 0.0) agreement = err / size;
   }
   const bench::Stats a = bench::stats_of(t_real), b = bench::stats_of(t_full);
-  const char* sets[] = {"sse2", "avx2", "avx512"};
   std::printf("rotation_peer B=%zu threads=%u set=%s real_med=%.6e real_min=%.6e full_med=%.6e full_min=%.6e "
               "ducc_rel=%.2e\n",
               B, threads, sets[static_cast<int>(wigner::instruction_set())], a.median, a.min, b.median, b.min,

@@ -164,7 +164,7 @@ int harmonic_command(int B, int S, int L, int M) {
   std::vector<double> cre(nc, 0.0), cim(nc, 0.0), fre(side * side), fim(side * side);
   cre[host_index(L, M, B)] = 1.0;
   sht::Execution exec;
-  exec.nthreads = 8;
+  exec.nthreads = 4;
   sht::spin_synthesis(B, 1, S, cre.data(), cim.data(), fre.data(), fim.data(), exec);
   const long double pi = 3.141592653589793238462643383279502884L;
   double err = 0.0, top = 0.0;

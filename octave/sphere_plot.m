@@ -56,7 +56,9 @@ function varargout = sphere_plot (varargin)
 %   h      the handle of the surface object (returned when asked for).
 %
 % Geometry.  The map is drawn flat (zdata 0) and looked at from +z (view
-% (2)); the axes keep their inner position (the box the map fills).  On the
+% (2)); the axes keep their inner position (the box the map fills).  With a
+% colour bar, the axes are cut to the map's shape and the bar put beside
+% the map; without one, the axes keep their position.  On the
 % sphere the surface's points are given in the frame of the view: xdata
 % along east at the centre, ydata along north there, so that (xdata, ydata)
 % is the disk of radius 1 and the point in space is x*e + y*n + z*c with
@@ -162,8 +164,11 @@ function varargout = sphere_plot (varargin)
   if ~isempty (opt.title)
     title (ax, opt.title);
   end
-  fit_box (ax);
   if opt.colorbar
+    % The colour bar takes its room from the axes; the axes are then cut to
+    % the map's shape and the bar put beside the map.  Without a colour bar
+    % the axes keep their position (subplot finds them by it).
+    fit_box (ax);
     cb = colorbar (ax);
     if ~isempty (opt.label)
       ylabel (cb, opt.label);

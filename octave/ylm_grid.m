@@ -1,4 +1,4 @@
-function [theta, phi, w] = ylm_grid (varargin)
+function varargout = ylm_grid (varargin)
 % [theta, phi] = ylm_grid (B)
 % [theta, phi, w] = ylm_grid (B, 'grid', rule, 'size', [nlat nlon], 'phi0', p)
 %
@@ -49,20 +49,23 @@ function [theta, phi, w] = ylm_grid (varargin)
 % theta is a column and phi a row, so that an expression in both (with
 % implicit expansion) is the nlat x nlon sample matrix.
 %
-% Errors (identifiers sphaera:ylm_grid:<fault>):
-%   "Invalid call to ylm_grid ..."   (nargin) without an argument, or with
-%       an option name without its value;
-%   "ylm_grid: B must be a positive integer"   (class, size, value, range)
-%       for B that is not a finite positive integer numeric scalar (0, -1,
-%       2.5, Inf, NaN, [4 4], 'a');
-%   "ylm_grid: unknown option '<name>'; the options are 'grid', 'size' and
-%   'phi0'"   (option), also for an option name that is not text;
+% Errors (identifiers sphaera:ylm_grid:<fault>), each saying what was
+% passed:
+%   "ylm_grid: B is missing (argument 1); usage: ..."   (nargin); more than
+%       three results (nargout);
+%   "ylm_grid: B must be a positive integer; it is <what>"   (class or size,
+%       saying the class and size; value or range, saying the value);
+%   "ylm_grid: argument 2 must be an option name ('grid', 'size' or
+%   'phi0'); it is a <size> <class>", "ylm_grid: unknown option '<name>'
+%   (argument 2); the options are 'grid', 'size' and 'phi0'", "ylm_grid:
+%   option 'grid' (argument 2) needs a value after it", "ylm_grid: option
+%   'grid' is given twice (arguments 2 and 4)"   (option);
 %   "ylm_grid: option 'grid' must be one of 'fejer1', 'clenshaw_curtis',
-%   'gauss' or 'driscoll_healy'"   (class or value);
-%   "ylm_grid: option 'size' must be two positive integers [nlat nlon]"
+%   'gauss' or 'driscoll_healy'; it is <what>"   (class, size or value);
+%   "ylm_grid: option 'size' must be a pair of positive integers; it is
+%   <what>"   (class, size, value or range);
+%   "ylm_grid: option 'phi0' must be a finite real scalar; it is <what>"
 %       (class, size, value);
-%   "ylm_grid: option 'phi0' must be a finite real scalar"   (class, size,
-%       value);
 %   "ylm_grid: the rule 'clenshaw_curtis' needs at least 2 rows; nlat is 1"
 %   "ylm_grid: the rule 'driscoll_healy' needs an even number of rows; nlat
 %   is 7"   (size).
@@ -86,78 +89,19 @@ function [theta, phi, w] = ylm_grid (varargin)
 % ylmforward, ylminverse.
 
   name = 'ylm_grid';
-  if nargin < 1 || mod (nargin, 2) ~= 1
-    error ('sphaera:ylm_grid:nargin', ...
-           'Invalid call to ylm_grid.  Usage: [theta, phi, w] = ylm_grid (B, ''grid'', rule, ''size'', [nlat nlon], ''phi0'', p)');
-  end
-  B = varargin{1};
-  if ~(isnumeric (B) && isreal (B) && isscalar (B) && isfinite (B) && B >= 1 && B == fix (B))
-    if ~isnumeric (B)
-      fault = 'class';
-    elseif ~isscalar (B)
-      fault = 'size';
-    elseif isreal (B) && isfinite (B) && B == fix (B)
-      fault = 'range';
-    else
-      fault = 'value';
-    end
-    fail (name, fault, 'B must be a positive integer');
-  end
-  B = double (B);
-
+  check_call (name, '[theta, phi, w] = ylm_grid (B, ''grid'', rule, ''size'', [nlat nlon], ''phi0'', p)', ...
+              {'B'}, {'theta', 'phi', 'w'}, nargin, nargout, Inf);
+  B = read_value (name, 'B', varargin{1}, argument_spec ('B', 'count'));
   rules = {'fejer1', 'clenshaw_curtis', 'gauss', 'driscoll_healy'};
-  rule = 'fejer1';
+  [options, given] = read_options (name, varargin(2:end), 2, ...
+                                   {argument_spec('grid', 'choice', 'fejer1', rules), ...
+                                    argument_spec('size', 'pair'), argument_spec('phi0', 'real', 0)});
+  rule = options.grid;
   dims = [];
-  phi0 = 0;
-  for k = 2:2:nargin
-    option = varargin{k};
-    value = varargin{k + 1};
-    if ~(ischar (option) && (isrow (option) || isempty (option)))
-      option = '';
-    end
-    switch lower (option)
-      case 'grid'
-        if ~(ischar (value) && isrow (value))
-          fail (name, 'class', ['option ''grid'' must be one of ' quoted(rules)]);
-        end
-        if ~any (strcmpi (value, rules))
-          fail (name, 'value', ['option ''grid'' must be one of ' quoted(rules)]);
-        end
-        rule = lower (value);
-      case 'size'
-        must = 'option ''size'' must be two positive integers [nlat nlon]';
-        if ~(isnumeric (value) && isreal (value) && ~issparse (value))
-          fail (name, 'class', must);
-        end
-        if numel (value) ~= 2
-          fail (name, 'size', must);
-        end
-        value = double (value(:)');
-        if ~all (isfinite (value) & value >= 1 & value == fix (value))
-          fail (name, 'value', must);
-        end
-        dims = value;
-      case 'phi0'
-        must = 'option ''phi0'' must be a finite real scalar';
-        if ~(isnumeric (value) && isreal (value) && ~issparse (value))
-          fail (name, 'class', must);
-        end
-        if ~isscalar (value)
-          fail (name, 'size', must);
-        end
-        if ~isfinite (value)
-          fail (name, 'value', must);
-        end
-        phi0 = double (value);
-      otherwise
-        if ischar (varargin{k})
-          shown = varargin{k};
-        else
-          shown = class (varargin{k});
-        end
-        fail (name, 'option', ['unknown option ''' shown '''; the options are ''grid'', ''size'' and ''phi0''']);
-    end
+  if given.size
+    dims = options.size;
   end
+  phi0 = options.phi0;
 
   if isempty (dims)
     dims = [2*B 2*B];
@@ -223,6 +167,10 @@ function [theta, phi, w] = ylm_grid (varargin)
     case 'driscoll_healy'
       theta(nlat/2 + 1) = pi / 2;
   end
+  varargout = {theta, phi};
+  if nargout > 2
+    varargout{3} = w;
+  end
 end
 
 % The nodes (as colatitudes, north first) and weights of n-point
@@ -287,14 +235,6 @@ end
 
 function fail (name, fault, text)
   error (['sphaera:' name ':' fault], '%s', [name ': ' text]);
-end
-
-function s = quoted (names)
-  s = ['''' names{1} ''''];
-  for i = 2:numel (names) - 1
-    s = [s ', ''' names{i} ''''];
-  end
-  s = [s ' or ''' names{end} ''''];
 end
 
 %!test
@@ -372,23 +312,24 @@ end
 %!error <ylm_grid: B must be a positive integer> ylm_grid (2.5)
 %!error <ylm_grid: B must be a positive integer> ylm_grid (1 + 1i)
 %!error <ylm_grid: B must be a positive integer> ylm_grid (true)
-%!error <Invalid call to ylm_grid> ylm_grid ()
-%!error <Invalid call to ylm_grid> ylm_grid (4, 'grid')
+%!error <ylm_grid: B is missing .argument 1.; usage: .theta, phi, w. = ylm_grid> ylm_grid ()
+%!error <ylm_grid: option 'grid' .argument 2. needs a value after it> ylm_grid (4, 'grid')
+%!error <ylm_grid: option 'grid' is given twice .arguments 2 and 4.> ylm_grid (4, 'grid', 'gauss', 'Grid', 'gauss')
 %!test
 %! % Each bad option: its message and its fault.
 %! bad = {{'grid', 'fejer'}, 'value', 'option ''grid'' must be one of ''fejer1'', ''clenshaw_curtis'', ''gauss'' or ''driscoll_healy''';
-%!        {'grid', 3}, 'class', 'option ''grid'' must be one of';
-%!        {'size', [4 0]}, 'value', 'option ''size'' must be two positive integers [nlat nlon]';
-%!        {'size', [4 4.5]}, 'value', 'option ''size''';
-%!        {'size', 4}, 'size', 'option ''size''';
-%!        {'size', 'ab'}, 'class', 'option ''size''';
-%!        {'phi0', NaN}, 'value', 'option ''phi0'' must be a finite real scalar';
-%!        {'phi0', [1 2]}, 'size', 'option ''phi0''';
-%!        {'phi0', 1i}, 'class', 'option ''phi0''';
+%!        {'grid', 3}, 'class', 'option ''grid'' must be one of ''fejer1'', ''clenshaw_curtis'', ''gauss'' or ''driscoll_healy''; it is a 1 x 1 double';
+%!        {'size', [4 0]}, 'range', 'option ''size'' must be a pair of positive integers; element 2 is 0';
+%!        {'size', [4 4.5]}, 'value', 'option ''size'' must be a pair of positive integers; element 2 is 4.5';
+%!        {'size', 4}, 'size', 'option ''size'' must be a pair of positive integers; it is a 1 x 1 double';
+%!        {'size', 'ab'}, 'class', 'option ''size'' must be a pair of positive integers; it is a 1 x 2 char';
+%!        {'phi0', NaN}, 'value', 'option ''phi0'' must be a finite real scalar; it is NaN';
+%!        {'phi0', [1 2]}, 'size', 'option ''phi0'' must be a finite real scalar; it is a 1 x 2 double';
+%!        {'phi0', 1i}, 'class', 'option ''phi0'' must be a finite real scalar; it is a 1 x 1 complex double';
 %!        {'grid', 'clenshaw_curtis', 'size', [1 4]}, 'size', 'the rule ''clenshaw_curtis'' needs at least 2 rows; nlat is 1';
 %!        {'grid', 'driscoll_healy', 'size', [7 4]}, 'size', 'the rule ''driscoll_healy'' needs an even number of rows; nlat is 7';
-%!        {'rule', 'gauss'}, 'option', 'unknown option ''rule''; the options are ''grid'', ''size'' and ''phi0''';
-%!        {3, 'gauss'}, 'option', 'unknown option'};
+%!        {'rule', 'gauss'}, 'option', 'unknown option ''rule'' (argument 2); the options are ''grid'', ''size'' and ''phi0''';
+%!        {3, 'gauss'}, 'option', 'argument 2 must be an option name (''grid'', ''size'' or ''phi0''); it is a 1 x 1 double'};
 %! for i = 1:rows (bad)
 %!   try
 %!     ylm_grid (4, bad{i, 1}{:});

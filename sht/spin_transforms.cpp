@@ -560,7 +560,11 @@ Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, cons
   if (s == 0) return analysis(grid, B, K, map_re, map_im, coef_re, coef_im, exec);
   if (!valid_grid(grid)) return Status::invalid_size;
   try {
-    const SpinRings rings = spin_rings(make_geometry(grid));
+    // The geometry as the spin-0 transforms keep it; phi0 is the caller's.
+    const std::shared_ptr<const Geometry> geometry = detail::geometry_for(grid);
+    if (!geometry) return Status::out_of_memory;
+    SpinRings rings = spin_rings(*geometry);
+    rings.phi0 = grid.phi0;
     return spin_analysis(rings, B, K, s, map_re, map_im, coef_re, coef_im, exec);
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
@@ -572,7 +576,10 @@ Status spin_synthesis(const Grid& grid, std::size_t B, std::size_t K, int s, con
   if (s == 0) return synthesis(grid, B, K, coef_re, coef_im, map_re, map_im, exec);
   if (!valid_grid(grid)) return Status::invalid_size;
   try {
-    const SpinRings rings = spin_rings(make_geometry(grid));
+    const std::shared_ptr<const Geometry> geometry = detail::geometry_for(grid);
+    if (!geometry) return Status::out_of_memory;
+    SpinRings rings = spin_rings(*geometry);
+    rings.phi0 = grid.phi0;
     return spin_synthesis(rings, B, K, s, coef_re, coef_im, map_re, map_im, exec);
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;

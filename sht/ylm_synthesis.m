@@ -242,6 +242,16 @@
 %! assert (size (F), [10 21]);
 %! assert (ylm_analysis (F, 'spin', 2, 'grid', 'gauss', 'phi0', 0.4), D, 1e-13);
 
+%!test
+%! % A stack of spin-weighted syntheses and analyses gives the bits of
+%! % each alone, whatever the threads.
+%! C = complex (rand (20, 20, 3) - 0.5, rand (20, 20, 3) - 0.5);
+%! F = ylm_synthesis (C, 'spin', -2, 'threads', 4);
+%! assert (size (F), [40 40 3]);
+%! assert (isequal (F(:, :, 2), ylm_synthesis (C(:, :, 2), 'spin', -2, 'threads', 1)));
+%! A = ylm_analysis (F, 'spin', -2, 'threads', 3);
+%! assert (isequal (A(:, :, 3), ylm_analysis (F(:, :, 3), 'spin', -2, 'threads', 1)));
+
 %!error <ylm_synthesis: option 'real' does not combine with a nonzero 'spin'> ylm_synthesis (ones (4), 'real', true, 'spin', 1)
 %!error <ylm_synthesis: option 'spin' must be an integer from -3 to 3; it is -4> ylm_synthesis (ones (4), 'spin', -4)
 %!error <ylm_synthesis: C must be a B x B double matrix .*; it is a 3 x 4 double> ylm_synthesis (ones (3, 4))

@@ -183,6 +183,10 @@
 %!   assert (get (ax, "clim"), [min(parts{k, 3}(:)), max(parts{k, 3}(:))]);
 %! endfor
 %! assert (numel (unique (hs)), 3);
+%! ## Without a colour bar the axes keep their position: subplot finds them.
+%! for k = 1:rows (parts)
+%!   assert (subplot (1, 3, k), get (hs(k), "parent"));
+%! endfor
 %! assert (isempty (findobj (fig, "tag", "colorbar")));
 %! other = hidden_figure ();
 %! ax = axes ("parent", other);
