@@ -43,8 +43,9 @@
 %          from it, its imaginary parts at m = 0 are zero), at about half
 %          the work.  For coefficients with the symmetry the result is that
 %          of the full rotation, to rounding.  R is a logical or real scalar.
-%   'threads', T   worker threads (default: the CPUs the process may use);
-%          the result is the same, bit for bit, for every T.  Option names
+%   'threads', T   worker threads (default: the CPUs the process may use;
+%          small B run on fewer, where starting threads would cost more
+%          than they save); the result is the same, bit for bit, for every T.  Option names
 %          may be written in any case.
 %
 % Result:
