@@ -15,7 +15,8 @@ Tables make_tables(int B) {
   t.blocks = (B + block_pairs - 1) / block_pairs;
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
   t.x.assign(padded, 0.0);
-  t.x_low.assign(padded, 0.0);
+  t.cos2.assign(padded, 0.0);
+  t.sin2.assign(padded, 0.0);
   t.weight.assign(padded, 0.0);
 
   // The grid's weights, w_t for t < 2B (core/quadrature.h); the pairs use
@@ -34,10 +35,10 @@ Tables make_tables(int B) {
     // The angle and its sine in long double: sin^m of a double sine would
     // carry m times its rounding.
     const long double theta = static_cast<long double>(2 * i + 1) * pi / static_cast<long double>(4 * B);
-    const long double x = std::cos(theta);
+    const long double x = std::cos(theta), y = std::sin(theta);
     t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
-    if (std::sin(theta) < 0.5L)
-      t.x_low[static_cast<std::size_t>(i)] = static_cast<double>(x - static_cast<long double>(t.x[static_cast<std::size_t>(i)]));
+    t.cos2[static_cast<std::size_t>(i)] = static_cast<double>(x * x);
+    t.sin2[static_cast<std::size_t>(i)] = static_cast<double>(y * y);
     t.weight[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] * factor;
     int e = 0;
     long double m = std::frexp(std::sin(theta), &e);
@@ -102,23 +103,40 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
   }
 }
 
-void order_recurrence(int B, int u, double* a, double* c) {
-  a[0] = 0.0;
-  c[0] = 1.0;
-  const double uu = static_cast<double>(u) * static_cast<double>(u);
-  for (int l = u + 1; l <= B; ++l) {
-    const double ll = static_cast<double>(l) * static_cast<double>(l);
-    const double l1 = static_cast<double>(l - 1) * static_cast<double>(l - 1);
-    const double d = ll - uu;  // exact: integers below 2^53
-    const std::size_t i = static_cast<std::size_t>(l - u);
-    const double alpha = std::sqrt((4.0 * ll - 1.0) / d);
-    if (i == 1) {
-      c[1] = 1.0;
-    } else {
-      const double beta = std::sqrt((static_cast<double>(2 * l + 1) * (l1 - uu)) / (static_cast<double>(2 * l - 3) * d));
-      c[i] = beta * c[i - 2];
-    }
-    a[i] = alpha * c[i - 1] / c[i];
+std::size_t recurrence_doubles(int B) { return 8 * (static_cast<std::size_t>(B) / 2 + 2); }
+
+void order_recurrence(int B, int u, double* r) {
+  const long long uu = static_cast<long long>(u) * u;
+  // e_l^2 as one division of integers, exact in doubles below 2^53.
+  const auto e2 = [uu](long long l) {
+    return static_cast<double>(l * l - uu) / static_cast<double>((2 * l - 1) * (2 * l + 1));
+  };
+  const auto e = [&](long long l) { return l <= u ? 0.0 : std::sqrt(e2(l)); };
+  const int steps = (B - u + 1) / 2;
+  double gamma_before = 0.0;  // gamma_(j-1)
+  double gamma = std::sqrt(static_cast<double>(2 * u + 3));  // gamma_0 = 1 / e_(u+1)
+  for (int j = 0; j < steps; ++j) {
+    const long long l = u + 2 * static_cast<long long>(j) + 1;
+    const double E = e(l + 1) * e(l + 2);
+    const double F = e(l) * e(l - 1);
+    // D_j and 1 - D_j over the common denominator (2l-1)(2l+1)(2l+3).
+    const long long den = (2 * l - 1) * (2 * l + 1) * (2 * l + 3);
+    const long long num = ((l + 1) * (l + 1) - uu) * (2 * l - 1) + (l * l - uu) * (2 * l + 3);
+    const double D = static_cast<double>(num) / static_cast<double>(den);
+    const double one_minus_D = static_cast<double>(den - num) / static_cast<double>(den);
+    const double gamma_after = j == 0 ? gamma : F * gamma_before / E;
+    const double a = gamma / (E * gamma_after);
+    double* step = r + 8 * static_cast<std::size_t>(j);
+    step[0] = a;
+    step[1] = -(D * a);
+    step[2] = -a;
+    step[3] = a * one_minus_D;
+    step[4] = e(l) * gamma;                                  // g_j, e_(u+2j+1) gamma_j
+    step[5] = j == 0 ? 0.0 : e(l - 1) * gamma_before;        // h_j, e_(u+2j) gamma_(j-1)
+    step[6] = gamma;
+    step[7] = 0.0;
+    gamma_before = gamma;
+    gamma = gamma_after;
   }
 }
 

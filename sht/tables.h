@@ -13,13 +13,15 @@ struct Tables {
   int B = 0;
   int blocks = 0;  // blocks of ring pairs (kernels.h), the last one padded
   // Per ring pair i (northern ring t = i, southern 2B-1-i), padded to
-  // blocks * block_pairs entries:
-  // cos theta_i as x + x_low: the recurrence near the poles is as sensitive
-  // to x as (degree)^2 / sin theta, so a node rounded to a double would
-  // shift every value there by up to 1e-10 (relative) at B = 1024.  Where
-  // sin theta >= 1/2 the rounded node costs no more than the recurrence's
-  // own rounding, and x_low is zero (the kernels then skip it).
-  std::vector<double> x, x_low;
+  // blocks * block_pairs entries, each rounded once from long double:
+  // cos theta, and cos^2 theta and sin^2 theta, the recurrence's variable
+  // (kernels.h).  Near the poles the Legendre functions are as sensitive to
+  // the node as (degree)^2 / sin theta: an error of one rounding in cos^2
+  // there would shift every value by up to 1e-10 (relative) at B = 1024,
+  // while sin^2, tiny there, carries a rounding a hundred thousand times
+  // smaller; near the equator it is the other way round.  The kernels take
+  // sin^2 where sin^2 theta < 1/2 and cos^2 elsewhere.
+  std::vector<double> x, cos2, sin2;
   std::vector<double> weight;   // w_i * sqrt(pi/2) / B: the analysis' quadrature factor, w_i
                                 // the grid's weight (core/quadrature.h)
   // sin(theta_i)^(2^j) as mantissa (in [1/2, 1)) * 2^exponent, rounded from
@@ -38,15 +40,24 @@ Tables make_tables(int B);
 // mantissas and counts of 2^-scale_bits factors.
 void order_start(const Tables& t, int u, double* start, int* scale);
 
-// The recurrence of order u in the kernels' form (kernels.h), for
-// i = l - u = 0 .. B - u:  Pn_l^u = c[i] y_l, with
-//   y_l = a[i] x y_(l-1) - y_(l-2),
-// from the orthonormal recurrence Pn_l = alpha_l x Pn_(l-1) - beta_l Pn_(l-2),
-//   alpha_l = sqrt((4l^2 - 1) / (l^2 - u^2)),
-//   beta_l = sqrt((2l+1)((l-1)^2 - u^2) / ((2l-3)(l^2 - u^2))),
-// by c[0] = c[1] = 1, c[i] = beta_l c[i-2] and a[i] = alpha_l c[i-1] / c[i]
-// (a[0] = 0, unused).  Each stored factor is one or two roundings from its
-// exact value, as alpha and beta themselves would be.
-void order_recurrence(int B, int u, double* a, double* c);
+// The recurrence of order u in the kernels' form (kernels.h), 8 doubles a
+// step j = 0 .. (B - u + 1) / 2 - 1, at r[8 j]:
+//   a_j, b_j        Y_(j+1) = (a_j s + b_j) Y_j - Y_(j-1)
+//   -a_j, a_j + b_j the same step in sigma = 1 - s
+//   g_j, h_j        Pn_(u+2j) = g_j Y_j + h_j Y_(j-1)
+//   gamma_j         Pn_(u+2j+1) = x gamma_j Y_j
+//   0
+// From x Pn_l = e_(l+1) Pn_(l+1) + e_l Pn_(l-1), e_l = sqrt((l^2 - u^2) / (4 l^2 - 1)),
+// applied twice at the odd degree l = u+2j+1:
+//   x^2 Pn_l = E_j Pn_(l+2) + D_j Pn_l + F_j Pn_(l-2),
+//   E_j = e_(l+1) e_(l+2), D_j = e_(l+1)^2 + e_l^2, F_j = e_l e_(l-1),
+// so with gamma_0 = gamma_1 = 1 / e_(u+1), gamma_(j+1) = F_j gamma_(j-1) / E_j,
+// a_j = gamma_j / (E_j gamma_(j+1)), b_j = -D_j a_j (the factor of Y_(j-1) is
+// then exactly one), and once at the even degree u+2j:
+//   g_j = e_(u+2j+1) gamma_j, h_j = e_(u+2j) gamma_(j-1) (h_0 = 0).
+// The e_l^2 and D_j are ratios of integers, exact before their one division;
+// each stored constant is a few roundings from its exact value.
+std::size_t recurrence_doubles(int B);
+void order_recurrence(int B, int u, double* r);
 
 }  // namespace sphaera::sht::detail
