@@ -4,44 +4,41 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/quadrature.h"
 #include "sht/kernels.h"
 
 namespace sphaera::sht::detail {
 
-Tables make_tables(int B) {
+Tables make_tables(const Geometry& g, int B) {
   Tables t;
   t.B = B;
-  t.blocks = (B + block_pairs - 1) / block_pairs;
+  t.pairs = static_cast<int>(g.pairs.size());
+  t.blocks = (t.pairs + block_pairs - 1) / block_pairs;
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
   t.x.assign(padded, 0.0);
   t.cos2.assign(padded, 0.0);
   t.sin2.assign(padded, 0.0);
   t.weight.assign(padded, 0.0);
 
-  // The grid's weights, w_t for t < 2B (core/quadrature.h); the pairs use
-  // the northern half, the southern being its mirror.
-  std::vector<double> w(4 * static_cast<std::size_t>(B));
-  quadrature_weights(B, w.data());
   const long double pi = 3.141592653589793238462643383279502884L;
-  const double factor = std::sqrt(static_cast<double>(pi) / 2.0) / static_cast<double>(B);
+  const double factor = static_cast<double>(std::sqrt(2.0L * pi) / static_cast<long double>(g.grid.nlon));
 
   t.bits = 1;
   while ((1 << t.bits) <= B) ++t.bits;
   t.power_mantissa.assign(padded * static_cast<std::size_t>(t.bits), 0.0);
   t.power_exponent.assign(padded * static_cast<std::size_t>(t.bits), 0);
 
-  for (int i = 0; i < B; ++i) {
-    // The angle and its sine in long double: sin^m of a double sine would
+  for (int i = 0; i < t.pairs; ++i) {
+    const std::size_t row = g.pairs[static_cast<std::size_t>(i)].north;
+    // The cosine and sine in long double: sin^m of a double sine would
     // carry m times its rounding.
-    const long double theta = static_cast<long double>(2 * i + 1) * pi / static_cast<long double>(4 * B);
-    const long double x = std::cos(theta), y = std::sin(theta);
+    const long double x = g.cos_theta[row];
+    const long double sine = g.sin_theta[row];
     t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
     t.cos2[static_cast<std::size_t>(i)] = static_cast<double>(x * x);
-    t.sin2[static_cast<std::size_t>(i)] = static_cast<double>(y * y);
-    t.weight[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] * factor;
+    t.sin2[static_cast<std::size_t>(i)] = static_cast<double>(sine * sine);
+    t.weight[static_cast<std::size_t>(i)] = g.weight[row] * factor;
     int e = 0;
-    long double m = std::frexp(std::sin(theta), &e);
+    long double m = std::frexp(sine, &e);
     long long exponent = e;
     for (int j = 0; j < t.bits; ++j) {
       const std::size_t at = static_cast<std::size_t>(j) * padded + static_cast<std::size_t>(i);
@@ -62,11 +59,13 @@ Tables make_tables(int B) {
   return t;
 }
 
+Tables make_tables(int B) { return make_tables(make_geometry(square_grid(static_cast<std::size_t>(B))), B); }
+
 void order_start(const Tables& t, int u, double* start, int* scale) {
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
-  const std::size_t B = static_cast<std::size_t>(t.B);
+  const std::size_t pairs = static_cast<std::size_t>(t.pairs);
   const double first = ((u % 2 == 1) ? -1.0 : 1.0) * t.norm[static_cast<std::size_t>(u)];
-  for (std::size_t i = 0; i < B; ++i) {
+  for (std::size_t i = 0; i < pairs; ++i) {
     start[i] = first;
     scale[i] = 0;
   }
@@ -77,7 +76,7 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
     if (((u >> j) & 1) == 0) continue;
     const double* pm = t.power_mantissa.data() + static_cast<std::size_t>(j) * padded;
     const int* pe = t.power_exponent.data() + static_cast<std::size_t>(j) * padded;
-    for (std::size_t i = 0; i < B; ++i) {
+    for (std::size_t i = 0; i < pairs; ++i) {
       start[i] *= pm[i];
       scale[i] += pe[i];
     }
@@ -86,7 +85,11 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
   // [-scale_bits/2, scale_bits/2) and count the factors 2^-scale_bits taken
   // out.  The product is a normal number, so its exponent field is exact.
   constexpr std::uint64_t exponent_field = std::uint64_t{0x7ff} << 52;
-  for (std::size_t i = 0; i < B; ++i) {
+  for (std::size_t i = 0; i < pairs; ++i) {
+    if (start[i] == 0.0) {  // a pole, u > 0: no exponent to take
+      scale[i] = 0;
+      continue;
+    }
     std::uint64_t bits;
     std::memcpy(&bits, &start[i], sizeof bits);
     const long long exponent = static_cast<long long>((bits & exponent_field) >> 52) - 1022 + scale[i];
@@ -97,7 +100,7 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
     std::memcpy(&start[i], &bits, sizeof bits);
     scale[i] = static_cast<int>(count);
   }
-  for (std::size_t i = B; i < padded; ++i) {
+  for (std::size_t i = pairs; i < padded; ++i) {
     start[i] = 0.0;
     scale[i] = 0;
   }

@@ -1,18 +1,21 @@
-// What a bandwidth's transforms share, computed once per B and kept between
-// calls (see cache.h): the ring pairs' cosines, the quadrature weights and
-// what the starting values Pn_m^m of every order are made from.  O(B log B)
-// doubles.
+// What the transforms of one geometry and bandwidth share, computed once
+// and kept between calls (see cache.h): the ring pairs' cosines, the
+// quadrature weights and what the starting values Pn_m^m of every order are
+// made from.  O(pairs log B) doubles.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "sht/geometry.h"
+
 namespace sphaera::sht::detail {
 
 struct Tables {
   int B = 0;
+  int pairs = 0;   // ring pairs of the geometry (geometry.h)
   int blocks = 0;  // blocks of ring pairs (kernels.h), the last one padded
-  // Per ring pair i (northern ring t = i, southern 2B-1-i), padded to
+  // Per ring pair i (its northern ring geometry.pairs[i].north), padded to
   // blocks * block_pairs entries, each rounded once from long double:
   // cos theta, and cos^2 theta and sin^2 theta, the recurrence's variable
   // (kernels.h).  Near the poles the Legendre functions are as sensitive to
@@ -20,10 +23,10 @@ struct Tables {
   // there would shift every value by up to 1e-10 (relative) at B = 1024,
   // while sin^2, tiny there, carries a rounding a hundred thousand times
   // smaller; near the equator it is the other way round.  The kernels take
-  // sin^2 where sin^2 theta < 1/2 and cos^2 elsewhere.
+  // sin^2 where sin^2 theta < cos^2 theta and cos^2 elsewhere.
   std::vector<double> x, cos2, sin2;
-  std::vector<double> weight;   // w_i * sqrt(pi/2) / B: the analysis' quadrature factor, w_i
-                                // the grid's weight (core/quadrature.h)
+  std::vector<double> weight;   // w_i * sqrt(2 pi) / nlon: the analysis' quadrature factor, w_i
+                                // the northern ring's weight (geometry.h)
   // sin(theta_i)^(2^j) as mantissa (in [1/2, 1)) * 2^exponent, rounded from
   // long double: power_*[j * padded + i] for j < bits.
   int bits = 0;
@@ -33,11 +36,15 @@ struct Tables {
   std::vector<double> norm;
 };
 
-// Builds the tables of bandwidth B >= 1; throws std::bad_alloc.
+// Builds the tables of bandwidth B >= 1 on a geometry; throws std::bad_alloc.
+Tables make_tables(const Geometry& g, int B);
+
+// The tables of bandwidth B on the 2B x 2B fejer1 grid.
 Tables make_tables(int B);
 
 // The starting values Pn_u^u at every pair (padding included, as zeros) as
-// mantissas and counts of 2^-scale_bits factors.
+// mantissas and counts of 2^-scale_bits factors.  At a pole (sin theta = 0)
+// they are exact zeros for u > 0.
 void order_start(const Tables& t, int u, double* start, int* scale);
 
 // The recurrence of order u in the kernels' form (kernels.h), 8 doubles a
