@@ -44,17 +44,18 @@ std::atomic<KernelChoice> forced{KernelChoice::best};
 const KernelSet& kernel_set() { return set_of(forced.load(std::memory_order_relaxed)); }
 
 // The kernels' working memory, for every set (vectors of up to 8 doubles,
-// groups of up to 4 vectors; kernels_impl.h): the group's values at every
-// step, and the synthesis' per-step coefficients after them; the analysis'
-// per-degree sums, and its per-step lane sums after them.
+// groups of up to 4 vectors; kernels_impl.h): a group's values of both
+// chains at every step, then the synthesis' coefficients of every step
+// (3 Q a map); the analysis' per-degree results (up to 4 a degree and map),
+// then its lane sums of every step (3 Q vectors a map).
 std::size_t order_scratch_doubles(int B, int maps) {
   const std::size_t steps = static_cast<std::size_t>(B) / 2 + 1;
-  return (steps + 1) * 32 + steps * static_cast<std::size_t>(maps) * 8;
+  return 2 * (steps + 1) * 32 + steps * static_cast<std::size_t>(maps) * 3 * 4;
 }
 
 std::size_t order_sums_doubles(int B, int maps) {
   const std::size_t steps = static_cast<std::size_t>(B) / 2 + 1;
-  return static_cast<std::size_t>(maps) * (4 * static_cast<std::size_t>(B) + steps * 2 * 4 * 8);
+  return static_cast<std::size_t>(maps) * (4 * static_cast<std::size_t>(B) + steps * 3 * 4 * 8);
 }
 
 bool cpu_runs(KernelChoice choice) { return cpu_has(choice); }

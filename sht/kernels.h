@@ -17,6 +17,20 @@
 // poles the step is written in sigma = sin^2 theta, a s + b = (a + b) - a sigma,
 // where sigma is known to every digit (tables.h says why it matters).
 //
+// The even degrees so formed cost accuracy near the equator: g_j Y_j is
+// e_(u+2j+1) Pn_(u+2j+1) / x, so the two terms are up to 1/(2|x|) times the
+// largest value of the neighbouring degrees and their rounding is amplified
+// as much (a hundred times and more on the rings next to the equator at
+// B = 1024).  So a vector holding a pair with |x| < equatorial_cosine also
+// runs the even degrees' own recurrence in s,
+//   Pn_(u+2j) = delta_j Z_j,   Z_(j+1) = (a'_j s + b'_j) Z_j - Z_(j-1),
+// and takes its even degrees from it: two more multiply-adds a step there
+// (the cost of the plain three-term recurrence), an amplification of at most
+// 1/(2 equatorial_cosine) = 2 elsewhere.  Next to the equator and the poles
+// the step factor tends to -2 and +2, where the recurrence is least well
+// conditioned; there it runs on differences (kernels_impl.h), one more
+// operation a step.
+//
 // The kernels are compiled once per instruction set (kernels_*.cpp) from the
 // same template (kernels_impl.h); kernel_set() picks the best one the CPU
 // runs.  Every set computes the same sums in the same order up to its
@@ -40,6 +54,13 @@ inline constexpr int block_doubles = 4 * block_pairs;
 // and a count of factors 2^-scale_bits; a pair whose count is not yet zero
 // contributes nothing (its true value is below 2^-(scale_bits/2)).
 inline constexpr int scale_bits = 900;
+
+// Below this |cos theta| a pair's even degrees come from their own
+// recurrence (above); about 16% of the pairs of an evenly spaced grid.
+inline constexpr double equatorial_cosine = 0.25;
+
+// Doubles a step of the recurrence's constants takes (order_recurrence).
+inline constexpr std::size_t recurrence_stride = 16;
 
 // One order's job.  Whoever feeds the kernels (the ring stage, for any ring
 // geometry) gives, per ring pair i < blocks * block_pairs (padding pairs

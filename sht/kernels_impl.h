@@ -31,9 +31,11 @@ inline Vec load(const double* p) {
 inline void store(double* p, Vec v) { std::memcpy(p, &v, sizeof v); }
 
 inline Vec broadcast(double a) {
-  Vec v;
-  for (int i = 0; i < W; ++i) v[i] = a;
-  return v;
+#if SPHAERA_KERNEL_LANES == 8
+  return Vec{a, a, a, a, a, a, a, a};
+#else
+  return Vec{a, a, a, a};
+#endif
 }
 
 // a b + c and a b - c: one rounding where the instruction set has fused
@@ -73,41 +75,82 @@ inline std::size_t pair_at(int p) {
 
 inline std::size_t steps_of(const OrderJob& job) { return static_cast<std::size_t>((job.B - job.u + 1) / 2); }
 
-// How a group's vectors take the step: all in s = cos^2, all in
-// sigma = sin^2 (near the poles), or each its own.
-enum Form { in_cos2 = 0, in_sin2 = 1, mixed = 2 };
+// How a vector takes the step, by where its pairs are (t = s or sigma):
+//   in_cos2, in_sin2  Y_(j+1) = (a t + b) Y_j - Y_(j-1), t = s (below 45
+//                     degrees from the equator) or sigma (above);
+//   near_equator      the factor tends to -2 as s -> 0, and the values
+//                     depend on its distance from -2: on y0 = S_j = Y_j + Y_(j-1),
+//                     S_(j+1) = (a s + b_2) Y_j - S_j, Y_(j+1) = S_(j+1) - Y_j;
+//   near_pole         the factor tends to +2 as sigma -> 0: on S_j = Y_j - Y_(j-1),
+//                     S_(j+1) = (-a sigma + b_3) Y_j + S_j, Y_(j+1) = S_(j+1) + Y_j.
+// b_2 = b + 2 and b_3 = a + b - 2 hold that distance to every digit, with
+// the recurrence's own defect (its factor of Y_(j-1), one to a rounding) in
+// them (tables.h): near the ends a rounding of either would move the values
+// up to a thousand times more than elsewhere (B = 2048).  A vector takes the
+// equatorial form when one of its pairs has |x| < equatorial_cosine, else
+// the polar one when one has sin theta < equatorial_cosine, else in_sin2
+// when one is nearer a pole than 45 degrees.  Padding pairs count for none.
+enum Form { in_cos2 = 0, in_sin2 = 1, near_equator = 2, near_pole = 3, mixed = 4 };
 
-// A vector's lanes are polar when some pair there is nearer a pole than
-// 45 degrees (padding pairs, with both zero, are not).
-inline bool polar(const OrderJob& job, int pair) {
-  bool any = false;
-  for (int lane = 0; lane < W; ++lane) any = any || job.sin2[pair + lane] < job.cos2[pair + lane];
-  return any;
+// A lane is padding when both its cos^2 and sin^2 are zero.
+inline bool padding(const OrderJob& job, int pair) { return job.cos2[pair] == 0.0 && job.sin2[pair] == 0.0; }
+
+inline int vector_form(const OrderJob& job, int pair) {
+  constexpr double ends = equatorial_cosine * equatorial_cosine;
+  bool equator = false, pole = false, polar = false;
+  for (int lane = 0; lane < W; ++lane) {
+    if (padding(job, pair + lane)) continue;
+    equator = equator || job.cos2[pair + lane] < ends;
+    pole = pole || job.sin2[pair + lane] < ends;
+    polar = polar || job.sin2[pair + lane] < job.cos2[pair + lane];
+  }
+  return equator ? near_equator : pole ? near_pole : polar ? in_sin2 : in_cos2;
 }
+
+// Where each form's two constants are in a chain's six (tables.h).
+constexpr int factor_at(int form) { return form == in_sin2 || form == near_pole ? 2 : 0; }
+constexpr int offset_at(int form) { return form == in_cos2 ? 1 : form == in_sin2 ? 3 : form == near_equator ? 4 : 5; }
 
 template <int NV>
 inline Form form_of(const OrderJob& job, int vec0) {
-  int polar_vectors = 0;
-  for (int v = 0; v < NV; ++v) polar_vectors += polar(job, (vec0 + v) * W);
-  return polar_vectors == 0 ? in_cos2 : polar_vectors == NV ? in_sin2 : mixed;
+  const int first = vector_form(job, vec0 * W);
+  for (int v = 1; v < NV; ++v)
+    if (vector_form(job, (vec0 + v) * W) != first) return mixed;
+  return static_cast<Form>(first);
 }
 
-// Calls f(j, y) for the steps j = 0 .. steps-1 of the NV vectors of pairs
-// from vector vec0 on, y being Y_j at those pairs, with the pairs still in
-// the underflow zone given as zeros; steps where every pair is still there
-// are skipped.  Returns the first step given to f.
-template <int NV, Form F, class Body>
+// A vector is equatorial when its even degrees come from Z (kernels.h).
+inline bool equatorial(const OrderJob& job, int pair) { return vector_form(job, pair) == near_equator; }
+
+template <int NV>
+inline bool group_equatorial(const OrderJob& job, int vec0) {
+  bool any = false;
+  for (int v = 0; v < NV; ++v) any = any || equatorial(job, (vec0 + v) * W);
+  return any;
+}
+
+// Calls f(j, y, z) for the steps j = 0 .. steps-1 of the NV vectors of pairs
+// from vector vec0 on, y being Y_j at those pairs and z, where Z (else
+// unused), Z_j; the pairs still in the underflow zone given as zeros; steps
+// where every pair is still there are skipped.  Returns the first step
+// given to f.
+template <int NV, Form F, bool Z, class Body>
 inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f) {
   constexpr int lanes = W * NV;
+  constexpr int chains = Z ? 2 : 1;
   const std::size_t n = steps_of(job);
   const int pair0 = vec0 * W;
-  Vec z[NV], y0[NV], y1[NV];
+  // y[0] the Y chain, y[1] the Z chain: [chain][vector], values j-1 and j.
+  Vec t[NV], y0[chains][NV], y1[chains][NV];
   int form[NV];
   for (int v = 0; v < NV; ++v) {
-    form[v] = F == mixed ? (polar(job, pair0 + W * v) ? 1 : 0) : F;
-    z[v] = load((form[v] ? job.sin2 : job.cos2) + pair0 + W * v);
-    y0[v] = broadcast(0.0);
-    y1[v] = load(job.start + pair0 + W * v);
+    form[v] = F == mixed ? vector_form(job, pair0 + W * v) : F;
+    t[v] = load((factor_at(form[v]) == 2 ? job.sin2 : job.cos2) + pair0 + W * v);
+    for (int c = 0; c < chains; ++c) {
+      y1[c][v] = load(job.start + pair0 + W * v);
+      // Y_(-1) = 0, so S_0 = Y_0 in both difference forms.
+      y0[c][v] = form[v] == in_cos2 || form[v] == in_sin2 ? broadcast(0.0) : y1[c][v];
+    }
   }
   int scale[lanes];
   bool scaled = false;
@@ -119,21 +162,27 @@ inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f) {
   std::size_t j = 0;
   std::size_t lowest = n;
 
-  // One step: y0, y1 become y1 and the next value.
+  // One step of each chain (Y, then Z at offset 6), each vector in its form.
   const auto step = [&](std::size_t at) {
-    const double* c = r + 8 * at;
-    if (F != mixed) {
-      const Vec a = broadcast(c[2 * F]), b = broadcast(c[2 * F + 1]);
+    const double* k = r + recurrence_stride * at;
+    for (int c = 0; c < chains; ++c) {
+      const double* kc = k + 6 * c;
       for (int v = 0; v < NV; ++v) {
-        const Vec next = fmsub(fmadd(a, z[v], b), y1[v], y0[v]);
-        y0[v] = y1[v];
-        y1[v] = next;
-      }
-    } else {
-      for (int v = 0; v < NV; ++v) {
-        const Vec next = fmsub(fmadd(broadcast(c[2 * form[v]]), z[v], broadcast(c[2 * form[v] + 1])), y1[v], y0[v]);
-        y0[v] = y1[v];
-        y1[v] = next;
+        const int f = F == mixed ? form[v] : F;
+        const Vec factor = fmadd(broadcast(kc[factor_at(f)]), t[v], broadcast(kc[offset_at(f)]));
+        if (f == in_cos2 || f == in_sin2) {
+          const Vec next = fmsub(factor, y1[c][v], y0[c][v]);
+          y0[c][v] = y1[c][v];
+          y1[c][v] = next;
+        } else if (f == near_equator) {
+          const Vec sum = fmsub(factor, y1[c][v], y0[c][v]);
+          y1[c][v] = sum - y1[c][v];
+          y0[c][v] = sum;
+        } else {
+          const Vec difference = fmadd(factor, y1[c][v], y0[c][v]);
+          y1[c][v] = difference + y1[c][v];
+          y0[c][v] = difference;
+        }
       }
     }
   };
@@ -158,10 +207,11 @@ inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f) {
   const Vec upper = broadcast(big), lower = broadcast(-big);
   while (scaled && j < n) {
     if (any_ready) {
-      Vec q[NV];
-      for (int v = 0; v < NV; ++v) q[v] = y1[v] * ready[v];
+      Vec q[chains][NV];
+      for (int c = 0; c < chains; ++c)
+        for (int v = 0; v < NV; ++v) q[c][v] = y1[c][v] * ready[v];
       if (lowest == n) lowest = j;
-      f(j, q);
+      f(j, q[0], q[chains - 1]);
     }
     step(j);
     ++j;
@@ -170,16 +220,20 @@ inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f) {
     // step keeps it far below overflow.
     if ((j & 1) != 0) continue;
     bool grown = false;
-    for (int v = 0; v < NV; ++v) {
-      const Mask out = (y1[v] > upper) | (y1[v] < lower);
-      for (int lane = 0; lane < W; ++lane) grown = grown || out[lane] != 0;
-    }
+    for (int c = 0; c < chains; ++c)
+      for (int v = 0; v < NV; ++v) {
+        const Mask out = (y1[c][v] > upper) | (y1[c][v] < lower);
+        for (int lane = 0; lane < W; ++lane) grown = grown || out[lane] != 0;
+      }
     if (!grown) continue;
     for (int lane = 0; lane < lanes; ++lane) {
-      const double hi = y1[lane / W][lane % W];
-      if (scale[lane] > 0 && std::fabs(hi) > big) {
-        y1[lane / W][lane % W] = hi * shrink;
-        y0[lane / W][lane % W] = y0[lane / W][lane % W] * shrink;
+      bool past = false;
+      for (int c = 0; c < chains; ++c) past = past || std::fabs(y1[c][lane / W][lane % W]) > big;
+      if (scale[lane] > 0 && past) {
+        for (int c = 0; c < chains; ++c) {
+          y1[c][lane / W][lane % W] *= shrink;
+          y0[c][lane / W][lane % W] *= shrink;
+        }
         --scale[lane];
       }
     }
@@ -187,20 +241,22 @@ inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f) {
   }
   if (lowest == n && j < n) lowest = j;
   for (; j + 1 < n; ++j) {
-    f(j, y1);
+    f(j, y1[0], y1[chains - 1]);
     step(j);
   }
-  if (j < n) f(j, y1);
+  if (j < n) f(j, y1[0], y1[chains - 1]);
   return lowest;
 }
 
-// Calls walk_steps with the group's form.
-template <int NV, class Body>
-inline std::size_t walk(const OrderJob& job, int vec0, Body&& f) {
+// Calls walk_steps with the group's form and chains.
+template <int NV, bool Z, class Body>
+inline std::size_t walk_chains(const OrderJob& job, int vec0, Body&& f) {
   switch (form_of<NV>(job, vec0)) {
-    case in_cos2: return walk_steps<NV, in_cos2>(job, vec0, f);
-    case in_sin2: return walk_steps<NV, in_sin2>(job, vec0, f);
-    default: return walk_steps<NV, mixed>(job, vec0, f);
+    case in_cos2: return walk_steps<NV, in_cos2, Z>(job, vec0, f);
+    case in_sin2: return walk_steps<NV, in_sin2, Z>(job, vec0, f);
+    case near_equator: return walk_steps<NV, near_equator, Z>(job, vec0, f);
+    case near_pole: return walk_steps<NV, near_pole, Z>(job, vec0, f);
+    default: return walk_steps<NV, mixed, Z>(job, vec0, f);
   }
 }
 
@@ -208,11 +264,36 @@ inline std::size_t walk(const OrderJob& job, int vec0, Body&& f) {
 inline int first_vector(const OrderJob& job) { return job.first_block * (block_pairs / W); }
 inline int vector_count(const OrderJob& job) { return job.blocks * (block_pairs / W); }
 
+// The batch paths keep a group's values of every step, Y then Z, at the
+// start of scratch (at most 4 vectors of 8 doubles a step and chain).
+inline std::size_t values_doubles(const OrderJob& job) {
+  return 2 * (static_cast<std::size_t>(job.B) / 2 + 2) * 32;
+}
+
+template <int NV, bool Z>
+inline void keep_values(const OrderJob& job, std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
+  const std::size_t half = values_doubles(job) / 2;
+  for (int v = 0; v < NV; ++v) {
+    store(job.scratch + (j * NV + v) * W, y[v]);
+    if (Z) store(job.scratch + half + (j * NV + v) * W, z[v]);
+  }
+}
+
+template <int NV, bool Z>
+inline void kept_values(const OrderJob& job, std::size_t j, Vec (&y)[NV], Vec (&z)[NV]) {
+  const std::size_t half = values_doubles(job) / 2;
+  for (int v = 0; v < NV; ++v) {
+    y[v] = load(job.scratch + (j * NV + v) * W);
+    z[v] = Z ? load(job.scratch + half + (j * NV + v) * W) : y[v];
+  }
+}
+
 // ---------------------------------------------------------------- analysis
 
-// Lane sums of one step: [parity][quantity] vectors of W, for every map:
-// at sums + (j K + k) 2 Q W.  Parity 0 is the even degree (the rings' sum),
-// 1 the odd degree (their difference times x).
+// Lane sums of one step, for every map at sums + (j K + k) 3 Q W:
+// [slot][quantity] vectors of W.  Slot 0 is the even degree through Y (the
+// rings' sum), 1 the odd degree (their difference times x), 2 the even
+// degree through Z (equatorial groups).
 template <int NV, int Q>
 struct GroupData {
   Vec d[2][Q][NV];
@@ -231,51 +312,69 @@ inline void load_group(const OrderJob& job, const double* plus, const double* mi
   }
 }
 
-template <int NV, int Q>
-inline void accumulate(const Vec (&y)[NV], const GroupData<NV, Q>& g, double* s) {
-  for (int p = 0; p < 2; ++p)
+template <int NV, int Q, bool Z>
+inline void accumulate(const Vec (&y)[NV], const Vec (&z)[NV], const GroupData<NV, Q>& g, double* s) {
+  for (int p = 0; p < 2; ++p) {
+    const Vec(&value)[NV] = (p == 0 && Z) ? z : y;
+    const int slot = p == 0 ? (Z ? 2 : 0) : 1;
     for (int q = 0; q < Q; ++q) {
-      Vec acc = y[0] * g.d[p][q][0];
-      for (int v = 1; v < NV; ++v) acc = fmadd(y[v], g.d[p][q][v], acc);
-      double* at = s + (p * Q + q) * W;
+      Vec acc = value[0] * g.d[p][q][0];
+      for (int v = 1; v < NV; ++v) acc = fmadd(value[v], g.d[p][q][v], acc);
+      double* at = s + (slot * Q + q) * W;
       store(at, load(at) + acc);
     }
+  }
 }
 
-template <int NV, int Q>
-void analysis_group(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
+template <int NV, int Q, bool Z>
+void analysis_chains(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
   const std::size_t K = static_cast<std::size_t>(job.maps);
-  constexpr std::size_t per_step = 2 * Q * W;
+  constexpr std::size_t per_step = 3 * Q * W;
   if (K == 1) {
     GroupData<NV, Q> g;
     load_group<NV, Q>(job, plus, minus, vec0, g);
-    walk<NV>(job, vec0, [&](std::size_t j, const Vec (&y)[NV]) { accumulate<NV, Q>(y, g, sums + j * per_step); });
+    walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
+      accumulate<NV, Q, Z>(y, z, g, sums + j * per_step);
+    });
     return;
   }
   // A batch: the group's Legendre values once, then every map from them.
-  double* values = job.scratch;
   const std::size_t n = steps_of(job);
-  const std::size_t lowest = walk<NV>(job, vec0, [&](std::size_t j, const Vec (&y)[NV]) {
-    for (int v = 0; v < NV; ++v) store(values + (j * NV + v) * W, y[v]);
-  });
+  const std::size_t lowest = walk_chains<NV, Z>(
+      job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) { keep_values<NV, Z>(job, j, y, z); });
   for (std::size_t k = 0; k < K; ++k) {
     GroupData<NV, Q> g;
     load_group<NV, Q>(job, plus + k * job.map_stride, minus + k * job.map_stride, vec0, g);
     for (std::size_t j = lowest; j < n; ++j) {
-      Vec y[NV];
-      for (int v = 0; v < NV; ++v) y[v] = load(values + (j * NV + v) * W);
-      accumulate<NV, Q>(y, g, sums + (j * K + k) * per_step);
+      Vec y[NV], z[NV];
+      kept_values<NV, Z>(job, j, y, z);
+      accumulate<NV, Q, Z>(y, z, g, sums + (j * K + k) * per_step);
     }
   }
 }
 
+template <int NV, int Q>
+void analysis_group(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
+  if (group_equatorial<NV>(job, vec0))
+    analysis_chains<NV, Q, true>(job, plus, minus, vec0, sums);
+  else
+    analysis_chains<NV, Q, false>(job, plus, minus, vec0, sums);
+}
+
+// Vectors an analysis group holds: its data take 2 Q NV registers, its
+// values 3 NV.
+template <int Q>
+constexpr int analysis_vectors() {
+  return W == 8 && Q == 2 ? 2 : 4;
+}
+
 template <int Q>
 void analysis_order(const OrderJob& job, const double* plus, const double* minus, double* acc) {
-  constexpr int NV = 4;
+  constexpr int NV = analysis_vectors<Q>();
   const std::size_t K = static_cast<std::size_t>(job.maps);
   const std::size_t n = steps_of(job);
   const std::size_t degrees = static_cast<std::size_t>(job.B - job.u);
-  constexpr std::size_t per_step = 2 * Q * W;
+  constexpr std::size_t per_step = 3 * Q * W;
   double* sums = acc + 4 * static_cast<std::size_t>(job.B) * K;
   for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
   const int last = vector_count(job);
@@ -284,18 +383,20 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
   for (; v < last; ++v) analysis_group<1, Q>(job, plus, minus, v, sums);
 
   // Each step's lane sums to one number (kept in its first lane), then the
-  // degrees: Pn_(u+2j) = g_j Y_j + h_j Y_(j-1), Pn_(u+2j+1) = x gamma_j Y_j.
-  for (std::size_t i = 0; i < n * K * 2 * Q; ++i) sums[i * W] = lane_sum(sums + i * W);
+  // degrees: Pn_(u+2j) = g_j Y_j + h_j Y_(j-1) (+ delta_j Z_j where the
+  // equatorial pairs are), Pn_(u+2j+1) = x gamma_j Y_j.
+  for (std::size_t i = 0; i < n * K * 3 * Q; ++i) sums[i * W] = lane_sum(sums + i * W);
   const double* r = job.recurrence;
-  for (std::size_t j = 0; j < n; ++j)
+  for (std::size_t j = 0; j < n; ++j) {
+    const double* rj = r + recurrence_stride * j;
     for (std::size_t k = 0; k < K; ++k)
       for (int q = 0; q < Q; ++q) {
         const double* s = sums + (j * K + k) * per_step;
-        const double even = s[q * W];
         const double before = j > 0 ? sums[((j - 1) * K + k) * per_step + q * W] : 0.0;
-        acc[((2 * j) * K + k) * Q + q] = r[8 * j + 4] * even + r[8 * j + 5] * before;
-        if (2 * j + 1 < degrees) acc[((2 * j + 1) * K + k) * Q + q] = r[8 * j + 6] * s[(Q + q) * W];
+        acc[((2 * j) * K + k) * Q + q] = (rj[12] * s[q * W] + rj[13] * before) + rj[15] * s[(2 * Q + q) * W];
+        if (2 * j + 1 < degrees) acc[((2 * j + 1) * K + k) * Q + q] = rj[14] * s[(Q + q) * W];
       }
+  }
 }
 
 void analysis(const OrderJob& job, const double* plus, const double* minus, double* acc) {
@@ -318,13 +419,17 @@ struct Sums {
   Vec s[2][Q][NV];  // [parity][quantity][vector]
 };
 
-template <int NV, int Q>
-inline void add_step(const Vec (&y)[NV], const double* c, Sums<NV, Q>& sums) {
-  for (int p = 0; p < 2; ++p)
-    for (int q = 0; q < Q; ++q) {
-      const Vec cq = broadcast(c[p * Q + q]);
-      for (int v = 0; v < NV; ++v) sums.s[p][q][v] = fmadd(y[v], cq, sums.s[p][q][v]);
+// The step's coefficients c: [even through Y][odd][even through Z], Q each.
+template <int NV, int Q, bool Z>
+inline void add_step(const Vec (&y)[NV], const Vec (&z)[NV], const double* c, Sums<NV, Q>& sums) {
+  for (int q = 0; q < Q; ++q) {
+    const Vec even = broadcast(c[(Z ? 2 * Q : 0) + q]);
+    const Vec odd = broadcast(c[Q + q]);
+    for (int v = 0; v < NV; ++v) {
+      sums.s[0][q][v] = fmadd(Z ? z[v] : y[v], even, sums.s[0][q][v]);
+      sums.s[1][q][v] = fmadd(y[v], odd, sums.s[1][q][v]);
     }
+  }
 }
 
 // North = even + x odd, south = even - x odd.
@@ -343,30 +448,38 @@ inline void store_group(const OrderJob& job, const Sums<NV, Q>& sums, double* pl
   }
 }
 
-template <int NV, int Q>
-void synthesis_group(const OrderJob& job, const double* steps, double* plus, double* minus, int vec0) {
+template <int NV, int Q, bool Z>
+void synthesis_chains(const OrderJob& job, const double* steps, double* plus, double* minus, int vec0) {
   const std::size_t K = static_cast<std::size_t>(job.maps);
-  constexpr std::size_t per_step = 2 * Q;
+  constexpr std::size_t per_step = 3 * Q;
   if (K == 1) {
     Sums<NV, Q> sums{};
-    walk<NV>(job, vec0, [&](std::size_t j, const Vec (&y)[NV]) { add_step<NV, Q>(y, steps + j * per_step, sums); });
+    walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
+      add_step<NV, Q, Z>(y, z, steps + j * per_step, sums);
+    });
     store_group<NV, Q>(job, sums, plus, minus, vec0);
     return;
   }
-  double* values = job.scratch;
   const std::size_t n = steps_of(job);
-  const std::size_t lowest = walk<NV>(job, vec0, [&](std::size_t j, const Vec (&y)[NV]) {
-    for (int v = 0; v < NV; ++v) store(values + (j * NV + v) * W, y[v]);
-  });
+  const std::size_t lowest = walk_chains<NV, Z>(
+      job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) { keep_values<NV, Z>(job, j, y, z); });
   for (std::size_t k = 0; k < K; ++k) {
     Sums<NV, Q> sums{};
     for (std::size_t j = lowest; j < n; ++j) {
-      Vec y[NV];
-      for (int v = 0; v < NV; ++v) y[v] = load(values + (j * NV + v) * W);
-      add_step<NV, Q>(y, steps + (j * K + k) * per_step, sums);
+      Vec y[NV], z[NV];
+      kept_values<NV, Z>(job, j, y, z);
+      add_step<NV, Q, Z>(y, z, steps + (j * K + k) * per_step, sums);
     }
     store_group<NV, Q>(job, sums, plus + k * job.map_stride, minus + k * job.map_stride, vec0);
   }
+}
+
+template <int NV, int Q>
+void synthesis_group(const OrderJob& job, const double* steps, double* plus, double* minus, int vec0) {
+  if (group_equatorial<NV>(job, vec0))
+    synthesis_chains<NV, Q, true>(job, steps, plus, minus, vec0);
+  else
+    synthesis_chains<NV, Q, false>(job, steps, plus, minus, vec0);
 }
 
 template <int Q>
@@ -376,18 +489,22 @@ void synthesis_order(const OrderJob& job, const double* coef, double* plus, doub
   const std::size_t n = steps_of(job);
   const std::size_t degrees = static_cast<std::size_t>(job.B - job.u);
   // The degrees' coefficients as the steps' (kept after the group values in
-  // scratch): even  g_j c_(u+2j) + h_(j+1) c_(u+2j+2),  odd  gamma_j c_(u+2j+1).
-  double* steps = job.scratch + (n + 1) * block_doubles;
+  // scratch): even through Y  g_j c_(u+2j) + h_(j+1) c_(u+2j+2), odd
+  // gamma_j c_(u+2j+1), even through Z  delta_j c_(u+2j).
+  double* steps = job.scratch + values_doubles(job);
   const double* r = job.recurrence;
   const auto c = [&](std::size_t i, std::size_t k, int q) { return i < degrees ? coef[(i * K + k) * Q + q] : 0.0; };
-  for (std::size_t j = 0; j < n; ++j)
+  for (std::size_t j = 0; j < n; ++j) {
+    const double* rj = r + recurrence_stride * j;
     for (std::size_t k = 0; k < K; ++k)
       for (int q = 0; q < Q; ++q) {
-        double* to = steps + (j * K + k) * 2 * Q;
-        const double next = j + 1 < n ? r[8 * (j + 1) + 5] * c(2 * j + 2, k, q) : 0.0;
-        to[q] = r[8 * j + 4] * c(2 * j, k, q) + next;
-        to[Q + q] = r[8 * j + 6] * c(2 * j + 1, k, q);
+        double* to = steps + (j * K + k) * 3 * Q;
+        const double next = j + 1 < n ? rj[recurrence_stride + 13] * c(2 * j + 2, k, q) : 0.0;
+        to[q] = rj[12] * c(2 * j, k, q) + next;
+        to[Q + q] = rj[14] * c(2 * j + 1, k, q);
+        to[2 * Q + q] = rj[15] * c(2 * j, k, q);
       }
+  }
 
   // Blocks before the first significant one hold zeros.
   for (std::size_t k = 0; k < K; ++k)

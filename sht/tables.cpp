@@ -106,41 +106,65 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
   }
 }
 
-std::size_t recurrence_doubles(int B) { return 8 * (static_cast<std::size_t>(B) / 2 + 2); }
+std::size_t recurrence_doubles(int B) { return (recurrence_stride + 2) * (static_cast<std::size_t>(B) / 2 + 4); }
 
 void order_recurrence(int B, int u, double* r) {
   const long long uu = static_cast<long long>(u) * u;
-  // e_l^2 as one division of integers, exact in doubles below 2^53.
-  const auto e2 = [uu](long long l) {
-    return static_cast<double>(l * l - uu) / static_cast<double>((2 * l - 1) * (2 * l + 1));
-  };
-  const auto e = [&](long long l) { return l <= u ? 0.0 : std::sqrt(e2(l)); };
   const int steps = (B - u + 1) / 2;
-  double gamma_before = 0.0;  // gamma_(j-1)
-  double gamma = std::sqrt(static_cast<double>(2 * u + 3));  // gamma_0 = 1 / e_(u+1)
-  for (int j = 0; j < steps; ++j) {
-    const long long l = u + 2 * static_cast<long long>(j) + 1;
-    const double E = e(l + 1) * e(l + 2);
-    const double F = e(l) * e(l - 1);
-    // D_j and 1 - D_j over the common denominator (2l-1)(2l+1)(2l+3).
-    const long long den = (2 * l - 1) * (2 * l + 1) * (2 * l + 3);
-    const long long num = ((l + 1) * (l + 1) - uu) * (2 * l - 1) + (l * l - uu) * (2 * l + 3);
-    const double D = static_cast<double>(num) / static_cast<double>(den);
-    const double one_minus_D = static_cast<double>(den - num) / static_cast<double>(den);
-    const double gamma_after = j == 0 ? gamma : F * gamma_before / E;
-    const double a = gamma / (E * gamma_after);
-    double* step = r + 8 * static_cast<std::size_t>(j);
-    step[0] = a;
-    step[1] = -(D * a);
-    step[2] = -a;
-    step[3] = a * one_minus_D;
-    step[4] = e(l) * gamma;                                  // g_j, e_(u+2j+1) gamma_j
-    step[5] = j == 0 ? 0.0 : e(l - 1) * gamma_before;        // h_j, e_(u+2j) gamma_(j-1)
-    step[6] = gamma;
-    step[7] = 0.0;
-    gamma_before = gamma;
-    gamma = gamma_after;
-  }
+  const long long top = u + 2 * static_cast<long long>(steps) + 3;  // the largest degree a step reads
+  // e_l (l = u .. top; e_u = 0), each from the exact ratio of integers.
+  double* e = r + recurrence_stride * static_cast<std::size_t>(steps);
+  const auto e_of = [&](long long l) -> double& { return e[l - u]; };
+  for (long long l = u; l <= top; ++l)
+    e_of(l) = std::sqrt(static_cast<double>(l * l - uu) / static_cast<double>((2 * l - 1) * (2 * l + 1)));
+  // One chain: the degrees l_j = first + 2j, the step's four constants at
+  // `at`, its scale factors c_j (gamma or delta) at scale_at.  a_0 = 1 / E_0
+  // and a_j a_(j-1) = 1 / (e_(l_j) e_(l_j - 1))^2, a ratio of integers: each
+  // a_j is one division from that ratio and a_(j-1), so that the product
+  // holds to about a rounding at every step, whatever the chain gathered
+  // before (which only rescales the later values, and c_j follows it).
+  const auto chain = [&](long long first, double c0, std::size_t at, std::size_t scale_at) {
+    double a = 0.0, c = c0, before = 0.0;
+    for (int j = 0; j < steps; ++j) {
+      const long long l = first + 2 * static_cast<long long>(j);
+      long double defect = 0.0L;  // the factor of Y_(j-1), less one, at the stored a_j
+      if (j == 0) {
+        a = 1.0 / (e_of(l + 1) * e_of(l + 2));
+      } else {
+        const long long m = l - 1;
+        const long long num = (2 * l - 1) * (2 * l + 1) * (2 * m - 1) * (2 * m + 1);
+        const long long den = (l * l - uu) * (m * m - uu);
+        const double previous = a;
+        a = (static_cast<double>(num) / static_cast<double>(den)) / previous;
+        defect = static_cast<long double>(a) * previous * static_cast<long double>(den) / static_cast<long double>(num) - 1.0L;
+      }
+      // D_j = e_(l+1)^2 + e_l^2 = num_D / den_D, den_D = (2l-1)(2l+1)(2l+3),
+      // in long double: b_j = -D_j a_j and a_j + b_j = (1 - D_j) a_j are then
+      // each a rounding from their values at the stored a_j (as a double D_j
+      // would add one more, which the recurrence feels at every step), and
+      // the difference forms' b_j + 2 and a_j + b_j - 2 are known to every
+      // digit (kernels_impl.h).
+      const long long den_d = (2 * l - 1) * (2 * l + 1) * (2 * l + 3);
+      const long long num_d = ((l + 1) * (l + 1) - uu) * (2 * l - 1) + (l * l - uu) * (2 * l + 3);
+      const long double d = static_cast<long double>(num_d) / static_cast<long double>(den_d);
+      double* step = r + recurrence_stride * static_cast<std::size_t>(j);
+      step[at] = a;
+      step[at + 1] = static_cast<double>(-(d * a));
+      step[at + 2] = -a;
+      step[at + 3] = static_cast<double>((1.0L - d) * a);
+      step[at + 4] = static_cast<double>((2.0L - d * a) + defect);
+      step[at + 5] = static_cast<double>(((1.0L - d) * a - 2.0L) - defect);
+      step[scale_at] = c;
+      if (scale_at == 14) {
+        step[12] = e_of(l) * c;                          // g_j, e_(u+2j+1) gamma_j
+        step[13] = j == 0 ? 0.0 : e_of(l - 1) * before;  // h_j, e_(u+2j) gamma_(j-1)
+      }
+      before = c;
+      c = c / ((e_of(l + 1) * e_of(l + 2)) * a);  // c_(j+1) = c_j / (E_j a_j)
+    }
+  };
+  chain(u + 1, std::sqrt(static_cast<double>(2 * u + 3)), 0, 14);  // gamma_0 = 1 / e_(u+1)
+  chain(u, 1.0, 6, 15);                                              // delta_0 = 1
 }
 
 }  // namespace sphaera::sht::detail

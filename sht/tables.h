@@ -47,23 +47,30 @@ Tables make_tables(int B);
 // they are exact zeros for u > 0.
 void order_start(const Tables& t, int u, double* start, int* scale);
 
-// The recurrence of order u in the kernels' form (kernels.h), 8 doubles a
-// step j = 0 .. (B - u + 1) / 2 - 1, at r[8 j]:
-//   a_j, b_j        Y_(j+1) = (a_j s + b_j) Y_j - Y_(j-1)
-//   -a_j, a_j + b_j the same step in sigma = 1 - s
-//   g_j, h_j        Pn_(u+2j) = g_j Y_j + h_j Y_(j-1)
-//   gamma_j         Pn_(u+2j+1) = x gamma_j Y_j
-//   0
+// The recurrence of order u in the kernels' form (kernels.h), a step
+// j = 0 .. (B - u + 1) / 2 - 1 at r[recurrence_stride j] (kernels.h):
+//   0..5    a_j, b_j, -a_j, a_j + b_j, b_j + 2 + d_j, a_j + b_j - 2 - d_j
+//             Y_(j+1) = (a_j s + b_j) Y_j - Y_(j-1), in s or sigma = 1 - s,
+//             and the difference forms' constants (kernels_impl.h), d_j the
+//             rounding defect of the factor of Y_(j-1), a_j a_(j-1) (e_l e_(l-1))^2 - 1
+//   6..11   the same for Z:  Z_(j+1) = (a'_j s + b'_j) Z_j - Z_(j-1)
+//   12, 13  g_j, h_j     Pn_(u+2j) = g_j Y_j + h_j Y_(j-1)
+//   14      gamma_j      Pn_(u+2j+1) = x gamma_j Y_j
+//   15      delta_j      Pn_(u+2j) = delta_j Z_j
+// with Y_0 = Z_0 = Pn_u^u, Y_(-1) = Z_(-1) = 0.
 // From x Pn_l = e_(l+1) Pn_(l+1) + e_l Pn_(l-1), e_l = sqrt((l^2 - u^2) / (4 l^2 - 1)),
-// applied twice at the odd degree l = u+2j+1:
-//   x^2 Pn_l = E_j Pn_(l+2) + D_j Pn_l + F_j Pn_(l-2),
-//   E_j = e_(l+1) e_(l+2), D_j = e_(l+1)^2 + e_l^2, F_j = e_l e_(l-1),
-// so with gamma_0 = gamma_1 = 1 / e_(u+1), gamma_(j+1) = F_j gamma_(j-1) / E_j,
-// a_j = gamma_j / (E_j gamma_(j+1)), b_j = -D_j a_j (the factor of Y_(j-1) is
-// then exactly one), and once at the even degree u+2j:
-//   g_j = e_(u+2j+1) gamma_j, h_j = e_(u+2j) gamma_(j-1) (h_0 = 0).
-// The e_l^2 and D_j are ratios of integers, exact before their one division;
-// each stored constant is a few roundings from its exact value.
+// applied twice:
+//   x^2 Pn_l = E_l Pn_(l+2) + D_l Pn_l + F_l Pn_(l-2),
+//   E_l = e_(l+1) e_(l+2), D_l = e_(l+1)^2 + e_l^2, F_l = e_l e_(l-1).
+// At the odd degrees l = u+2j+1 (Y), with gamma_0 = gamma_1 = 1 / e_(u+1),
+// gamma_(j+1) = F_l gamma_(j-1) / E_l, a_j = gamma_j / (E_l gamma_(j+1)),
+// b_j = -D_l a_j (the factor of Y_(j-1) is then exactly one); and once at
+// the even degree u+2j: g_j = e_(u+2j+1) gamma_j, h_j = e_(u+2j) gamma_(j-1)
+// (h_0 = 0).  At the even degrees l = u+2j (Z) the same with delta_0 =
+// delta_1 = 1.  Equivalently a_0 = 1 / E_(l_0), a_j a_(j-1) = 1 / (e_l e_(l-1))^2
+// and gamma_(j+1) = gamma_j / (E_l a_j), which is how they are computed
+// (tables.cpp says why).  r holds recurrence_doubles(B) doubles, the steps'
+// constants and working room after them.
 std::size_t recurrence_doubles(int B);
 void order_recurrence(int B, int u, double* r);
 
