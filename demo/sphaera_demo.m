@@ -1,7 +1,8 @@
 ## sphaera_demo (OUTDIR)
 ## The toolbox at work: evaluates the wavelets on a grid of the sphere and
 ## runs the spherical harmonic transforms on a band-limited function, then
-## the fast transforms beside them, and draws the wavelet transform of a map,
+## the fast transforms beside them, draws the wavelet transform of a map and
+## the gradient of one by a spin-weighted synthesis,
 ## printing what it finds and writing its pictures into OUTDIR.
 function sphaera_demo (outdir)
   if (nargin < 1)
@@ -16,4 +17,5 @@ function sphaera_demo (outdir)
   demo_transforms (outdir);
   demo_fast_transforms ();
   demo_cwt (outdir);
+  demo_spin (outdir);
 endfunction

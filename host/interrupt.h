@@ -19,6 +19,7 @@
 #include "host/host.h"
 
 #include <cstdlib>
+#include <string>
 
 #if defined(SPHAERA_HOST_SUBSTITUTE)
 // Declared in substitute/mex_api.h.
@@ -51,7 +52,7 @@ inline bool interrupt_poll(void* /*context*/) { return interrupt_pending(); }
   substituteRaiseInterrupt();
 #elif defined(MATLAB_MEX_FILE)
   // The interrupt stays pending: MATLAB stops the caller once this returns.
-  mexErrMsgIdAndTxt("sphaera:interrupted", "%s: interrupted", function);
+  mexErrMsgIdAndTxt((std::string("sphaera:") + function + ":interrupted").c_str(), "%s: interrupted", function);
   std::abort();  // not reached
 #else
   (void)function;

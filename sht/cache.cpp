@@ -10,16 +10,36 @@ namespace sphaera::sht::detail {
 namespace {
 
 constexpr std::size_t kept_entries = 4;
+constexpr std::size_t kept_geometries = 4;
 
 // Defined before the entries, so that it outlives them: an entry left at
 // exit destroys its plans under this lock.
 std::mutex planner_lock;
 std::mutex cache_mutex;
 std::vector<std::shared_ptr<Entry>> entries;  // most recent last, guarded by cache_mutex
+std::vector<std::shared_ptr<const Geometry>> geometries;  // likewise
 
-bool same_key(const Entry& e, const Grid& grid, int B) {
-  const Grid& g = e.geometry.grid;
-  return e.tables.B == B && g.rule == grid.rule && g.nlat == grid.nlat && g.nlon == grid.nlon;
+bool same_grid(const Grid& g, const Grid& grid) {
+  return g.rule == grid.rule && g.nlat == grid.nlat && g.nlon == grid.nlon;
+}
+
+bool same_key(const Entry& e, const Grid& grid, int B) { return e.tables.B == B && same_grid(e.geometry.grid, grid); }
+
+// geometry_for's work, under cache_mutex; throws std::bad_alloc.
+std::shared_ptr<const Geometry> find_geometry(const Grid& grid) {
+  for (std::size_t i = 0; i < geometries.size(); ++i) {
+    if (!same_grid(geometries[i]->grid, grid)) continue;
+    std::shared_ptr<const Geometry> g = geometries[i];
+    geometries.erase(geometries.begin() + static_cast<std::ptrdiff_t>(i));
+    geometries.push_back(g);
+    return g;
+  }
+  Grid key = grid;
+  key.phi0 = 0.0;
+  auto g = std::make_shared<const Geometry>(make_geometry(key));
+  if (geometries.size() >= kept_geometries) geometries.erase(geometries.begin());
+  geometries.push_back(g);
+  return g;
 }
 
 }  // namespace
@@ -42,12 +62,19 @@ std::shared_ptr<Entry> entry_for(const Grid& grid, int B) {
     return e;
   }
   try {
-    Grid key = grid;
-    key.phi0 = 0.0;
-    auto e = std::make_shared<Entry>(make_geometry(key), B);
+    auto e = std::make_shared<Entry>(find_geometry(grid), B);
     if (entries.size() >= kept_entries) entries.erase(entries.begin());
     entries.push_back(e);
     return e;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+std::shared_ptr<const Geometry> geometry_for(const Grid& grid) {
+  std::lock_guard<std::mutex> lock(cache_mutex);
+  try {
+    return find_geometry(grid);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -59,9 +86,11 @@ namespace sphaera::sht {
 
 void release_cache() {
   std::vector<std::shared_ptr<detail::Entry>> dropped;
+  std::vector<std::shared_ptr<const Geometry>> dropped_geometries;
   {
     std::lock_guard<std::mutex> lock(detail::cache_mutex);
     dropped.swap(detail::entries);
+    dropped_geometries.swap(detail::geometries);
   }
   // The entries (and their plans) go here, outside the cache's lock.
 }

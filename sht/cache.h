@@ -44,11 +44,13 @@ struct RingPlans {
 };
 
 struct Entry {
-  Entry(Geometry g, int B) : geometry(std::move(g)), tables(make_tables(geometry, B)) {}
+  Entry(std::shared_ptr<const Geometry> g, int B)
+      : shared_geometry(std::move(g)), geometry(*shared_geometry), tables(make_tables(geometry, B)) {}
   ~Entry();
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
-  const Geometry geometry;
+  const std::shared_ptr<const Geometry> shared_geometry;
+  const Geometry& geometry;
   const Tables tables;
   RingPlans plans;  // guarded by planner_mutex()
 };
@@ -56,6 +58,11 @@ struct Entry {
 // The entry of a valid grid (geometry.h) and bandwidth B, made if needed;
 // null when out of memory.
 std::shared_ptr<Entry> entry_for(const Grid& grid, int B);
+
+// The geometry of a valid grid (its phi0 ignored: the geometry's is 0),
+// made if needed and shared by every bandwidth's entry and every kernel set
+// (a Gauss grid's nodes cost O(nlat^2)); null when out of memory.
+std::shared_ptr<const Geometry> geometry_for(const Grid& grid);
 
 // FFTW's planner is not thread-safe: every planning and destruction of a
 // plan holds this lock.

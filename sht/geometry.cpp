@@ -157,18 +157,16 @@ void gauss(Geometry& g, std::size_t n) {
       const long double x0 = (1.0L - (nn - 1.0L) / (8.0L * nn * nn * nn)) * std::cos(base);
       theta = std::acos(x0);
       // Quadratic convergence from a guess within a fraction of the node
-      // spacing: a few steps, then one more once the step is at rounding.
+      // spacing: once a step is at 1e-17 of theta, the next would be below
+      // 1e-30 of it.  The derivative from before the last step is the
+      // derivative at the node to far below rounding (at a root,
+      // P'' = -cot(theta) P', so it moves by cot(theta) times the step).
       for (int it = 0; it < 100; ++it) {
         legendre_n(n, theta, &p, &dp);
         const long double step = p / dp;
         theta -= step;
-        if (std::fabs(step) <= 1e-17L * theta) {
-          legendre_n(n, theta, &p, &dp);
-          theta -= p / dp;
-          break;
-        }
+        if (std::fabs(step) <= 1e-17L * theta) break;
       }
-      legendre_n(n, theta, &p, &dp);
     }
     const long double w = 2.0L / (dp * dp);
     set_row(g, t, middle ? -1 : static_cast<std::ptrdiff_t>(n - 1 - t), theta, middle ? 0.0L : std::cos(theta),

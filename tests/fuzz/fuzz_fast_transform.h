@@ -5,7 +5,7 @@
 // Input layout (missing bytes read as zero):
 //   flags | call settings | interrupt | arguments...
 // With the "well formed" flag the call has a dense double stack (side up to
-// the family's limit, 1 to 3 matrices) and up to three valid option pairs,
+// the family's limit, 1 to 3 matrices) and up to three valid option pairs (a repeat is skipped),
 // so that the transform itself runs on every kind of value and every
 // option; it must then succeed, unless an allocation limit or an interrupt
 // stops it.  Otherwise up to seven arguments of any kind: a call may fail,
@@ -49,9 +49,12 @@ inline int run_fast_transform_input(const FastTransformEntry& entry, const testi
     add_argument(r, limits, args, kind, count > 1 ? std::vector<std::size_t>{side, side, count}
                                                   : std::vector<std::size_t>{side, side});
     const int pairs = read_byte(r) % 4;
+    bool given[2] = {false, false};  // an option given twice is refused: each at most once
     for (int p = 0; p < pairs; ++p) {
       const std::uint8_t choice = read_byte(r);
       const bool real_option = !entry.takes_grid && (choice & 1);
+      if (given[real_option ? 1 : 0]) continue;
+      given[real_option ? 1 : 0] = true;
       static const char* const thread_names[] = {"threads", "THREADS", "Threads"};
       static const char* const real_names[] = {"real", "REAL", "Real"};
       const std::size_t spelling = (choice >> 1) % 3;
@@ -86,6 +89,7 @@ inline int run_fast_transform_input(const FastTransformEntry& entry, const testi
     return 0;
   }
   if (out.raised) {
+    check_identifier(entry.module, out);
     const std::string prefix = std::string(entry.module) + ": ";
     if (out.error.compare(0, prefix.size(), prefix) != 0 && out.error.find("out of memory") == std::string::npos)
       violated("an error that names neither the function nor memory", out);

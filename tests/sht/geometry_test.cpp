@@ -10,6 +10,7 @@
 #include <quadmath.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -266,7 +267,11 @@ TEST(Geometry, PoleRowsHoldOneValue) {
 // function sampled on two grids gives the same coefficients; and a phi0 of
 // one column: the map shifts by a column, the coefficients turn by a phase.
 TEST(Geometry, RoundTripsOnEveryRuleAndAPhiOfOneColumn) {
-  const Grid grids[] = {{Rule::fejer1, 40, 41, 0.2},         {Rule::fejer1, 33, 70, 0.0},
+  const Grid grids[] = {{Rule::fejer1, 1, 1, 0.0},           {Rule::fejer1, 2, 3, 0.4},
+                        {Rule::clenshaw_curtis, 2, 1, 0.0},  {Rule::clenshaw_curtis, 3, 4, -0.2},
+                        {Rule::gauss, 1, 2, 0.0},            {Rule::gauss, 2, 3, 0.1},
+                        {Rule::driscoll_healy, 2, 1, 0.0},   {Rule::driscoll_healy, 4, 3, 1.0},
+                        {Rule::fejer1, 40, 41, 0.2},         {Rule::fejer1, 33, 70, 0.0},
                         {Rule::clenshaw_curtis, 33, 33, -1.0}, {Rule::clenshaw_curtis, 34, 40, 0.0},
                         {Rule::gauss, 17, 33, 0.5},          {Rule::gauss, 24, 48, 0.0},
                         {Rule::driscoll_healy, 32, 31, 3.0}, {Rule::driscoll_healy, 34, 40, 0.0}};
@@ -303,6 +308,52 @@ TEST(Geometry, RoundTripsOnEveryRuleAndAPhiOfOneColumn) {
       phase_error = std::max(phase_error, std::abs(std::complex<double>(c1.re[at], c1.im[at]) - expect));
     }
   EXPECT_LE(phase_error, 1e-13);
+}
+
+// A stack of maps on a grid of many blocks equals its maps one by one, and
+// every thread count gives the same bits.
+TEST(Geometry, StacksAndThreadCountsGiveTheSameBits) {
+  const Grid g{Rule::clenshaw_curtis, 181, 363, 0.25};
+  const int B = 91;
+  const std::size_t K = 3, map = g.nlat * g.nlon, coef = std::size_t(B) * B;
+  Split maps{std::vector<double>(K * map), std::vector<double>(K * map)};
+  for (std::size_t k = 0; k < K; ++k) {
+    const Split f = synthesise_on(g, B, random_split(coef, unsigned(100 + k)));
+    std::copy(f.re.begin(), f.re.end(), maps.re.begin() + std::ptrdiff_t(k * map));
+    std::copy(f.im.begin(), f.im.end(), maps.im.begin() + std::ptrdiff_t(k * map));
+  }
+  for (bool real : {false, true}) {
+    Split one{std::vector<double>(K * coef), std::vector<double>(K * coef)};
+    for (std::size_t k = 0; k < K; ++k) {
+      Split f{std::vector<double>(maps.re.begin() + std::ptrdiff_t(k * map), maps.re.begin() + std::ptrdiff_t((k + 1) * map)),
+              std::vector<double>(maps.im.begin() + std::ptrdiff_t(k * map), maps.im.begin() + std::ptrdiff_t((k + 1) * map))};
+      const Split c = analyse_on(g, B, f, real);
+      std::copy(c.re.begin(), c.re.end(), one.re.begin() + std::ptrdiff_t(k * coef));
+      std::copy(c.im.begin(), c.im.end(), one.im.begin() + std::ptrdiff_t(k * coef));
+    }
+    for (unsigned threads : {1u, 2u, 5u, 8u}) {
+      sphaera::sht::Execution e;
+      e.nthreads = threads;
+      Split c{std::vector<double>(K * coef), std::vector<double>(K * coef)};
+      ASSERT_EQ(sphaera::sht::analysis(g, B, K, maps.re.data(), real ? nullptr : maps.im.data(), c.re.data(),
+                                       c.im.data(), e),
+                Status::ok);
+      EXPECT_EQ(c.re, one.re) << threads << (real ? " real" : "");
+      EXPECT_EQ(c.im, one.im) << threads << (real ? " real" : "");
+      Split f{std::vector<double>(K * map), std::vector<double>(K * map)};
+      Split f1{std::vector<double>(K * map), std::vector<double>(K * map)};
+      e.nthreads = 1;
+      ASSERT_EQ(sphaera::sht::synthesis(g, B, K, one.re.data(), one.im.data(), f1.re.data(),
+                                        real ? nullptr : f1.im.data(), e),
+                Status::ok);
+      e.nthreads = threads;
+      ASSERT_EQ(sphaera::sht::synthesis(g, B, K, one.re.data(), one.im.data(), f.re.data(),
+                                        real ? nullptr : f.im.data(), e),
+                Status::ok);
+      EXPECT_EQ(f.re, f1.re) << threads << (real ? " real" : "");
+      EXPECT_EQ(f.im, f1.im) << threads << (real ? " real" : "");
+    }
+  }
 }
 
 TEST(Geometry, BadGridsAreRefused) {

@@ -89,6 +89,7 @@ struct Refused {
   const sphaera::testing::Module* module;
   std::vector<Array> args;
   std::string error;
+  std::string fault;  // the last part of the identifier sphaera:<function>:<fault>
   int nlhs = 1;
 };
 
@@ -110,50 +111,67 @@ std::vector<Refused> refused_calls() {
     v.push_back(std::move(value));
     return v;
   };
-  const std::string F_shape = " must be a 2B x 2B matrix or a 2B x 2B x K array; it is ";
-  const std::string C_shape = " must be a B x B matrix or a B x B x K array; it is ";
+  const std::string F_shape =
+      " must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B; it is ";
+  const std::string C_shape = " must be a B x B double matrix or a B x B x K double array (real or complex); it is ";
   std::vector<Refused> r;
   for (const auto& [m, name, arg] : {std::tuple{a, "ylm_analysis", "F"}, std::tuple{s, "ylm_synthesis", "C"}}) {
     const std::string f = std::string(name) + ": ";
     const std::string shape = std::string(arg) + (m == a ? F_shape : C_shape);
-    const std::string options = m == a ? "'threads'" : "'threads' and 'real'";
-    r.push_back({"no argument", m, {}, f + (m == a ? "needs the maps F; usage: C = ylm_analysis (F, 'threads', T)"
-                                                   : "needs the coefficients C; usage: F = ylm_synthesis (C, 'real', R, 'threads', T)")});
+    const std::string options = m == a ? "'threads' and 'spin'" : "'threads', 'real' and 'spin'";
+    const std::string either = m == a ? "'threads' or 'spin'" : "'threads', 'real' or 'spin'";
+    r.push_back({"no argument", m, {},
+                 f + (m == a ? "F is missing (argument 1); usage: C = ylm_analysis (F, 'threads', T)"
+                             : "C is missing (argument 1); usage: F = ylm_synthesis (C, 'real', R, 'threads', T)"),
+                 "nargin"});
     r.push_back({"two outputs", m, one(substitute::make_double(4, 4)),
-                 f + (m == a ? "gives one result, the coefficients C" : "gives one result, the samples F"), 2});
+                 f + (m == a ? "gives 1 result (C); 2 were asked for" : "gives 1 result (F); 2 were asked for"),
+                 "nargout", 2});
     for (const auto& [cls, cls_name] : {std::pair{mxSINGLE_CLASS, "single"}, std::pair{mxINT32_CLASS, "int32"},
                                         std::pair{mxLOGICAL_CLASS, "logical"}, std::pair{mxCHAR_CLASS, "char"}})
       r.push_back({std::string("4 x 4 ") + cls_name, m, one(substitute::make_numeric(cls, {4, 4}, false)),
-                   f + arg + " must be an array of doubles (real or complex), not of class " + cls_name});
-    r.push_back({"cell", m, one(substitute::make_cell(4, 4)),
-                 f + arg + " must be an array of doubles (real or complex), not of class cell"});
-    r.push_back({"sparse", m, one(substitute::make_sparse(4, 4, 3, true)), f + arg + " must be a full array, not a sparse one"});
-    r.push_back({"0 x 0", m, one(substitute::make_empty()), f + arg + " must not be empty; it is 0 x 0"});
+                   f + shape + "a 4 x 4 " + cls_name, "class"});
+    r.push_back({"cell", m, one(substitute::make_cell(4, 4)), f + shape + "a 4 x 4 cell", "class"});
+    r.push_back({"sparse", m, one(substitute::make_sparse(4, 4, 3, true)), f + shape + "a 4 x 4 sparse complex double",
+                 "class"});
+    r.push_back({"0 x 0", m, one(substitute::make_empty()), f + shape + "a 0 x 0 double", "size"});
     r.push_back({"4 x 4 x 0", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 0}, false)),
-                 f + arg + " must not be empty; it is 4 x 4 x 0"});
-    r.push_back({"4 x 6", m, one(substitute::make_double(4, 6)), f + shape + "4 x 6"});
-    r.push_back({"4 x 2 x 2", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 2, 2}, true)), f + shape + "4 x 2 x 2"});
+                 f + shape + "a 4 x 4 x 0 double", "size"});
+    r.push_back({"4 x 6", m, one(substitute::make_double(4, 6)), f + shape + "a 4 x 6 double", "size"});
+    r.push_back({"4 x 2 x 2", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 2, 2}, true)),
+                 f + shape + "a 4 x 2 x 2 complex double", "size"});
     r.push_back({"4 x 4 x 2 x 2", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 2, 2}, false)),
-                 f + shape + "4 x 4 x 2 x 2"});
+                 f + shape + "a 4 x 4 x 2 x 2 double", "size"});
     r.push_back({"option without value", m, with(substitute::make_double(4, 4), one(substitute::make_text("threads"))),
-                 f + "option 'threads' needs a value after it"});
+                 f + "option 'threads' (argument 2) needs a value after it", "option"});
     r.push_back({"unknown option", m, with(substitute::make_double(4, 4), pair("thread", substitute::make_scalar(2))),
-                 f + "unknown option 'thread'; the options are " + options});
+                 f + "unknown option 'thread' (argument 2); the options are " + options, "option"});
     r.push_back({"option name not text", m,
                  with(substitute::make_double(4, 4), with(substitute::make_scalar(2), one(substitute::make_scalar(2)))),
-                 f + "argument 2 must be the name of an option (" + options + "), not a value of class double"});
-    for (double t : {0.0, -1.0, 1.5, 2000.0, std::nan("")})
-      r.push_back({"threads " + std::to_string(t), m,
+                 f + "argument 2 must be an option name (" + either + "); it is a 1 x 1 double", "option"});
+    {
+      std::vector<Array> twice = with(substitute::make_double(4, 4), pair("threads", substitute::make_scalar(2)));
+      for (Array& x : pair("THREADS", substitute::make_scalar(3))) twice.push_back(std::move(x));
+      r.push_back({"repeated option", m, std::move(twice),
+                   f + "option 'threads' is given twice (arguments 2 and 4)", "option"});
+    }
+    for (const auto& [t, text, fault] : {std::tuple{0.0, "0", "range"}, std::tuple{-1.0, "-1", "range"},
+                                         std::tuple{1.5, "1.5", "value"}, std::tuple{2000.0, "2000", "range"},
+                                         std::tuple{std::nan(""), "NaN", "value"}})
+      r.push_back({std::string("threads ") + text, m,
                    with(substitute::make_double(4, 4), pair("Threads", substitute::make_scalar(t))),
-                   f + "option 'threads' must be a positive integer scalar (at most 1024)"});
+                   f + "option 'threads' must be a positive integer at most 1024; it is " + text, fault});
   }
-  r.push_back({"odd side", a, one(substitute::make_double(3, 3)), "ylm_analysis: F must have an even side 2B; it is 3 x 3"});
+  r.push_back({"odd side", a, one(substitute::make_double(3, 3)),
+               "ylm_analysis: F" + F_shape + "a 3 x 3 double", "size"});
   r.push_back({"real for analysis", a, with(substitute::make_double(4, 4), pair("real", substitute::make_scalar(1))),
-               "ylm_analysis: unknown option 'real'; the options are 'threads'"});
+               "ylm_analysis: unknown option 'real' (argument 2); the options are 'threads' and 'spin'", "option"});
   r.push_back({"real not a scalar", s, with(substitute::make_double(4, 4), pair("real", substitute::make_double(1, 2))),
-               "ylm_synthesis: option 'real' must be true or false (a logical or numeric scalar)"});
+               "ylm_synthesis: option 'real' must be true or false (a logical or real scalar); it is a 1 x 2 double",
+               "size"});
   r.push_back({"real as text", s, with(substitute::make_double(4, 4), pair("REAL", substitute::make_text("true"))),
-               "ylm_synthesis: option 'real' must be true or false (a logical or numeric scalar)"});
+               "ylm_synthesis: option 'real' must be true or false (a logical or real scalar); it is a 1 x 4 char",
+               "class"});
   return r;
 }
 
@@ -167,6 +185,8 @@ TEST(YlmModules, RefusedArgumentsNameTheFunctionAndLeaveNothingBehind) {
       const substitute::CallOutcome out = c.module->call(sphaera::testing::views(c.args), c.nlhs);
       EXPECT_TRUE(out.raised);
       EXPECT_EQ(out.error, c.error);
+      EXPECT_EQ(out.error_id, std::string("sphaera:") + (c.module == &analysis() ? "ylm_analysis" : "ylm_synthesis") +
+                                  ":" + c.fault);
       EXPECT_EQ(out.printed, "");
       for (const Array& o : out.outputs) EXPECT_EQ(o, nullptr);
     }
