@@ -10,6 +10,13 @@
 //                                  a half turn (the stable range)
 //   cwt_rotation quadrature B      W against a direct quadrature of its
 //                                  definition for every wavelet (small B)
+//   cwt_rotation peer B T [FILE]   ylm_rotate's engine on T threads, the real
+//                                  form and the full one, on the coefficients
+//                                  peer_ducc rotates; with FILE (written by
+//                                  peer_ducc rotate), the largest difference
+//                                  from ducc0's result over the largest
+//                                  coefficient; BENCH_WIGNER_SET=sse2|avx2|
+//                                  avx512 runs the products with that set
 //
 // Each prints one line of name=value fields.
 
@@ -69,6 +76,74 @@ void rotate(std::size_t B) {
   }
   std::printf("rotate B=%zu rotate_s=%.6f synthesis_s=%.6f ratio=%.2f roundtrip_rel=%.2e\n", B, t_rotate,
               t_synthesis, t_rotate / t_synthesis, err / size);
+}
+
+// The coefficients peer_ducc rotates (its own closed form of (l, m)), m >= 0;
+// the negative orders are those of a real function.
+double peer_re(std::size_t l, std::size_t m) { return std::sin(1.3 * double(l) + 0.7 * double(m) + 0.1); }
+double peer_im(std::size_t l, std::size_t m) {
+  return m == 0 ? 0.0 : std::cos(0.9 * double(l) - 1.9 * double(m) + 0.4);
+}
+
+void peer(std::size_t B, unsigned threads, const char* file) {
+  std::vector<double> re(B * B), im(B * B), gr(B * B), gi(B * B);
+  for (std::size_t l = 0; l < B; ++l)
+    for (std::size_t m = 0; m <= l; ++m) {
+      const long sm = static_cast<long>(m);
+      re[wigner::host_offset(l, sm, B)] = peer_re(l, m);
+      im[wigner::host_offset(l, sm, B)] = peer_im(l, m);
+      if (m > 0) {
+        re[wigner::host_offset(l, -sm, B)] = (m & 1) ? -peer_re(l, m) : peer_re(l, m);
+        im[wigner::host_offset(l, -sm, B)] = (m & 1) ? peer_im(l, m) : -peer_im(l, m);
+      }
+    }
+  const char* sets[] = {"sse2", "avx2", "avx512"};
+  if (const char* want = std::getenv("BENCH_WIGNER_SET"))
+    for (int k = 0; k < 3; ++k)
+      if (std::strcmp(want, sets[k]) == 0 && !wigner::use_instruction_set(static_cast<wigner::InstructionSet>(k)))
+        std::fprintf(stderr, "cwt_rotation: %s is not available here\n", want);
+  const wigner::EulerAngles angles{0.3, 1.1, -0.7};
+  wigner::Execution exec;
+  exec.nthreads = threads;
+  const int reps = reps_for(B) + 2;
+  std::vector<double> t_real, t_full;
+  for (int r = -1; r < reps; ++r) {  // alternating, the first round warms up
+    const double a = bench::seconds_of([&] {
+      wigner::rotate_real(B, re.data(), im.data(), gr.data(), gi.data(), angles, exec);
+    });
+    const double b = bench::seconds_of([&] {
+      wigner::rotate(B, re.data(), im.data(), gr.data(), gi.data(), angles, exec);
+    });
+    if (r >= 0) {
+      t_real.push_back(a);
+      t_full.push_back(b);
+    }
+  }
+  wigner::rotate_real(B, re.data(), im.data(), gr.data(), gi.data(), angles, exec);
+  double agreement = -1.0;
+  if (file != nullptr) {
+    std::FILE* f = std::fopen(file, "rb");
+    double err = 0.0, size = 0.0;
+    bool complete = f != nullptr;
+    for (std::size_t m = 0; complete && m < B; ++m)
+      for (std::size_t l = m; complete && l < B; ++l) {
+        double v[2];
+        if (std::fread(v, sizeof v, 1, f) != 1) {
+          complete = false;
+          break;
+        }
+        const std::size_t at = wigner::host_offset(l, static_cast<long>(m), B);
+        err = std::fmax(err, std::hypot(gr[at] - v[0], gi[at] - v[1]));
+        size = std::fmax(size, std::hypot(v[0], v[1]));
+      }
+    if (f != nullptr) std::fclose(f);
+    if (complete && size > 0.0) agreement = err / size;
+  }
+  const bench::Stats a = bench::stats_of(t_real), b = bench::stats_of(t_full);
+  std::printf("rotation_peer B=%zu threads=%u set=%s real_med=%.6e real_min=%.6e full_med=%.6e full_min=%.6e "
+              "ducc_rel=%.2e\n",
+              B, threads, sets[static_cast<int>(wigner::instruction_set())], a.median, a.min, b.median, b.min,
+              agreement);
 }
 
 cwt::WaveletChoice choice_of(const char* name) {
@@ -229,7 +304,7 @@ void quadrature(std::size_t B) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: cwt_rotation rotate|axisymmetric|directional|orthogonality|quadrature N [K]\n");
+    std::fprintf(stderr, "usage: cwt_rotation rotate|axisymmetric|directional|orthogonality|quadrature N [K] | peer B T [FILE]\n");
     return 2;
   }
   const std::string what = argv[1];
@@ -239,6 +314,8 @@ int main(int argc, char** argv) {
   else if (what == "directional") directional(n);
   else if (what == "orthogonality") orthogonality(n);
   else if (what == "quadrature") quadrature(n);
+  else if (what == "peer" && argc >= 4)
+    peer(n, static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)), argc > 4 ? argv[4] : nullptr);
   else return 2;
   return 0;
 }

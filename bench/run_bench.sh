@@ -143,6 +143,31 @@ for B in 8 16; do
   record "$bin/cwt_rotation" quadrature "$B"
 done
 
+# ducc0's rotate_alm beside ylm_rotate's engine (when make bench was given
+# DUCC_SRC): the same real function's coefficients, one thread pinned to one
+# CPU and eight threads pinned to eight, two alternating rounds each.
+if [ -x "$bin/peer_ducc" ]; then
+  say ""
+  say "=== rotations against ducc0's rotate_alm (pinned, alternating)"
+  first=${BENCH_CPU:-0}
+  for B in 256 1024 2048; do
+    [ "$B" -le 1024 ] || [ "$B" -le "$max_b" ] || break
+    for T in 1 8; do
+      [ "$T" -le "$cpus" ] || continue
+      cpuset=$first
+      [ "$T" -gt 1 ] && cpuset="$first-$((first + T - 1))"
+      [ "$((first + T))" -le "$cpus" ] || cpuset="0-$((T - 1))"
+      reps=5
+      [ "$B" -ge 1024 ] && reps=3
+      file="$bin/ducc_rotated_$B.bin"
+      for round in 1 2; do
+        record env OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/peer_ducc" rotate "$B" "$reps" "$file"
+        record taskset -c "$cpuset" "$bin/cwt_rotation" peer "$B" "$T" "$file"
+      done
+    done
+  done
+fi
+
 awk -f "$here/summary.awk" "$raw" > "$report"
 say ""
 cat "$report"

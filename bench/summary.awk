@@ -47,6 +47,16 @@ $1 == "fast" && $2 == "small" { parse(); fsmall_b = f["B"]; fsmall_a = f["analys
 $1 == "fast" && $2 == "memory" { parse(); fmb[f["B"] + 0] = 1; fmem[f["B"] + 0, f["dir"] "," f["kind"]] = f["extra_kb"] }
 $1 == "fast" && $2 == "harmonics" { parse(); fh[f["B"] + 0] = f["worst"]; fhs[f["B"] + 0] = f["synthesis"]; fhp[f["B"] + 0] = f["peer_synthesis"] }
 $1 == "fast" && $2 == "load" { parse(); if ("before" in f) fload_b = f["before"]; if ("after" in f) fload_a = f["after"] }
+$1 == "peer=ducc0" && $2 == "job=rotate" {
+  parse(); b = f["B"] + 0; t = f["threads"] + 0; rpb[b] = 1; rpt[t] = 1
+  if (!((b, t) in rd) || f["med"] + 0 < rd[b, t]) rd[b, t] = f["med"] + 0
+}
+$1 == "rotation_peer" {
+  parse(); b = f["B"] + 0; t = f["threads"] + 0; rpb[b] = 1; rpt[t] = 1; rset = f["set"]
+  if (!((b, t) in rr) || f["real_med"] + 0 < rr[b, t]) rr[b, t] = f["real_med"] + 0
+  if (!((b, t) in rf) || f["full_med"] + 0 < rf[b, t]) rf[b, t] = f["full_med"] + 0
+  rrel[b, t] = f["ducc_rel"]
+}
 
 END {
   n = 0
@@ -165,6 +175,20 @@ END {
       print "| B | analysis | synthesis | libsharp's synthesis |"
       print "|---:|---:|---:|---:|"
       for (i = 1; i <= nh; i++) printf "| %d | %s | %s | %s |\n", horder[i], fh[horder[i]], fhs[horder[i]], fhp[horder[i]]
+    }
+  }
+  nrb = sorted_keys(rpb, rbo); nrt = sorted_keys(rpt, rto)
+  if (nrb > 0) {
+    print ""
+    printf "#### Rotations against ducc0's rotate_alm (a real function's coefficients, pinned, alternating; ylm_rotate's engine on %s): ms, best median of the rounds; ratio = ours / ducc0\n", rset
+    print ""
+    print "| B | threads | ducc0 | real form | ratio (target ≤ 1) | full complex set | ratio (target ≤ 2) | agreement with ducc0 |"
+    print "|---:|---:|---:|---:|---:|---:|---:|---:|"
+    for (i = 1; i <= nrb; i++) for (j = 1; j <= nrt; j++) {
+      b = rbo[i]; t = rto[j]
+      if (!((b, t) in rd) || !((b, t) in rr)) continue
+      printf "| %d | %d | %s | %s | %.2f | %s | %.2f | %s |\n", b, t, ms(rd[b, t]), ms(rr[b, t]), rr[b, t] / rd[b, t],
+        ms(rf[b, t]), rf[b, t] / rd[b, t], rrel[b, t]
     }
   }
   if (nw > 0) {

@@ -1,92 +1,72 @@
 #include "cwt/cwt_arguments.h"
 
-#include <cmath>
+#include <string>
 
+#include "host/arguments.h"
 #include "host/options.h"
 #include "parallel/thread_pool.h"
-#include "wigner/gateway_arguments.h"
 
 namespace sphaera::cwt {
 
-bool read_wavelet(const mxArray* name, WaveletChoice* choice, std::string* message) {
-  std::string text;
-  if (!wigner::read_text("the wavelet name", name, &text, message)) return false;
-  choice->wavelet = find_wavelet(text);
-  if (choice->wavelet == nullptr) {
-    *message = "unknown wavelet '" + text + "' (the wavelets are " + wavelet_name_list() + ")";
-    return false;
-  }
+host::Problem read_wavelet(const char* function, const mxArray* name, WaveletChoice* choice) {
+  // As the modules wav_<name> are spelt.
+  host::Argument wavelet = host::choice_argument("name", wavelet_names());
+  wavelet.exact_case = true;
+  if (host::Problem p = host::read_argument(function, name, &wavelet)) return p;
+  choice->wavelet = find_wavelet(wavelet_names()[wavelet.choice]);
   for (int j = 0; j < choice->wavelet->info->param_count; ++j)
     choice->extra[j] = choice->wavelet->info->params[j].value;
-  return true;
+  return {};
 }
 
-bool read_scales(const mxArray* a, std::vector<double>* scales, std::string* message) {
-  if (!host::is_full_double(a) || mxIsComplex(a) || mxIsEmpty(a) || !host::is_two_dimensional(a) ||
-      (host::rows(a) != 1 && host::columns(a) != 1)) {
-    *message = "the scales a must be a nonempty real vector";
-    return false;
-  }
-  const double* v = mxGetPr(a);
-  const std::size_t n = mxGetNumberOfElements(a);
-  for (std::size_t i = 0; i < n; ++i)
-    if (!(std::isfinite(v[i]) && v[i] > 0.0)) {
-      *message = "the scales a must be positive and finite";
-      return false;
-    }
-  scales->assign(v, v + n);
-  return true;
+host::Problem read_scales(const char* function, const mxArray* a, std::vector<double>* scales) {
+  host::Argument arg = host::vector_argument("the scales a", true);
+  if (host::Problem p = host::read_argument(function, a, &arg)) return p;
+  *scales = std::move(arg.vector);
+  return {};
 }
 
 namespace {
 
-bool read_params(const mxArray* cell, WaveletChoice* choice, std::string* message) {
-  const int count = choice->wavelet->info->param_count;
-  const std::string wanted = "'params' of wav_" + std::string(choice->wavelet->name) +
-                             " must be a cell of " + std::to_string(count) + " real finite scalar" +
-                             (count == 1 ? "" : "s") + " (see wav_" + choice->wavelet->name + " ([]))";
-  if (!mxIsCell(cell) || mxGetNumberOfElements(cell) != static_cast<std::size_t>(count)) {
-    *message = wanted;
-    return false;
-  }
-  for (int j = 0; j < count; ++j) {
+// The module's extra parameters, as many as its parameter list holds, each
+// a finite real scalar.
+host::Problem read_params(const char* function, const mxArray* cell, WaveletChoice* choice) {
+  const WaveletModuleInfo& info = *choice->wavelet->info;
+  const std::string module = std::string("wav_") + choice->wavelet->name;
+  const std::size_t count = static_cast<std::size_t>(info.param_count);
+  if (mxGetNumberOfElements(cell) != count)
+    return host::problem(function, host::Fault::size,
+                         "option 'params' must be a cell of " + std::to_string(count) + " finite real scalar" +
+                             (count == 1 ? "" : "s") + " for " + module + " (see " + module +
+                             " ([])); it is " + host::describe(cell));
+  for (std::size_t j = 0; j < count; ++j) {
+    host::Argument value = host::real_argument(info.params[j].name);
+    const std::string subject = "option 'params' element " + std::to_string(j + 1) + " (" + info.params[j].name + ")";
     const mxArray* v = mxGetCell(cell, static_cast<mwIndex>(j));
-    std::string ignored;
-    if (v == nullptr || !wigner::read_finite_scalar("", v, &choice->extra[j], &ignored)) {
-      *message = wanted;
-      return false;
+    if (v == nullptr) {
+      // An unset cell element reads as the empty double matrix.
+      return host::problem(function, host::Fault::size,
+                           subject + " must be " + host::requirement(value) + "; it is a 0 x 0 double");
     }
+    if (host::Problem p = host::read_argument(function, subject, v, &value)) return p;
+    choice->extra[j] = value.real;
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool read_options(int nrhs, const mxArray* prhs[], int first, bool orientations_allowed,
-                  CommonArguments* args, std::string* message) {
-  args->threads = parallel::available_cpus();
-  const std::string known = orientations_allowed ? "'orientations', 'params' and 'threads'"
-                                                 : "'params' and 'threads'";
-  for (int k = first; k < nrhs; k += 2) {
-    std::string option;
-    if (!wigner::read_text("an option name", prhs[k], &option, message)) return false;
-    const mxArray* value = prhs[k + 1];
-    const std::string name = wigner::lower_case(option);
-    if (name == "params") {
-      if (!read_params(value, &args->choice, message)) return false;
-    } else if (name == "threads") {
-      std::size_t t = 0;
-      if (!wigner::read_positive_integer("'threads'", value, host::largest_thread_count, &t, message)) return false;
-      args->threads = static_cast<unsigned>(t);
-    } else if (name == "orientations" && orientations_allowed) {
-      if (!wigner::read_positive_integer("'orientations'", value, 1e6, &args->orientations, message))
-        return false;
-    } else {
-      *message = "unknown option '" + option + "' (the options are " + known + ")";
-      return false;
-    }
-  }
-  return true;
+host::Problem read_options(const char* function, const mxArray* const* args, int n, int position,
+                           bool orientations_allowed, CommonArguments* out) {
+  host::Argument options[] = {host::cell_argument("params"), host::threads_option(parallel::available_cpus()),
+                              host::count_argument("orientations", 1000000)};
+  const std::size_t option_count = orientations_allowed ? 3 : 2;
+  if (host::Problem p = host::read_options(function, args, n, position, options, option_count)) return p;
+  if (options[0].given)
+    if (host::Problem p = read_params(function, options[0].array, &out->choice)) return p;
+  out->threads = static_cast<unsigned>(options[1].count);
+  if (options[2].given) out->orientations = options[2].count;
+  return {};
 }
 
 }  // namespace sphaera::cwt

@@ -1,14 +1,14 @@
 // Reading the arguments wav_cwt and wav_coefficients share: the wavelet's
 // name, the scales, and the options 'params', 'threads' and (wav_cwt only)
-// 'orientations' (names in any case).  Each reader returns false with the
-// message to raise.
+// 'orientations', through the shared argument layer (host/arguments.h,
+// host/options.h).  Each reader returns the fault to raise, if any.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "cwt/wavelet_coefficients.h"
+#include "host/errors.h"
 #include "host/host.h"
 
 namespace sphaera::cwt {
@@ -20,11 +20,14 @@ struct CommonArguments {
   std::size_t orientations = 0;  // 0: not given
 };
 
-bool read_wavelet(const mxArray* name, WaveletChoice* choice, std::string* message);
-bool read_scales(const mxArray* a, std::vector<double>* scales, std::string* message);
+// The wavelet's name, argument `name`: one of the names of wavelet_names().
+host::Problem read_wavelet(const char* function, const mxArray* name, WaveletChoice* choice);
 
-// Options from prhs[first] on, in name-value pairs.
-bool read_options(int nrhs, const mxArray* prhs[], int first, bool orientations_allowed,
-                  CommonArguments* args, std::string* message);
+// The scales a: a nonempty real vector of positive finite values.
+host::Problem read_scales(const char* function, const mxArray* a, std::vector<double>* scales);
+
+// Options args[0 .. n-1], in name-value pairs; args[0] is argument `position`.
+host::Problem read_options(const char* function, const mxArray* const* args, int n, int position,
+                           bool orientations_allowed, CommonArguments* out);
 
 }  // namespace sphaera::cwt

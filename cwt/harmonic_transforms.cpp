@@ -19,9 +19,10 @@ Status status_of(sht::Status s) {
     case sht::Status::ok: return Status::ok;
     case sht::Status::out_of_memory: return Status::out_of_memory;
     case sht::Status::interrupted: return Status::interrupted;
-    case sht::Status::invalid_size: break;
+    case sht::Status::invalid_size: return Status::invalid_size;
+    default: break;  // the shared status's other values, once sht speaks it
   }
-  return Status::invalid_size;
+  return Status::invalid_argument;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "host/errors.h"
 #include "host/host.h"
 #include "sht/gateway.h"
-#include "wigner/gateway_arguments.h"
+#include "host/arguments.h"
 
 namespace {
 
@@ -18,18 +18,21 @@ using namespace sphaera;
 // The bandwidths accepted: the finer grid of 2B must be one the transforms take.
 constexpr std::size_t largest_bandwidth = 8192;
 
-std::string run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  if (nrhs < 3 || nrhs % 2 == 0)
-    return "expected [P, lost] = wav_coefficients (name, a, B) or "
-           "wav_coefficients (name, a, B, 'params', {...})";
+constexpr const char* function = "wav_coefficients";
+
+host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  static const char* const inputs[] = {"name", "a", "B", nullptr};
+  static const char* const outputs[] = {"P", "lost", nullptr};
+  const host::Signature signature{"[P, lost] = wav_coefficients (name, a, B, 'params', {...}, 'threads', T)",
+                                  inputs, outputs};
+  if (host::Problem p = host::check_call(function, signature, nlhs, nrhs)) return p;
   cwt::CommonArguments args;
-  std::string message;
-  std::size_t B = 0;
-  if (!cwt::read_wavelet(prhs[0], &args.choice, &message) ||
-      !cwt::read_scales(prhs[1], &args.scales, &message) ||
-      !wigner::read_positive_integer("B", prhs[2], double(largest_bandwidth), &B, &message) ||
-      !cwt::read_options(nrhs, prhs, 3, false, &args, &message))
-    return message;
+  if (host::Problem p = cwt::read_wavelet(function, prhs[0], &args.choice)) return p;
+  if (host::Problem p = cwt::read_scales(function, prhs[1], &args.scales)) return p;
+  host::Argument bandwidth = host::count_argument("B", largest_bandwidth);
+  if (host::Problem p = host::read_argument(function, prhs[2], &bandwidth)) return p;
+  const std::size_t B = bandwidth.count;
+  if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, false, &args)) return p;
   const std::size_t K = args.scales.size();
   const mwSize dims[3] = {static_cast<mwSize>(B), static_cast<mwSize>(B), static_cast<mwSize>(K)};
   mxArray* P = mxCreateNumericArray(3, dims, mxDOUBLE_CLASS, mxCOMPLEX);
@@ -45,7 +48,8 @@ std::string run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const wigner::Status st = cwt::north_pole_coefficients(c, B, mxGetPr(P) + k * B * B,
                                                            mxGetPi(P) + k * B * B, &fraction, exec);
     if (st != wigner::Status::ok)
-      return "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had";
+      return host::problem(function, host::Fault::memory,
+                           "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had");
     if (lost != nullptr) mxGetPr(lost)[k] = fraction;
   }
   return {};
@@ -57,9 +61,5 @@ SPHAERA_MEX_ENTRY {
   // The transforms keep per-bandwidth constants; the host releases them when
   // it unloads the module (registered anew on every call).
   mexAtExit(sht::release_cache_at_exit);
-  std::string message =
-      nlhs > 2 ? std::string("gives two results, P and lost") : run(nlhs, plhs, nrhs, prhs);
-  if (message.empty()) return;
-  message = "wav_coefficients: " + message;
-  host::raise_error("wav_coefficients", std::move(message));
+  if (host::Problem p = run(nlhs, plhs, nrhs, prhs)) host::raise(function, std::move(p));
 }

@@ -1,5 +1,5 @@
 % [P, lost] = wav_coefficients (name, a, B)
-% [P, lost] = wav_coefficients (name, a, B, 'params', {p1, ...})
+% [P, lost] = wav_coefficients (name, a, B, 'params', {p1, ...}, 'threads', T)
 %
 % The spherical harmonic coefficients of a wavelet centred at the north pole,
 % with angle 0, and the part of it a bandwidth B cannot hold.
@@ -18,6 +18,7 @@
 %   B      the bandwidth, a positive integer (at most 8192).
 %   'params', {p1, ...}   the module's extra parameters (default: those of
 %          wav_<name> ([])).
+%   'threads', T   worker threads (default: the CPUs the process may use).
 %
 % Results:
 %   P      B x B x numel(a), complex: P(:, :, s) for scale a(s).  For the
@@ -32,8 +33,9 @@
 % of the wavelet at colatitude theta0, longitude phi0 and angle gamma.
 %
 % Errors: a wrong argument count, an unknown name, scales not positive and
-% finite, B not a positive integer, an unknown option, 'params' of the wrong
-% count.
+% finite, B not a positive integer, an unknown or repeated option, 'params'
+% of the wrong count.  Each has an identifier sphaera:wav_coefficients:<fault>
+% (see ylm_analysis for the faults).
 %
 % Example: how lost falls with B for the Mexican hat of scale 0.3.
 %   for B = [8 16 32 64]
@@ -58,6 +60,6 @@
 %! [~, lost8] = wav_coefficients ('stretchedhat', 0.3, 8);
 %! [~, lost32] = wav_coefficients ('stretchedhat', 0.3, 32);
 %! assert (lost32 < lost8);
-%!error <unknown wavelet 'morlet'> wav_coefficients ('morlet', 1, 8)
-%!error <B must be a positive integer> wav_coefficients ('hat', 1, 0)
-%!error <'params' of wav_modgauss must be a cell of 1> wav_coefficients ('modgauss', 1, 8, 'params', {})
+%!error <name must be one of 'hat', .*; it is 'morlet'> wav_coefficients ('morlet', 1, 8)
+%!error <B must be a positive integer at most 8192; it is 0> wav_coefficients ('hat', 1, 0)
+%!error <option 'params' must be a cell of 1 finite real scalar for wav_modgauss> wav_coefficients ('modgauss', 1, 8, 'params', {})

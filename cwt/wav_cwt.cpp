@@ -10,6 +10,7 @@
 
 #include "cwt/cwt.h"
 #include "cwt/cwt_arguments.h"
+#include "host/arguments.h"
 #include "host/errors.h"
 #include "host/host.h"
 #include "host/interrupt.h"
@@ -30,9 +31,11 @@ constexpr double largest_result_bytes = 70368744177664.0;
 
 constexpr const char* function = "wav_cwt";
 
-std::string status_message(wigner::Status s, std::size_t B) {
+host::Problem status_problem(wigner::Status s, std::size_t B) {
   if (s == wigner::Status::ok) return {};
-  return "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had";
+  if (s == wigner::Status::interrupted) return host::Problem{host::Fault::interrupted, {}};
+  return host::problem(function, host::Fault::memory,
+                       "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had");
 }
 
 void warn_inexact(const cwt::Prepared& p) {
@@ -56,30 +59,28 @@ void warn_inexact(const cwt::Prepared& p) {
                       "a bandwidth above %zu or a larger scale would be needed",
                       cwt::search_bandwidth(p.B) / 2);
     }
-    mexWarnMsgIdAndTxt("wav_cwt:inexact", "%s", text);
+    host::warn(function, "inexact", text);
   }
 }
 
-// Returns the message of a failure (without the function's name), empty
-// on success.
-std::string run(mxArray* plhs[], int nrhs, const mxArray* prhs[], bool* interrupted) {
-  if (nrhs < 3 || nrhs % 2 == 0)
-    return "expected W = wav_cwt (F, name, a) or wav_cwt (F, name, a, option, value, ...)";
+// Returns the fault of a failure, none on success.
+host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  static const char* const inputs[] = {"F", "name", "a", nullptr};
+  static const char* const outputs[] = {"W", nullptr};
+  const host::Signature signature{"W = wav_cwt (F, name, a, 'orientations', Ng, 'params', {...}, 'threads', T)",
+                                  inputs, outputs};
+  if (host::Problem p = host::check_call(function, signature, nlhs, nrhs)) return p;
+  host::SquareStack map;
+  if (host::Problem p = host::read_square_stack(function, "F", "2B", true, prhs[0], &map, true,
+                                                2 * wigner::max_bandwidth))
+    return p;
   const mxArray* F = prhs[0];
-  if (!host::is_full_double(F) || !host::is_two_dimensional(F) || mxIsEmpty(F) ||
-      host::rows(F) != host::columns(F) || host::rows(F) % 2 != 0)
-    return "F must be a 2B x 2B map: a nonempty square full double matrix of even side";
-  const std::size_t B = host::rows(F) / 2;
+  const std::size_t B = map.side / 2;
 
   cwt::CommonArguments args;
-  std::string message;
-  if (!cwt::read_wavelet(prhs[1], &args.choice, &message) ||
-      !cwt::read_scales(prhs[2], &args.scales, &message) ||
-      !cwt::read_options(nrhs, prhs, 3, true, &args, &message))
-    return message;
-  if (B > wigner::max_bandwidth)
-    return "B = " + std::to_string(B) + " is beyond the largest bandwidth transformed accurately, " +
-           std::to_string(wigner::max_bandwidth);
+  if (host::Problem p = cwt::read_wavelet(function, prhs[1], &args.choice)) return p;
+  if (host::Problem p = cwt::read_scales(function, prhs[2], &args.scales)) return p;
+  if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, true, &args)) return p;
 
   wigner::Execution exec;
   exec.nthreads = args.threads;
@@ -87,33 +88,35 @@ std::string run(mxArray* plhs[], int nrhs, const mxArray* prhs[], bool* interrup
   cwt::Prepared prepared;
   wigner::Status st =
       cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared, exec);
-  if (st != wigner::Status::ok) {
-    *interrupted = st == wigner::Status::interrupted;
-    return status_message(st, B);
-  }
+  if (st != wigner::Status::ok) return status_problem(st, B);
   const std::size_t Ng = args.orientations != 0 ? args.orientations : prepared.default_orientations;
   const std::size_t K = args.scales.size();
   const bool real = cwt::real_result(prepared, !mxIsComplex(F));
-  const double bytes = 4.0 * double(B) * double(B) * double(Ng) * double(K) * 8.0 * (real ? 1 : 2);
+  const std::size_t maps = map.count;
+  const double bytes = 4.0 * double(B) * double(B) * double(Ng) * double(K) * double(maps) * 8.0 * (real ? 1 : 2);
   if (bytes > largest_result_bytes) {
     char text[200];
     std::snprintf(text, sizeof text, "out of memory: W would take %.3g bytes", bytes);
-    return text;
+    return host::problem(function, host::Fault::memory, text);
   }
   warn_inexact(prepared);
 
-  const mwSize dims[4] = {static_cast<mwSize>(2 * B), static_cast<mwSize>(2 * B), static_cast<mwSize>(Ng),
-                          static_cast<mwSize>(K)};
-  mxArray* W = mxCreateNumericArray(4, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
+  // W is 2B x 2B x Ng x K, and for a stack of maps 2B x 2B x Ng x K x M:
+  // each map transformed on its own, as it is alone.
+  const mwSize dims[5] = {static_cast<mwSize>(2 * B), static_cast<mwSize>(2 * B), static_cast<mwSize>(Ng),
+                          static_cast<mwSize>(K), static_cast<mwSize>(maps)};
+  mxArray* W = mxCreateNumericArray(maps > 1 ? 5 : 4, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
   plhs[0] = W;
-  st = cwt::transform(prepared, mxGetPr(F), mxGetPi(F), Ng, mxGetPr(W), real ? nullptr : mxGetPi(W),
-                      exec);
+  const std::size_t map_size = 4 * B * B, result_size = map_size * Ng * K;
+  const double* f_im = mxGetPi(F);
+  for (std::size_t m = 0; m < maps && st == wigner::Status::ok; ++m)
+    st = cwt::transform(prepared, mxGetPr(F) + m * map_size, f_im != nullptr ? f_im + m * map_size : nullptr, Ng,
+                        mxGetPr(W) + m * result_size, real ? nullptr : mxGetPi(W) + m * result_size, exec);
   if (st == wigner::Status::ok) return {};
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(W);
   plhs[0] = nullptr;
-  *interrupted = st == wigner::Status::interrupted;
-  return status_message(st, B);
+  return status_problem(st, B);
 }
 
 }  // namespace
@@ -122,14 +125,8 @@ SPHAERA_MEX_ENTRY {
   // The transforms keep per-bandwidth constants; the host releases them when
   // it unloads the module (registered anew on every call).
   mexAtExit(sht::release_cache_at_exit);
-  bool interrupted = false;
-  std::string message =
-      nlhs > 1 ? std::string("gives one result, W") : run(plhs, nrhs, prhs, &interrupted);
-  if (message.empty()) return;
-  if (interrupted) {
-    std::string().swap(message);
-    host::raise_interrupt(function);
-  }
-  message = std::string(function) + ": " + message;
-  host::raise_error(function, std::move(message));
+  host::Problem p = run(nlhs, plhs, nrhs, prhs);
+  if (!p) return;
+  if (p.fault == host::Fault::interrupted) host::raise_interrupt(function);
+  host::raise(function, std::move(p));
 }

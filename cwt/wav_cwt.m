@@ -16,7 +16,9 @@
 %
 % Arguments:
 %   F      the 2B x 2B map, real or complex, in the layout of ylmforward
-%          (rows: colatitudes, columns: longitudes), B at most 2048.
+%          (rows: colatitudes, columns: longitudes), B at most 2048; or a
+%          2B x 2B x M stack of M maps, each transformed as it is alone
+%          (the same bits; a complex stack is complex in every map).
 %   name   'hat', 'normal', 'gaussdiff' (axisymmetric), 'normal_uu',
 %          'normal_uv', 'modgauss' or 'stretchedhat' (directional): the
 %          module wav_<name>.
@@ -39,15 +41,16 @@
 %   Option names may be written in any case.
 %
 % Result:
-%   W      2B x 2B x Ng x numel(a); real when F and the wavelet are real
-%          (every wavelet but 'modgauss').
+%   W      2B x 2B x Ng x numel(a), for a stack 2B x 2B x Ng x numel(a) x M
+%          (W(:, :, :, :, m) of the map F(:, :, m)); real when F and the
+%          wavelet are real (every wavelet but 'modgauss').
 %
 % Accuracy: for a map of bandwidth B (one that ylmforward and ylminverse
 % reproduce), W equals the integral of the definition to rounding, about
 % 1e-14 relative.  W sees the wavelet only through its degrees below B:
 % when the wavelet has more than 1e-10 of its L2 norm at degrees B and above
 % (a scale too small for B, see wav_coefficients), wav_cwt warns with the
-% identifier 'wav_cwt:inexact' and names the bandwidth that would hold the
+% identifier 'sphaera:wav_cwt:inexact' and names the bandwidth that would hold the
 % wavelet; W is then the transform with the wavelet's band-limited part.
 %
 % Algorithm: the map is analysed once.  An axisymmetric wavelet is a
@@ -61,10 +64,11 @@
 % directional scale.
 %
 % Errors: a wrong argument count; F not a nonempty square full double
-% matrix of even side; B beyond 2048; an unknown wavelet name; scales not
-% positive and finite; an unknown option; Ng or T not a positive integer;
-% 'params' not a cell of the module's count of real finite scalars; a
-% result beyond memory.
+% matrix (or stack) of even side; B beyond 2048; an unknown wavelet name; scales not
+% positive and finite; an unknown or repeated option; Ng or T not a positive
+% integer; 'params' not a cell of the module's count of real finite scalars;
+% a result beyond memory.  Each has an identifier sphaera:wav_cwt:<fault>
+% (see ylm_analysis for the faults).
 %
 % Example: a Mexican hat transform at three scales and a directional one.
 %   B = 32;
@@ -77,7 +81,7 @@
 % See also: wav_coefficients, ylm_rotate, ylmforward, wav_hat.
 
 %!shared B, F
-%! warning ('off', 'wav_cwt:inexact');
+%! warning ('off', 'sphaera:wav_cwt:inexact');
 %! B = 8;
 %! randn ('seed', 1);
 %! F = real (ylminverse (randn (B)));
@@ -94,8 +98,24 @@
 %! W = wav_cwt (F, 'modgauss', 0.5, 'orientations', 3, 'params', {2});
 %! assert (iscomplex (W));
 %! assert (size (W), [2*B, 2*B, 3]);
-%!error <unknown wavelet 'mexhat'> wav_cwt (F, 'mexhat', 1)
-%!error <the scales a must be positive> wav_cwt (F, 'hat', [1 0])
-%!error <'orientations' must be a positive integer> wav_cwt (F, 'hat', 1, 'orientations', 2.5)
-%!error <'params' of wav_gaussdiff must be a cell of 2> wav_cwt (F, 'gaussdiff', 1, 'params', {1})
-%!error <F must be a 2B x 2B map> wav_cwt (ones (3), 'hat', 1)
+%!test
+%! % A stack: each map gives the bits it gives alone, real and complex,
+%! % axisymmetric and directional.
+%! warning ('off', 'sphaera:wav_cwt:inexact');
+%! randn ('seed', 3);
+%! R = randn (8, 8, 3);
+%! Z = complex (randn (8, 8, 3), randn (8, 8, 3));
+%! for maps = {R, Z}
+%!   for name = {'hat', 'normal_uu'}
+%!     W = wav_cwt (maps{1}, name{1}, [0.6 1.2], 'orientations', 2);
+%!     assert (size (W), [8 8 2 2 3]);
+%!     for m = 1:3
+%!       assert (isequal (W(:, :, :, :, m), wav_cwt (maps{1}(:, :, m), name{1}, [0.6 1.2], 'orientations', 2)));
+%!     end
+%!   end
+%! end
+%!error <name must be one of 'hat', .*; it is 'mexhat'> wav_cwt (F, 'mexhat', 1)
+%!error <the scales a must be a nonempty real vector of finite values above 0; element 2 is 0> wav_cwt (F, 'hat', [1 0])
+%!error <option 'orientations' must be a positive integer at most 1000000; it is 2.5> wav_cwt (F, 'hat', 1, 'orientations', 2.5)
+%!error <option 'params' must be a cell of 2 finite real scalars for wav_gaussdiff> wav_cwt (F, 'gaussdiff', 1, 'params', {1})
+%!error <F must be a 2B x 2B double matrix .*; it is a 3 x 3 double> wav_cwt (ones (3), 'hat', 1)

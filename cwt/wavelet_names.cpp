@@ -2,6 +2,10 @@
 
 #include "wavelets/wavelet_modules.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 namespace sphaera::cwt {
 
 namespace {
@@ -18,19 +22,19 @@ const NamedWavelet table[] = {
 
 }  // namespace
 
+const char* const* wavelet_names() {
+  static const auto names = [] {
+    std::array<const char*, std::size(table) + 1> n{};
+    for (std::size_t i = 0; i < std::size(table); ++i) n[i] = table[i].name;
+    return n;
+  }();
+  return names.data();
+}
+
 const NamedWavelet* find_wavelet(const std::string& name) {
   for (const NamedWavelet& w : table)
     if (name == w.name) return &w;
   return nullptr;
-}
-
-std::string wavelet_name_list() {
-  std::string list;
-  for (const NamedWavelet& w : table) {
-    if (!list.empty()) list += ", ";
-    list += w.name;
-  }
-  return list;
 }
 
 }  // namespace sphaera::cwt

@@ -17,7 +17,7 @@ struct NamedWavelet {
 // Null for an unknown name.
 const NamedWavelet* find_wavelet(const std::string& name);
 
-// "hat, normal, ..., stretchedhat", for messages.
-std::string wavelet_name_list();
+// The names, null-terminated, in the order of the help.
+const char* const* wavelet_names();
 
 }  // namespace sphaera::cwt

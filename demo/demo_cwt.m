@@ -6,7 +6,7 @@
 % derivative of a Gaussian along the wavelet's first axis at eight
 % orientations gamma = 2 pi k / 8 (the wavelet is the same turned by pi, so
 % the first four, 0 to 135 degrees, are drawn).  The picture, Mollweide
-% maps drawn by sphere_plot, goes to outdir/cwt.png.
+% maps drawn by sphere_plot with their colour bars, goes to outdir/cwt.png.
 function demo_cwt (outdir)
   data = load (fullfile (OCTAVE_HOME (), 'share', 'octave', OCTAVE_VERSION (), 'data', 'penny.mat'));
   F = double (data.P) / 255;
@@ -30,17 +30,18 @@ function demo_cwt (outdir)
   printf ('  wav_cwt, Mexican hat, 3 scales: %s in %.2f s\n', mat2str (size (W)), t_hat);
   printf ('  wav_cwt, Gaussian second derivative, 8 orientations: %s in %.2f s\n', mat2str (size (V)), t_uu);
 
-  fig = figure ('visible', 'off', 'position', [0 0 1200 560]);
-  colormap (jet (256));
-  subplot (2, 4, 1);
-  show (F, 'the map');
+  % The map is a height (a magnitude: a sequential colour map), the
+  % transforms are signed (a diverging one, zero in its middle).  Two rows
+  % of four Mollweide maps, each with its colour bar.
+  fig = figure ('visible', 'off', 'position', [0 0 1600 470]);
+  panel (fig, 1, F, 'viridis', 'the map: penny.mat', 'height (0 to 1)');
   for s = 1:numel (scales)
-    subplot (2, 4, 1 + s);
-    show (W(:, :, 1, s), sprintf ('Mexican hat, a = %.3f', scales(s)));
+    panel (fig, 1 + s, W(:, :, 1, s), 'diverging', sprintf ('Mexican hat, a = %.3f', scales(s)), ...
+           'W (height units)');
   end
   for g = 1:4
-    subplot (2, 4, 4 + g);
-    show (V(:, :, g), sprintf ('normal_uu, a = 0.15, gamma = %d deg', 45 * (g - 1)));
+    panel (fig, 4 + g, V(:, :, g), 'diverging', ...
+           sprintf ('normal_uu, a = 0.15, gamma = %d deg', 45 * (g - 1)), 'W (height units)');
   end
   file = fullfile (outdir, 'cwt.png');
   print (fig, file, '-dpng', '-r80');
@@ -48,9 +49,23 @@ function demo_cwt (outdir)
   printf ('Picture of the transforms: %s\n', file);
 end
 
-% One map of the grid as a Mollweide map of the whole sphere, centred on
-% longitude 180 degrees, where the coin's middle column lies.
-function show (M, label)
-  sphere_plot (M, 'projection', 'mollweide', 'centre', [-1 0 0], 'parent', gca (), 'colorbar', false);
-  title (label, 'interpreter', 'none');
+% Panel K of the 2 x 4 figure: the map M as a Mollweide map of the whole
+% sphere, centred on longitude 180 degrees, where the coin's middle column
+% lies, with a colour bar labelled UNITS.  A signed map's colour limits are
+% +-v for the 95th percentile v of |M|: the few larger values, where the
+% coin's edge meets the poles, take the end colours and leave the coin's
+% features their contrast.
+function panel (fig, k, M, cmap, label, units)
+  column = mod (k - 1, 4);
+  row = floor ((k - 1) / 4);
+  ax = axes ('parent', fig, 'position', [0.005 + 0.25 * column, 0.52 - 0.48 * row, 0.215, 0.4]);
+  if strcmp (cmap, 'diverging')
+    v = sort (abs (M(:)));
+    limits = {'clim', v(ceil (0.95 * numel (v))) * [-1 1]};
+  else
+    limits = {};
+  end
+  sphere_plot (M, 'projection', 'mollweide', 'centre', [-1 0 0], 'parent', ax, ...
+               'colormap', cmap, 'label', units, limits{:});
+  title (ax, label, 'interpreter', 'none');
 end

@@ -1,7 +1,7 @@
 ## demo_wavelets (OUTDIR)
 ## Evaluates the seven wavelets on the sphere, prints a few values of each
 ## with their meaning, and draws every wavelet as seen from far out along its
-## centre direction, a panel each, into OUTDIR/wavelets.png.
+## centre direction (sphere_plot), a panel each, into OUTDIR/wavelets.png.
 function demo_wavelets (outdir)
   centre = [1 1 1];                        # any length: the modules normalise it
   c = centre / norm (centre);
@@ -99,7 +99,13 @@ function f = first_axis (c, gamma)
 endfunction
 
 function draw (outdir, centre, c, gamma)
-  [X, Y, Z, u, v, e1, e2] = facing_hemisphere (c, 241);
+  ## The wavelets on the grid of B = 128, drawn by sphere_plot on the
+  ## hemisphere facing their centre: signed maps, in a diverging colour map
+  ## whose middle is zero.
+  [theta, phi] = ylm_grid (128);
+  X = sin (theta) * cos (phi);
+  Y = sin (theta) * sin (phi);
+  Z = cos (theta) * ones (size (phi));
   C = num2cell (centre);
   g = sprintf ("gamma=pi/%d", round (pi / gamma));
   panels = {
@@ -111,48 +117,42 @@ function draw (outdir, centre, c, gamma)
     real(wav_modgauss(X, Y, Z, C{:}, 0.3, gamma, 6)),       "real(wav_modgauss)", ["a=0.3, " g ", k_0=6"], true
     wav_stretchedhat(X, Y, Z, C{:}, 0.3, gamma, 0.99, 2),   "wav_stretchedhat", ["a=0.3, " g ", e=0.99, s=2"], true
   };
-  ## The first colour is white, kept for the points off the sphere: each
-  ## panel's colour limits put it just below the wavelet's smallest value.
-  map = [1 1 1; viridis(255)];
-  ## Where the directional wavelets' first axis points, in the picture.
+  ## Where the directional wavelets' first axis points, in the picture:
+  ## sphere_plot draws east at the centre to the right, north up.
+  east = cross ([0 0 1], c);
+  east = east / norm (east);
+  north = cross (c, east);
   f = first_axis (c, gamma);
-  arrow = 0.75 * [dot(f, e1), dot(f, e2)] / norm ([dot(f, e1), dot(f, e2)]);
-  circle = linspace (0, 2*pi, 200);
+  arrow = 0.75 * [dot(f, east), dot(f, north)] / norm ([dot(f, east), dot(f, north)]);
 
-  fig = figure ("visible", "off", "position", [0 0 1600 900]);
-  colormap (map);
+  fig = figure ("visible", "off", "position", [0 0 1600 760]);
   for k = 1:rows (panels)
     [W, name, params, directional] = panels{k, :};
-    ax = subplot (2, 4, k);
-    m = max (abs (W(:)));
-    below = -m - 2 * m / (rows (map) - 1);
-    W(isnan (W)) = below;
-    imagesc (u, v, W);
-    set (ax, "ydir", "normal");
-    caxis ([below m]);
-    axis image; axis off;
-    hold on;
-    plot (cos (circle), sin (circle), "k-", "linewidth", 0.5);
+    column = mod (k - 1, 4);
+    row = floor ((k - 1) / 4);
+    ax = axes ("position", [0.01 + 0.25 * column, 0.54 - 0.49 * row, 0.2, 0.38]);
+    sphere_plot (W, "parent", ax, "centre", centre, "colormap", "diverging",
+                 "graticule", 30, "label", "wavelet value");
+    hold (ax, "on");
     if (directional)
-      plot ([0 arrow(1)], [0 arrow(2)], "w-", "linewidth", 1.5);
-      plot ([0 -arrow(1)], [0 -arrow(2)], "w--", "linewidth", 1);
+      plot (ax, [0 arrow(1)], [0 arrow(2)], "k-", "linewidth", 1.5);
+      plot (ax, [0 -arrow(1)], [0 -arrow(2)], "k--", "linewidth", 1);
     endif
-    hold off;
-    colorbar ("southoutside");
     ## One line per text: the headless plotting back end takes no line breaks.
-    title (name, "interpreter", "none", "fontsize", 11);
-    text (0, -1.15, params, "horizontalalignment", "center", "verticalalignment", "top",
+    text (ax, 0, -1.08, params, "horizontalalignment", "center", "verticalalignment", "top",
           "interpreter", "none", "fontsize", 10);
+    hold (ax, "off");
+    title (ax, name, "interpreter", "none", "fontsize", 11);
   endfor
-  subplot (2, 4, 8);
+  axes ("position", [0.77 0.05 0.2 0.38]);
   axis off;
   notes = {"Each disk: the hemisphere facing the", ...
-           "centre (1,1,1)/sqrt(3), seen from outside.", ...
-           "White line: the first axis of a", ...
+           "centre (1,1,1)/sqrt(3), seen from outside,", ...
+           "north up, a graticule every 30 degrees.", ...
+           "Black line: the first axis of a", ...
            "directional wavelet, turned by", ...
            "gamma = pi/6 about the centre.", ...
-           "Colours: symmetric about 0.", ...
-           "White: off the sphere."};
+           "Colours: symmetric about 0."};
   for k = 1:numel (notes)
     text (0, 1 - 0.12 * k, notes{k}, "interpreter", "none", "fontsize", 10);
   endfor
@@ -162,22 +162,3 @@ function draw (outdir, centre, c, gamma)
   printf ("\nPicture of the seven wavelets on the sphere: %s\n", file);
 endfunction
 
-## Points of the unit sphere seen from far out along the unit vector c, on an
-## n x n image grid (u, v) of the disk, with e1 and e2 the image's axes in
-## space; outside the disk they are NaN.
-function [X, Y, Z, u, v, e1, e2] = facing_hemisphere (c, n)
-  e1 = cross (c, [0 0 1]);
-  if (norm (e1) < 1e-12)
-    e1 = [1 0 0];
-  endif
-  e1 = e1 / norm (e1);
-  e2 = cross (c, e1);
-  u = linspace (-1, 1, n);
-  v = linspace (-1, 1, n);
-  [U, V] = meshgrid (u, v);
-  H = sqrt (max (0, 1 - U.^2 - V.^2));
-  H(U.^2 + V.^2 > 1) = NaN;
-  X = U * e1(1) + V * e2(1) + H * c(1);
-  Y = U * e1(2) + V * e2(2) + H * c(2);
-  Z = U * e1(3) + V * e2(3) + H * c(3);
-endfunction

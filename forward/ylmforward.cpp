@@ -12,17 +12,19 @@
 #include "core/sample_grid.h"
 #include "forward/forward_sizes.h"
 #include "forward/forward_transform.h"
+#include "host/errors.h"
 #include "host/host.h"
 
 namespace {
 
 const char* const usage = "Usage: sph_harm_coeff = ylmforward(sph_data)\n";
+const char* const function = "ylmforward";
 const char* const allocation_error = "Error in allocating memory";
 
 // Prints the usage line, then raises the message (which does not return).
-void argument_error(const char* message) {
+void argument_error(sphaera::host::Fault fault, const char* message) {
   mexPrintf("%s", usage);
-  mexErrMsgTxt(message);
+  sphaera::host::raise_text(function, fault, message);
 }
 
 }  // namespace
@@ -42,27 +44,27 @@ SPHAERA_MEX_ENTRY {
   const mxArray* arg = prhs[0];
   const std::size_t M = host::rows(arg);
   if (host::columns(arg) != M) {
-    argument_error("Error: data must be a square matrix.");
+    argument_error(host::Fault::size, "Error: data must be a square matrix.");
     return;
   }
   if (M % 2 != 0) {
-    argument_error("Error: rows must be even.");
+    argument_error(host::Fault::size, "Error: rows must be even.");
     return;
   }
   if (!mxIsDouble(arg)) {
-    argument_error("Error: input data must be recorded as double (real or complex).");
+    argument_error(host::Fault::class_, "Error: input data must be recorded as double (real or complex).");
     return;
   }
   if (mxIsEmpty(arg)) {
-    argument_error("Error: data must not be empty.");
+    argument_error(host::Fault::size, "Error: data must not be empty.");
     return;
   }
   if (mxIsSparse(arg)) {
-    argument_error("Error: data must be a full matrix, not sparse.");
+    argument_error(host::Fault::class_, "Error: data must be a full matrix, not sparse.");
     return;
   }
   if (!host::is_two_dimensional(arg)) {
-    argument_error("Error: data must be a two-dimensional matrix.");
+    argument_error(host::Fault::size, "Error: data must be a two-dimensional matrix.");
     return;
   }
 
@@ -70,7 +72,7 @@ SPHAERA_MEX_ENTRY {
   // accepted range (B * B must be an int) cannot be had either.
   ForwardSizes sizes;
   if (!forward_sizes(M, &sizes)) {
-    mexErrMsgTxt(allocation_error);
+    host::raise_text(function, host::Fault::memory, allocation_error);
     return;
   }
   const int side = sizes.side;
@@ -106,7 +108,7 @@ SPHAERA_MEX_ENTRY {
       workspace == nullptr || weights == nullptr || reserve == nullptr) {
     std::free(reserve);
     std::free(weights);
-    mexErrMsgTxt(allocation_error);
+    host::raise_text(function, host::Fault::memory, allocation_error);
     return;
   }
   std::free(reserve);
@@ -129,7 +131,7 @@ SPHAERA_MEX_ENTRY {
     if (cosine_plan != nullptr) fftw_destroy_plan(cosine_plan);
     restore_planner_threads(saved);
     std::free(weights);
-    mexErrMsgTxt(allocation_error);
+    host::raise_text(function, host::Fault::memory, allocation_error);
     return;
   }
 

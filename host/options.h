@@ -1,125 +1,95 @@
 // Name-value options of a gateway, read as Octave and MATLAB users write
-// them:  f(x, 'threads', 4, 'Real', true).
+// them:  f(x, 'threads', 4, 'Real', true, 'grid', 'gauss').
 //
-// Names are matched without regard to case; a later pair of the same name
-// wins over an earlier one.  Every value is checked before anything is
-// computed, and the first problem comes back as a message that names the
-// function and the option, for the gateway to raise once it has released
-// whatever it holds (nothing, usually: options are read first).
+// Each option is an Argument (host/arguments.h) of any kind: count, flag,
+// real, integer, choice, pair, cell, vector.  Names are matched without
+// regard to case.  Every value is checked before anything is computed, and
+// the first fault comes back as a Problem naming the function and the
+// option, for the gateway to raise once it has released whatever it holds
+// (nothing, usually: options are read first).  Faults and their words
+// (identifier sphaera:<function>:option unless said otherwise):
+//
+//   "f: argument 3 must be an option name ('threads' or 'real'); it is a 1 x 1 double"
+//   "f: unknown option 'thread' (argument 3); the options are 'threads' and 'real'"
+//   "f: option 'threads' (argument 3) needs a value after it"
+//   "f: option 'threads' is given twice (arguments 2 and 4)"
+//   a value that is not what the option takes: read_argument's words with
+//   the subject "option 'threads'", and its fault (class, size, value, range):
+//   "f: option 'threads' must be a positive integer at most 1024; it is 2.5"
+//
+// Usage:
+//   host::Argument options[] = {host::threads_option(parallel::available_cpus()),
+//                               host::flag_argument("real")};
+//   if (host::Problem p = host::read_options(function, prhs + 1, nrhs - 1, 2, options))
+//     host::raise(function, std::move(p));
+//   ... options[0].count, options[1].flag
 #pragma once
 
+#include "host/arguments.h"
+#include "host/errors.h"
 #include "host/host.h"
 
-#include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace sphaera::host {
 
-enum class OptionKind {
-  count,  // a positive integer scalar of any numeric class, at most `largest`
-  flag,   // a logical or real numeric scalar, true when nonzero
-};
-
-struct Option {
-  const char* name;  // lower case, as the help spells it
-  OptionKind kind;
-  std::size_t largest = 0;  // count: the largest value accepted
-
-  // What the call gave; untouched (the caller's defaults) when not given.
-  bool given = false;
-  std::size_t count = 0;
-  bool flag = false;
-};
+// The names the earlier option reader used; the same types.
+using Option = Argument;
+using OptionKind = Kind;
 
 // The most worker threads a "threads" option accepts.
 constexpr std::size_t largest_thread_count = 1024;
 
 // The "threads" option and its default, which the engines set to the CPUs
 // the process may run on (parallel::available_cpus()).
-inline Option threads_option(std::size_t default_count) {
-  Option o{"threads", OptionKind::count, largest_thread_count};
-  o.count = default_count;
-  return o;
+inline Argument threads_option(std::size_t default_count) {
+  return count_argument("threads", largest_thread_count, default_count);
 }
-
-namespace detail {
-
-inline bool same_name(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
-    const char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b - 'A' + 'a') : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
-// A real, full scalar of a numeric class, or of the logical class too.
-inline bool is_plain_scalar(const mxArray* a, bool logical_too) {
-  const bool numeric = mxIsNumeric(a) || (logical_too && mxIsLogical(a));
-  return numeric && !mxIsComplex(a) && !mxIsSparse(a) && mxGetNumberOfElements(a) == 1;
-}
-
-inline std::string known_names(const Option* options, std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0) s += (i + 1 == n) ? (n > 2 ? ", and " : " and ") : ", ";
-    s += std::string("'") + options[i].name + "'";
-  }
-  return s;
-}
-
-}  // namespace detail
 
 // Reads the pairs args[0 .. n-1] into options[0 .. option_count-1].
-// `position` is the argument number (1-based, as users count) of args[0], for
-// the messages.  Returns "" when every pair is right, else the message.
-inline std::string read_options(const char* function, const mxArray* const* args, int n, int position,
-                                Option* options, std::size_t option_count) {
-  const std::string f = std::string(function) + ": ";
+// `position` is the argument number (1-based, as users count) of args[0],
+// for the messages.
+inline Problem read_options(const char* function, const mxArray* const* args, int n, int position,
+                            Argument* options, std::size_t option_count) {
+  std::vector<const char*> names(option_count + 1, nullptr);
+  for (std::size_t i = 0; i < option_count; ++i) names[i] = options[i].name;
+  const std::string known = detail::quoted_list(names.data(), option_count, "and");
+  std::vector<int> where_given(option_count, 0);
   for (int k = 0; k < n; k += 2) {
-    const mxArray* name_array = args[k];
     const int where = position + k;
-    if (!mxIsChar(name_array) || mxGetM(name_array) > 1 || mxGetNumberOfDimensions(name_array) > 2)
-      return f + "argument " + std::to_string(where) + " must be the name of an option (" +
-             detail::known_names(options, option_count) + "), not " +
-             (mxIsChar(name_array) ? "a char matrix" : std::string("a value of class ") +
-                                                           mxGetClassName(name_array));
-    // Names longer than this are not any option's, nor are names holding a
-    // NUL (the C string would end there); both are shown cut short.
-    char name[64];
-    const bool cut = mxGetString(name_array, name, sizeof name) != 0 ||
-                     std::strlen(name) != mxGetNumberOfElements(name_array);
-    Option* option = nullptr;
+    std::string name;
+    bool cut = false;
+    if (!detail::read_text(args[k], &name, &cut, 63))
+      return problem(function, Fault::option,
+                     "argument " + std::to_string(where) + " must be an option name (" +
+                         detail::quoted_list(names.data(), option_count, "or") + "); it is " + describe(args[k]));
+    std::size_t found = option_count;
     for (std::size_t i = 0; i < option_count && !cut; ++i)
-      if (detail::same_name(name, options[i].name)) option = &options[i];
-    if (option == nullptr)
-      return f + "unknown option '" + name + (cut ? "...'" : "'") + "; the options are " +
-             detail::known_names(options, option_count);
-    if (k + 1 >= n) return f + "option '" + option->name + "' needs a value after it";
-
-    const mxArray* value = args[k + 1];
-    if (option->kind == OptionKind::count) {
-      const std::string wrong = f + "option '" + option->name + "' must be a positive integer scalar (at most " +
-                                std::to_string(option->largest) + ")";
-      if (!detail::is_plain_scalar(value, false)) return wrong;
-      const double v = mxGetScalar(value);
-      if (!(v >= 1.0) || !(v <= static_cast<double>(option->largest)) || v != std::floor(v)) return wrong;
-      option->count = static_cast<std::size_t>(v);
-    } else {
-      if (!detail::is_plain_scalar(value, true) || std::isnan(mxGetScalar(value)))
-        return f + "option '" + option->name + "' must be true or false (a logical or numeric scalar)";
-      option->flag = mxGetScalar(value) != 0.0;
-    }
-    option->given = true;
+      if (detail::same_name(name.c_str(), options[i].name)) found = i;
+    if (found == option_count)
+      return problem(function, Fault::option,
+                     "unknown option '" + name + (cut ? "...'" : "'") + " (argument " + std::to_string(where) +
+                         "); the options are " + known);
+    Argument& option = options[found];
+    const std::string subject = std::string("option '") + option.name + "'";
+    if (k + 1 >= n)
+      return problem(function, Fault::option,
+                     subject + " (argument " + std::to_string(where) + ") needs a value after it");
+    if (where_given[found] != 0)
+      return problem(function, Fault::option,
+                     subject + " is given twice (arguments " + std::to_string(where_given[found]) + " and " +
+                         std::to_string(where) + ")");
+    where_given[found] = where;
+    if (Problem p = read_argument(function, subject, args[k + 1], &option)) return p;
   }
-  return "";
+  return {};
 }
 
 template <std::size_t N>
-std::string read_options(const char* function, const mxArray* const* args, int n, int position,
-                         Option (&options)[N]) {
+Problem read_options(const char* function, const mxArray* const* args, int n, int position,
+                     Argument (&options)[N]) {
   return read_options(function, args, n, position, options, N);
 }
 

@@ -4,6 +4,7 @@
 #include "core/fftw_threads.h"
 #include "core/planning_reserve.h"
 #include "core/sample_grid.h"
+#include "host/errors.h"
 #include "host/host.h"
 #include "inverse/inverse_transform.h"
 
@@ -17,6 +18,7 @@
 namespace {
 
 const char* const usage_line = "Usage: sph_data = ylminverse(sph_harm_coeff)\n";
+const char* const function = "ylminverse";
 const char* const allocation_error = "Error in allocating memory";
 
 // Buffers for the largest bandwidth accepted (about 170 GB of workspace)
@@ -29,9 +31,9 @@ static_assert(std::uint64_t{80 * largest_side + 192} * largest_side <= SIZE_MAX,
               "byte counts of the largest bandwidth must fit in std::size_t");
 
 // Argument errors are preceded by the usage line.
-void raise_argument_error(const char* message) {
+void raise_argument_error(sphaera::host::Fault fault, const char* message) {
   mexPrintf("%s", usage_line);
-  mexErrMsgTxt(message);
+  sphaera::host::raise_text(function, fault, message);
 }
 
 }  // namespace
@@ -47,16 +49,16 @@ SPHAERA_MEX_ENTRY {
   const mxArray* coeffs = prhs[0];
   const std::size_t side = host::rows(coeffs);
   if (host::columns(coeffs) != side)
-    return raise_argument_error("Error: coeffs must be a square matrix.");
+    return raise_argument_error(host::Fault::size, "Error: coeffs must be a square matrix.");
   if (!mxIsDouble(coeffs))
-    return raise_argument_error("Error: input coeffs must be recorded as double (real or complex).");
-  if (mxIsEmpty(coeffs)) return raise_argument_error("Error: coeffs must not be empty.");
+    return raise_argument_error(host::Fault::class_, "Error: input coeffs must be recorded as double (real or complex).");
+  if (mxIsEmpty(coeffs)) return raise_argument_error(host::Fault::size, "Error: coeffs must not be empty.");
   if (mxIsSparse(coeffs))
-    return raise_argument_error("Error: coeffs must be a full matrix, not sparse.");
+    return raise_argument_error(host::Fault::class_, "Error: coeffs must be a full matrix, not sparse.");
   if (!host::is_two_dimensional(coeffs))
-    return raise_argument_error("Error: coeffs must be a two-dimensional matrix.");
+    return raise_argument_error(host::Fault::size, "Error: coeffs must be a two-dimensional matrix.");
 
-  if (side > largest_side) return mexErrMsgTxt(allocation_error);
+  if (side > largest_side) return host::raise_text(function, host::Fault::memory, allocation_error);
   const int B = static_cast<int>(side);
   const int grid_side = 2 * B;
   const InverseWorkspace layout = inverse_workspace_layout(B);
@@ -66,7 +68,7 @@ SPHAERA_MEX_ENTRY {
   // Host memory only, and all of it before any plan exists: a host that
   // cannot allocate raises at once, and then nothing is left to release.
   mxArray* copy = mxDuplicateArray(coeffs);
-  if (copy == nullptr) return mexErrMsgTxt(allocation_error);
+  if (copy == nullptr) return host::raise_text(function, host::Fault::memory, allocation_error);
   double* coeff_re = mxGetPr(copy);
   double* coeff_im = mxGetPi(copy);
   const bool real_argument = coeff_im == nullptr;
@@ -78,11 +80,11 @@ SPHAERA_MEX_ENTRY {
   auto* workspace = static_cast<double*>(mxMalloc(workspace_bytes));
   if (coeff_re == nullptr || coeff_im == nullptr || out_re == nullptr || out_im == nullptr ||
       workspace == nullptr)
-    return mexErrMsgTxt(allocation_error);
+    return host::raise_text(function, host::Fault::memory, allocation_error);
   // Room for FFTW's own allocations, taken after every host allocation (a
   // host may raise on those) and given back just before planning.
   void* reserve = std::malloc(planning_reserve_bytes(B));
-  if (reserve == nullptr) return mexErrMsgTxt(allocation_error);
+  if (reserve == nullptr) return host::raise_text(function, host::Fault::memory, allocation_error);
   std::free(reserve);
 
   // Read row by row, the host's matrix is the packed coefficient sequence.
@@ -119,7 +121,7 @@ SPHAERA_MEX_ENTRY {
     if (longitude_plan != nullptr) fftw_destroy_plan(longitude_plan);
     if (cosine_plan != nullptr) fftw_destroy_plan(cosine_plan);
     restore_planner_threads(saved);
-    return mexErrMsgTxt(allocation_error);
+    return host::raise_text(function, host::Fault::memory, allocation_error);
   }
 
   inverse_transform(coeff_re, coeff_im, out_re, out_im, B, workspace, cosine_plan,

@@ -48,27 +48,24 @@ function varargout = sphere_rotate (varargin)
 % synthesis per map; on one thread about 6 ms at B = 128 and 26 ms at
 % B = 256.
 %
-% Errors (identifiers sphaera:sphere_rotate:<fault>):
-%   "sphere_rotate: needs the map F and the angles alpha, beta and gamma;
-%   usage: G = sphere_rotate (F, alpha, beta, gamma, 'threads', T)"
-%       (nargin);
-%   "sphere_rotate: gives one result, the rotated map G"   (nargout);
-%   "sphere_rotate: F must be a full array of doubles (real or complex); it
-%   is a <size> <class>"   (class);
-%   "sphere_rotate: F must be a 2B x 2B matrix or a 2B x 2B x K array; it
-%   is a <size> <class>"   (size), for empty F, F not square, of an odd
-%       side, or of more than three dimensions;
-%   "sphere_rotate: F must be at most 4096 x 4096 (B at most 2048); it is a
-%   <size> <class>"   (range);
-%   "sphere_rotate: alpha must be a real numeric scalar; it is a <size>
-%   <class>"   (class or size; beta and gamma alike);
-%   "sphere_rotate: alpha must be finite; it is <value>"   (value);
-%   "sphere_rotate: argument <n> must be the name of an option (text); it
-%   is a <size> <class>", "sphere_rotate: unknown option '<name>'; the
-%   option is 'threads'", "sphere_rotate: option '<name>' needs a value
-%   after it", "sphere_rotate: option 'threads' is given twice"   (option);
-%   "sphere_rotate: option 'threads' must be a positive integer scalar (at
-%   most 1024); it is <what>"   (class, size, value or range);
+% Errors (identifiers sphaera:sphere_rotate:<fault>), in the words of
+% ylm_rotate's and with its faults:
+%   "sphere_rotate: gamma is missing (argument 4); usage: G = sphere_rotate
+%   (F, alpha, beta, gamma, 'threads', T)"   (nargin);
+%   "sphere_rotate: gives 1 result (G); 2 were asked for"   (nargout);
+%   "sphere_rotate: F must be a 2B x 2B double matrix or a 2B x 2B x K
+%   double array (real or complex) of even side 2B, 2B at most 4096; it is
+%   a <size> <class>"   (class; size, for empty F, F not square, of an odd
+%       side, or of more than three dimensions; range);
+%   "sphere_rotate: alpha must be a finite real scalar; it is <what>"
+%       (class, size, value; beta and gamma alike);
+%   "sphere_rotate: argument 5 must be an option name ('threads'); it is a
+%   <size> <class>", "sphere_rotate: unknown option '<name>' (argument 5);
+%   the options are 'threads'", "sphere_rotate: option 'threads'
+%   (argument 5) needs a value after it", "sphere_rotate: option 'threads'
+%   is given twice (arguments 5 and 7)"   (option);
+%   "sphere_rotate: option 'threads' must be a positive integer at most
+%   1024; it is <what>"   (class, size, value or range);
 %   errors of the transforms themselves (memory, interrupted) as they
 %   raise them.
 %
@@ -86,114 +83,35 @@ function varargout = sphere_rotate (varargin)
 % See also: ylm_rotate, ylm_analysis, ylm_synthesis, sphere_plot.
 
   name = 'sphere_rotate';
-  if nargin < 4
-    fail (name, 'nargin', ['needs the map F and the angles alpha, beta and gamma; ' ...
-                           'usage: G = sphere_rotate (F, alpha, beta, gamma, ''threads'', T)']);
-  end
-  if nargout > 1
-    fail (name, 'nargout', 'gives one result, the rotated map G');
-  end
+  check_call (name, 'G = sphere_rotate (F, alpha, beta, gamma, ''threads'', T)', ...
+              {'F', 'alpha', 'beta', 'gamma'}, {'G'}, nargin, nargout, Inf);
   F = varargin{1};
+  must = ['F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) ' ...
+          'of even side 2B, 2B at most 4096; it is '];
   if ~(isa (F, 'double') && ~issparse (F))
-    fail (name, 'class', ['F must be a full array of doubles (real or complex); it is ' described(F)]);
+    raise_fault (name, 'class', [must described(F)]);
   end
   if isempty (F) || ndims (F) > 3 || size (F, 1) ~= size (F, 2) || mod (size (F, 1), 2) ~= 0
-    fail (name, 'size', ['F must be a 2B x 2B matrix or a 2B x 2B x K array; it is ' described(F)]);
+    raise_fault (name, 'size', [must described(F)]);
   end
   if size (F, 1) > 4096
-    fail (name, 'range', ['F must be at most 4096 x 4096 (B at most 2048); it is ' described(F)]);
+    raise_fault (name, 'range', [must described(F)]);
   end
   angle_names = {'alpha', 'beta', 'gamma'};
   angles = zeros (1, 3);
   for k = 1:3
-    angles(k) = angle_value (name, angle_names{k}, varargin{k+1});
+    angles(k) = read_value (name, angle_names{k}, varargin{k+1}, argument_spec (angle_names{k}, 'real'));
   end
-  threads = threads_option (name, varargin(5:end));
+  [options, given] = read_options (name, varargin(5:end), 5, {argument_spec('threads', 'count', [], 1024)});
+  threads = {};
+  if given.threads
+    threads = {'threads', options.threads};
+  end
 
-  K = size (F, 3);
   real_map = isreal (F);
   C = ylm_analysis (F, threads{:});
-  for k = 1:K
-    C(:, :, k) = ylm_rotate (C(:, :, k), angles(1), angles(2), angles(3), threads{:});
-  end
+  C = ylm_rotate (C, angles(1), angles(2), angles(3), threads{:});
   varargout{1} = ylm_synthesis (C, 'real', real_map, threads{:});
-end
-
-% A real finite numeric scalar, as a double.
-function v = angle_value (name, argument, v)
-  if ~(isnumeric (v) || islogical (v)) || ~isreal (v) || issparse (v)
-    fail (name, 'class', [argument ' must be a real numeric scalar; it is ' described(v)]);
-  end
-  if ~isscalar (v)
-    fail (name, 'size', [argument ' must be a real numeric scalar; it is ' described(v)]);
-  end
-  v = double (v);
-  if ~isfinite (v)
-    fail (name, 'value', sprintf ('%s must be finite; it is %g', argument, v));
-  end
-end
-
-% The options after the angles: only 'threads', handed on to the transforms
-% as {'threads', T}, or {} when not given.
-function threads = threads_option (name, args)
-  threads = {};
-  k = 1;
-  while k <= numel (args)
-    option = args{k};
-    if ~(ischar (option) && size (option, 1) == 1)
-      fail (name, 'option', sprintf ('argument %d must be the name of an option (text); it is %s', ...
-                                     k + 4, described (option)));
-    end
-    if ~strcmpi (option, 'threads')
-      fail (name, 'option', sprintf ('unknown option ''%s''; the option is ''threads''', option));
-    end
-    if k == numel (args)
-      fail (name, 'option', sprintf ('option ''%s'' needs a value after it', option));
-    end
-    if ~isempty (threads)
-      fail (name, 'option', 'option ''threads'' is given twice');
-    end
-    T = args{k+1};
-    wrong = 'option ''threads'' must be a positive integer scalar (at most 1024); it is ';
-    if ~(isnumeric (T) || islogical (T)) || ~isreal (T) || issparse (T)
-      fail (name, 'class', [wrong described(T)]);
-    end
-    if ~isscalar (T)
-      fail (name, 'size', [wrong described(T)]);
-    end
-    T = double (T);
-    if ~isfinite (T) || T ~= fix (T)
-      fail (name, 'value', sprintf ('%s%g', wrong, T));
-    end
-    if T < 1 || T > 1024
-      fail (name, 'range', sprintf ('%s%g', wrong, T));
-    end
-    threads = {'threads', T};
-    k = k + 2;
-  end
-end
-
-% Raises sphaera:<function>:<fault> with the message "<function>: <text>".
-function fail (name, fault, text)
-  error (['sphaera:' name ':' fault], '%s', [name ': ' text]);
-end
-
-% "a 3 x 4 double", "an 8 x 8 x 2 complex single", "a 4 x 4 sparse double".
-function s = described (x)
-  dims = sprintf (' x %d', size (x));
-  dims = dims(4:end);
-  kind = class (x);
-  if (isnumeric (x) || islogical (x)) && issparse (x)
-    kind = ['sparse ' kind];
-  end
-  if isnumeric (x) && ~isreal (x)
-    kind = ['complex ' kind];
-  end
-  article = 'a';
-  if dims(1) == '8' || any (strcmp (strtok (dims), {'11', '18'}))
-    article = 'an';
-  end
-  s = [article ' ' dims ' ' kind];
 end
 
 %!test
@@ -225,7 +143,7 @@ end
 %!   assert (isequal (sphere_rotate (M, 0.4, -1.2, 2.5, 'Threads', int8 (3)), expected));
 %!   assert (isreal (expected) == r);
 %! end
-%! assert (isequal (sphere_rotate (F, single (2), int32 (1), true), ...
+%! assert (isequal (sphere_rotate (F, single (2), int32 (1), uint8 (1)), ...
 %!                  sphere_rotate (F, 2, 1, 1)));
 
 %!test
@@ -249,25 +167,25 @@ end
 %! G = sphere_rotate (sphere_rotate (F, 0.7, 2.1, -0.4), 0.4, -2.1, -0.7);
 %! assert (G, F, 1e-13 * max (abs (F(:))));
 
-%!error <needs the map F and the angles> sphere_rotate (ones (4), 1, 2)
-%!error <gives one result> [a, b] = sphere_rotate (ones (4), 1, 2, 3)
-%!error <F must be a full array of doubles .*; it is a 4 x 4 single> sphere_rotate (single (ones (4)), 1, 2, 3)
+%!error <sphere_rotate: gamma is missing .argument 4.; usage: G = sphere_rotate> sphere_rotate (ones (4), 1, 2)
+%!error <sphere_rotate: gives 1 result .G.; 2 were asked for> [a, b] = sphere_rotate (ones (4), 1, 2, 3)
+%!error <F must be a 2B x 2B double matrix .*; it is a 4 x 4 single> sphere_rotate (single (ones (4)), 1, 2, 3)
 %!error <it is a 4 x 4 sparse double> sphere_rotate (sparse (ones (4)), 1, 2, 3)
-%!error <F must be a 2B x 2B matrix .*; it is a 3 x 3 double> sphere_rotate (ones (3), 1, 2, 3)
+%!error <F must be a 2B x 2B double matrix .*; it is a 3 x 3 double> sphere_rotate (ones (3), 1, 2, 3)
 %!error <it is a 4 x 6 double> sphere_rotate (ones (4, 6), 1, 2, 3)
 %!error <it is a 0 x 0 double> sphere_rotate ([], 1, 2, 3)
 %!error <it is a 2 x 2 x 1 x 2 double> sphere_rotate (ones (2, 2, 1, 2), 1, 2, 3)
-%!error <beta must be a real numeric scalar; it is a 1 x 2 double> sphere_rotate (ones (4), 1, [2 3], 3)
-%!error <gamma must be a real numeric scalar; it is a 1 x 1 complex double> sphere_rotate (ones (4), 1, 2, 3i)
-%!error <alpha must be a real numeric scalar; it is a 1 x 1 char> sphere_rotate (ones (4), 'a', 2, 3)
-%!error <alpha must be finite; it is NaN> sphere_rotate (ones (4), NaN, 2, 3)
-%!error <argument 5 must be the name of an option .*; it is a 1 x 1 double> sphere_rotate (ones (4), 1, 2, 3, 4, 5)
-%!error <unknown option 'thread'; the option is 'threads'> sphere_rotate (ones (4), 1, 2, 3, 'thread', 2)
-%!error <option 'threads' needs a value after it> sphere_rotate (ones (4), 1, 2, 3, 'threads')
-%!error <option 'threads' is given twice> sphere_rotate (ones (4), 1, 2, 3, 'threads', 2, 'THREADS', 2)
-%!error <option 'threads' must be a positive integer scalar .*; it is 0> sphere_rotate (ones (4), 1, 2, 3, 'threads', 0)
-%!error <option 'threads' must be a positive integer scalar .*; it is 1.5> sphere_rotate (ones (4), 1, 2, 3, 'threads', 1.5)
-%!error <option 'threads' must be a positive integer scalar .*; it is a 1 x 2 double> sphere_rotate (ones (4), 1, 2, 3, 'threads', [1 2])
+%!error <beta must be a finite real scalar; it is a 1 x 2 double> sphere_rotate (ones (4), 1, [2 3], 3)
+%!error <gamma must be a finite real scalar; it is a 1 x 1 complex double> sphere_rotate (ones (4), 1, 2, 3i)
+%!error <alpha must be a finite real scalar; it is a 1 x 1 char> sphere_rotate (ones (4), 'a', 2, 3)
+%!error <alpha must be a finite real scalar; it is NaN> sphere_rotate (ones (4), NaN, 2, 3)
+%!error <argument 5 must be an option name .'threads'.; it is a 1 x 1 double> sphere_rotate (ones (4), 1, 2, 3, 4, 5)
+%!error <unknown option 'thread' .argument 5.; the options are 'threads'> sphere_rotate (ones (4), 1, 2, 3, 'thread', 2)
+%!error <option 'threads' .argument 5. needs a value after it> sphere_rotate (ones (4), 1, 2, 3, 'threads')
+%!error <option 'threads' is given twice .arguments 5 and 7.> sphere_rotate (ones (4), 1, 2, 3, 'threads', 2, 'THREADS', 2)
+%!error <option 'threads' must be a positive integer at most 1024; it is 0> sphere_rotate (ones (4), 1, 2, 3, 'threads', 0)
+%!error <option 'threads' must be a positive integer at most 1024; it is 1.5> sphere_rotate (ones (4), 1, 2, 3, 'threads', 1.5)
+%!error <option 'threads' must be a positive integer at most 1024; it is a 1 x 2 double> sphere_rotate (ones (4), 1, 2, 3, 'threads', [1 2])
 %!test
 %! % The identifiers.
 %! F = ones (4);

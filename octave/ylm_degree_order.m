@@ -1,4 +1,4 @@
-function [l, m] = ylm_degree_order (row, col, B)
+function varargout = ylm_degree_order (varargin)
 % [l, m] = ylm_degree_order (row, col, B)
 %
 % The degree l and order m of the coefficient C(row, col) in the B x B
@@ -24,13 +24,18 @@ function [l, m] = ylm_degree_order (row, col, B)
 %   row 3    (3, 2)    (3, 3)    (3,-3)    (2,-2)
 %   row 4    (3,-2)    (1,-1)    (2,-1)    (3,-1)
 %
-% Errors:
-%   "ylm_degree_order: B must be a positive integer"
-%       for B that is not a finite positive integer numeric scalar.
-%   "ylm_degree_order: ROW and COL must be real numeric arrays"
-%   "ylm_degree_order: ROW and COL must have the same size"
-%   "ylm_degree_order: ROW and COL must be integers from 1 to B = <B>"
-%   "Invalid call to ylm_degree_order ..."   with other than three arguments.
+% Errors (identifiers sphaera:ylm_degree_order:<fault>):
+%   "ylm_degree_order: B is missing (argument 3); usage: ..." (nargin),
+%       also for more than three arguments; more than two results
+%       (nargout);
+%   "ylm_degree_order: B must be a positive integer; it is <what>"   (class,
+%       size, value or range);
+%   "ylm_degree_order: row must be an array of integers from 1 to B = <B>
+%   (of any real numeric class); it is a <size> <class>"   (class),
+%       "...; element 2 is 1.5"   (value), "...; element 1 is 0"   (range),
+%       and the same for col;
+%   "ylm_degree_order: row and col must have the same size, or one of them
+%   be a scalar; they are a <size> <class> and a <size> <class>"   (size).
 %
 % Example: the power of a function in each degree.
 %   B = 16;
@@ -44,24 +49,24 @@ function [l, m] = ylm_degree_order (row, col, B)
 %
 % See also: ylm_index, ylm_grid, ylmforward, ylminverse.
 
-  if nargin ~= 3
-    error ('Invalid call to ylm_degree_order.  Usage: [l, m] = ylm_degree_order (row, col, B)');
-  end
-  if ~(isnumeric (B) && isreal (B) && isscalar (B) && isfinite (B) && B >= 1 && B == fix (B))
-    error ('ylm_degree_order: B must be a positive integer');
-  end
-  B = double (B);
-  if ~(isnumeric (row) && isreal (row) && isnumeric (col) && isreal (col))
-    error ('ylm_degree_order: ROW and COL must be real numeric arrays');
-  end
+  name = 'ylm_degree_order';
+  check_call (name, '[l, m] = ylm_degree_order (row, col, B)', {'row', 'col', 'B'}, {'l', 'm'}, ...
+              nargin, nargout, 3);
+  B = read_value (name, 'B', varargin{3}, argument_spec ('B', 'count'));
+  must = sprintf ('an array of integers from 1 to B = %d (of any real numeric class)', B);
+  row = read_integers (name, 'row', varargin{1}, must);
+  col = read_integers (name, 'col', varargin{2}, must);
   if ~(isscalar (row) || isscalar (col) || isequal (size (row), size (col)))
-    error ('ylm_degree_order: ROW and COL must have the same size');
+    raise_fault (name, 'size', ['row and col must have the same size, or one of them be a scalar; they are ' ...
+                                described(row) ' and ' described(col)]);
   end
-  row = double (row);
-  col = double (col);
-  if any (row(:) ~= fix (row(:))) || any (col(:) ~= fix (col(:))) ...
-      || any (row(:) < 1) || any (row(:) > B) || any (col(:) < 1) || any (col(:) > B)
-    error ('ylm_degree_order: ROW and COL must be integers from 1 to B = %d', B);
+  subjects = {'row', 'col'};
+  values = {row, col};
+  for i = 1:2
+    bad = find (values{i} < 1 | values{i} > B, 1);
+    if ~isempty (bad)
+      raise_fault (name, 'range', [subjects{i} ' must be ' must '; ' element_text(values{i}, bad)]);
+    end
   end
 
   p = (row - 1) * B + (col - 1);       % 0-based position in the sequence
@@ -95,6 +100,7 @@ function [l, m] = ylm_degree_order (row, col, B)
   negative = (p >= n_nonnegative);
   l = l_pos .* ~negative + l_neg .* negative;
   m = m_pos .* ~negative - u .* negative;
+  varargout = {l, m};
 end
 
 %!test
@@ -119,7 +125,7 @@ end
 %! [l, m] = ylm_degree_order (row, col, 4);
 %! assert (l, [0 1 2 3; 1 2 3 2; 3 3 3 2; 3 1 2 3]);
 %! assert (m, [0 0 0 0; 1 1 1 2; 2 3 -3 -2; -2 -1 -1 -1]);
-%!error <Invalid call to ylm_degree_order> ylm_degree_order (1, 1)
-%!error <ylm_degree_order: ROW and COL must be integers from 1 to B = 4> ylm_degree_order (0, 1, 4)
-%!error <ylm_degree_order: B must be a positive integer> ylm_degree_order (1, 1, Inf)
-%!error <ylm_degree_order: B must be a positive integer> ylm_degree_order (1, 1, NaN)
+%!error <ylm_degree_order: B is missing .argument 3.; usage: .l, m. = ylm_degree_order .row, col, B.> ylm_degree_order (1, 1)
+%!error <ylm_degree_order: row must be an array of integers from 1 to B = 4 .*; it is 0> ylm_degree_order (0, 1, 4)
+%!error <ylm_degree_order: B must be a positive integer; it is Inf> ylm_degree_order (1, 1, Inf)
+%!error <ylm_degree_order: B must be a positive integer; it is NaN> ylm_degree_order (1, 1, NaN)

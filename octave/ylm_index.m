@@ -1,4 +1,4 @@
-function [row, col, k] = ylm_index (l, m, B)
+function varargout = ylm_index (varargin)
 % [row, col] = ylm_index (l, m, B)
 % [row, col, k] = ylm_index (l, m, B)
 %
@@ -36,14 +36,18 @@ function [row, col, k] = ylm_index (l, m, B)
 % The shape is storage only: a row of the matrix is neither a degree nor an
 % order.
 %
-% Errors:
-%   "ylm_index: B must be a positive integer"
-%       for B that is not a finite positive integer numeric scalar.
-%   "ylm_index: L and M must be real numeric arrays"
-%   "ylm_index: L and M must have the same size"
-%   "ylm_index: L and M must be integers"
-%   "ylm_index: each (L, M) must satisfy abs (M) <= L < B = <B>"
-%   "Invalid call to ylm_index ..."   with other than three arguments.
+% Errors (identifiers sphaera:ylm_index:<fault>):
+%   "ylm_index: B is missing (argument 3); usage: ..." (nargin), also for
+%       more than three arguments; more than three results (nargout);
+%   "ylm_index: B must be a positive integer; it is <what>"   (class or
+%       size, saying the class and size; value or range, saying the value);
+%   "ylm_index: l must be an array of integers (of any real numeric class);
+%   it is a <size> <class>"   (class), "...; element 2 is 1.5"   (value),
+%       and the same for m;
+%   "ylm_index: l and m must have the same size, or one of them be a
+%   scalar; they are a <size> <class> and a <size> <class>"   (size);
+%   "ylm_index: each (l, m) must satisfy abs (m) <= l < B = <B>; (4, 0)
+%   does not"   (range).
 %
 % Example: the function Y_2^1 sampled on the grid of bandwidth 8.
 %   B = 8;
@@ -54,27 +58,24 @@ function [row, col, k] = ylm_index (l, m, B)
 %
 % See also: ylm_degree_order, ylm_grid, ylmforward, ylminverse.
 
-  if nargin ~= 3
-    error ('Invalid call to ylm_index.  Usage: [row, col, k] = ylm_index (l, m, B)');
-  end
-  if ~(isnumeric (B) && isreal (B) && isscalar (B) && isfinite (B) && B >= 1 && B == fix (B))
-    error ('ylm_index: B must be a positive integer');
-  end
-  B = double (B);
-  if ~(isnumeric (l) && isreal (l) && isnumeric (m) && isreal (m))
-    error ('ylm_index: L and M must be real numeric arrays');
-  end
-  if ~(isscalar (l) || isscalar (m) || isequal (size (l), size (m)))
-    error ('ylm_index: L and M must have the same size');
-  end
+  name = 'ylm_index';
+  check_call (name, '[row, col, k] = ylm_index (l, m, B)', {'l', 'm', 'B'}, {'row', 'col', 'k'}, ...
+              nargin, nargout, 3);
+  B = read_value (name, 'B', varargin{3}, argument_spec ('B', 'count'));
   % Work in doubles: integer classes would round the halvings below.
-  l = double (l);
-  m = double (m);
-  if any (l(:) ~= fix (l(:))) || any (m(:) ~= fix (m(:)))
-    error ('ylm_index: L and M must be integers');
+  must = 'an array of integers (of any real numeric class)';
+  l = read_integers (name, 'l', varargin{1}, must);
+  m = read_integers (name, 'm', varargin{2}, must);
+  if ~(isscalar (l) || isscalar (m) || isequal (size (l), size (m)))
+    raise_fault (name, 'size', ['l and m must have the same size, or one of them be a scalar; they are ' ...
+                                described(l) ' and ' described(m)]);
   end
-  if any (abs (m(:)) > l(:)) || any (l(:) >= B)
-    error ('ylm_index: each (L, M) must satisfy abs (M) <= L < B = %d', B);
+  bad = find (abs (m) > l | l >= B, 1);
+  if ~isempty (bad)
+    lb = l(min (bad, numel (l)));
+    mb = m(min (bad, numel (m)));
+    raise_fault (name, 'range', sprintf ('each (l, m) must satisfy abs (m) <= l < B = %d; (%s, %s) does not', ...
+                                         B, number_text (lb), number_text (mb)));
   end
 
   % Both closed forms everywhere, then the one for the sign of m: all the
@@ -87,6 +88,7 @@ function [row, col, k] = ylm_index (l, m, B)
   col = mod (p, B) + 1;
   row = (p - (col - 1)) / B + 1;      % an exact division
   k = (col - 1) * B + row;
+  varargout = {row, col, k};
 end
 
 %!test
@@ -110,7 +112,7 @@ end
 %! assert (r, rr);
 %! assert (c, cc);
 %! assert (k, reshape (1:16, 4, 4));
-%!error <Invalid call to ylm_index> ylm_index (0, 0)
-%!error <ylm_index: each \(L, M\) must satisfy abs \(M\) <= L < B = 4> ylm_index (4, 0, 4)
-%!error <ylm_index: B must be a positive integer> ylm_index (0, 0, Inf)
-%!error <ylm_index: B must be a positive integer> ylm_index (0, 0, NaN)
+%!error <ylm_index: B is missing .argument 3.; usage: .row, col, k. = ylm_index .l, m, B.> ylm_index (0, 0)
+%!error <ylm_index: each .l, m. must satisfy abs .m. <= l < B = 4; .4, 0. does not> ylm_index (4, 0, 4)
+%!error <ylm_index: B must be a positive integer; it is Inf> ylm_index (0, 0, Inf)
+%!error <ylm_index: B must be a positive integer; it is NaN> ylm_index (0, 0, NaN)

@@ -23,17 +23,14 @@ function varargout = ylm_power (varargin)
 %       itself).  Column k of P is the power of C(:, :, k).
 %
 % Errors (identifiers sphaera:ylm_power:<fault>):
-%   "ylm_power: needs the coefficients C; usage: P = ylm_power (C)"
-%       (nargin), with no argument;
-%   "ylm_power: takes one argument, C; usage: P = ylm_power (C)"
-%       (nargin), with more;
-%   "ylm_power: gives one result, the power P"   (nargout);
-%   "ylm_power: C must be a full double or single array (real or complex);
-%   it is a <size> <class>"   (class), for integer, logical, char, cell,
-%       struct or sparse C;
-%   "ylm_power: C must be a B x B matrix or a B x B x K array; it is a
-%   <size> <class>"   (size), for empty C, C not square, or of more than
-%       three dimensions.
+%   "ylm_power: C is missing (argument 1); usage: P = ylm_power (C)"
+%       (nargin), and "ylm_power: takes 1 argument (C); 2 were given; ..."
+%       with more;
+%   "ylm_power: gives 1 result (P); 2 were asked for"   (nargout);
+%   "ylm_power: C must be a B x B matrix or a B x B x K array of doubles or
+%   singles (real or complex); it is a <size> <class>"   (class, for
+%       integer, logical, char, cell, struct or sparse C; size, for empty
+%       C, C not square, or of more than three dimensions).
 %
 % Example: the power of 2 Y_3^1 + Y_0^0 is 1 at degree 0 and 4 at degree 3.
 %   B = 8;
@@ -47,22 +44,14 @@ function varargout = ylm_power (varargin)
 % See also: ylm_resize, ylm_index, ylm_degree_order, ylm_analysis.
 
   name = 'ylm_power';
-  usage = 'usage: P = ylm_power (C)';
-  if nargin < 1
-    fail (name, 'nargin', ['needs the coefficients C; ' usage]);
-  end
-  if nargin > 1
-    fail (name, 'nargin', ['takes one argument, C; ' usage]);
-  end
-  if nargout > 1
-    fail (name, 'nargout', 'gives one result, the power P');
-  end
+  check_call (name, 'P = ylm_power (C)', {'C'}, {'P'}, nargin, nargout, 1);
   C = varargin{1};
+  must = 'C must be a B x B matrix or a B x B x K array of doubles or singles (real or complex); it is ';
   if ~(isfloat (C) && ~issparse (C))
-    fail (name, 'class', ['C must be a full double or single array (real or complex); it is ' described(C)]);
+    raise_fault (name, 'class', [must described(C)]);
   end
   if isempty (C) || ndims (C) > 3 || size (C, 1) ~= size (C, 2)
-    fail (name, 'size', ['C must be a B x B matrix or a B x B x K array; it is ' described(C)]);
+    raise_fault (name, 'size', [must described(C)]);
   end
 
   B = size (C, 1);
@@ -74,29 +63,6 @@ function varargout = ylm_power (varargin)
   S = sparse (l(:) + 1, (1:B*B)', 1, B, B*B);
   A = reshape (double (C), B*B, K);
   varargout{1} = full (S * (real (A).^2 + imag (A).^2));
-end
-
-% Raises sphaera:<function>:<fault> with the message "<function>: <text>".
-function fail (name, fault, text)
-  error (['sphaera:' name ':' fault], '%s', [name ': ' text]);
-end
-
-% "a 3 x 4 double", "an 8 x 8 x 2 complex single", "a 4 x 4 sparse double".
-function s = described (x)
-  dims = sprintf (' x %d', size (x));
-  dims = dims(4:end);
-  kind = class (x);
-  if (isnumeric (x) || islogical (x)) && issparse (x)
-    kind = ['sparse ' kind];
-  end
-  if isnumeric (x) && ~isreal (x)
-    kind = ['complex ' kind];
-  end
-  article = 'a';
-  if dims(1) == '8' || any (strcmp (strtok (dims), {'11', '18'}))
-    article = 'an';
-  end
-  s = [article ' ' dims ' ' kind];
 end
 
 %!test
@@ -180,10 +146,10 @@ end
 %! P = ylm_power (C);
 %! assert (ylm_power (ylm_rotate (C, 0.3, 1.1, -2)), P, 1e-13 * max (P));
 
-%!error <needs the coefficients C> ylm_power ()
-%!error <takes one argument> ylm_power (1, 2)
-%!error <gives one result> [a, b] = ylm_power (1)
-%!error <C must be a full double or single array .*; it is a 4 x 4 int32> ylm_power (int32 (ones (4)))
+%!error <ylm_power: C is missing .argument 1.; usage: P = ylm_power .C.> ylm_power ()
+%!error <ylm_power: takes 1 argument .C.; 2 were given; usage: P = ylm_power .C.> ylm_power (1, 2)
+%!error <ylm_power: gives 1 result .P.; 2 were asked for> [a, b] = ylm_power (1)
+%!error <C must be a B x B matrix or a B x B x K array of doubles or singles .*; it is a 4 x 4 int32> ylm_power (int32 (ones (4)))
 %!error <it is a 3 x 3 sparse double> ylm_power (speye (3))
 %!error <it is a 2 x 2 logical> ylm_power (true (2))
 %!error <C must be a B x B matrix .*; it is a 3 x 4 double> ylm_power (ones (3, 4))

@@ -25,20 +25,18 @@ function varargout = ylm_resize (varargin)
 % resolution.
 %
 % Errors (identifiers sphaera:ylm_resize:<fault>):
-%   "ylm_resize: needs the coefficients C and the bandwidth B2; usage:
-%   C2 = ylm_resize (C, B2)"   (nargin), with fewer arguments;
-%   "ylm_resize: takes two arguments, C and B2; usage: ..."   (nargin),
-%       with more;
-%   "ylm_resize: gives one result, the coefficients C2"   (nargout);
-%   "ylm_resize: C must be a full numeric array (real or complex); it is a
-%   <size> <class>"   (class), for logical, char, cell, struct or sparse C;
-%   "ylm_resize: C must be a B x B matrix or a B x B x K array; it is a
-%   <size> <class>"   (size), for empty C, C not square, or of more than
-%       three dimensions;
-%   "ylm_resize: B2 must be a real numeric scalar; it is a <size> <class>"
-%       (class or size);
-%   "ylm_resize: B2 must be a positive integer; it is <value>"   (value,
-%       for NaN, Inf or a fraction; range, for zero or less).
+%   "ylm_resize: B2 is missing (argument 2); usage: C2 = ylm_resize (C, B2)"
+%       (nargin), and "ylm_resize: takes 2 arguments (C and B2); 3 were
+%       given; ..." with more;
+%   "ylm_resize: gives 1 result (C2); 2 were asked for"   (nargout);
+%   "ylm_resize: C must be a B x B matrix or a B x B x K array of a numeric
+%   class (real or complex); it is a <size> <class>"   (class, for logical,
+%       char, cell, struct or sparse C; size, for empty C, C not square, or
+%       of more than three dimensions);
+%   "ylm_resize: B2 must be a positive integer; it is <what>"   (class or
+%       size, saying the class and size; value, for NaN, Inf or a
+%       fraction, and range, for zero or less, saying the value).  B2 may
+%       be of any real numeric class.
 %
 % Example: a function of bandwidth 4 on the grid of bandwidth 16.
 %   C = zeros (4);
@@ -51,37 +49,16 @@ function varargout = ylm_resize (varargin)
 % See also: ylm_power, ylm_index, ylm_degree_order, ylm_synthesis.
 
   name = 'ylm_resize';
-  usage = 'usage: C2 = ylm_resize (C, B2)';
-  if nargin < 2
-    fail (name, 'nargin', ['needs the coefficients C and the bandwidth B2; ' usage]);
-  end
-  if nargin > 2
-    fail (name, 'nargin', ['takes two arguments, C and B2; ' usage]);
-  end
-  if nargout > 1
-    fail (name, 'nargout', 'gives one result, the coefficients C2');
-  end
+  check_call (name, 'C2 = ylm_resize (C, B2)', {'C', 'B2'}, {'C2'}, nargin, nargout, 2);
   C = varargin{1};
-  B2 = varargin{2};
+  must = 'C must be a B x B matrix or a B x B x K array of a numeric class (real or complex); it is ';
   if ~(isnumeric (C) && ~issparse (C))
-    fail (name, 'class', ['C must be a full numeric array (real or complex); it is ' described(C)]);
+    raise_fault (name, 'class', [must described(C)]);
   end
   if isempty (C) || ndims (C) > 3 || size (C, 1) ~= size (C, 2)
-    fail (name, 'size', ['C must be a B x B matrix or a B x B x K array; it is ' described(C)]);
+    raise_fault (name, 'size', [must described(C)]);
   end
-  if ~(isnumeric (B2) || islogical (B2)) || ~isreal (B2) || issparse (B2)
-    fail (name, 'class', ['B2 must be a real numeric scalar; it is ' described(B2)]);
-  end
-  if ~isscalar (B2)
-    fail (name, 'size', ['B2 must be a real numeric scalar; it is ' described(B2)]);
-  end
-  B2 = double (B2);
-  if ~isfinite (B2) || B2 ~= fix (B2)
-    fail (name, 'value', sprintf ('B2 must be a positive integer; it is %g', B2));
-  end
-  if B2 < 1
-    fail (name, 'range', sprintf ('B2 must be a positive integer; it is %g', B2));
-  end
+  B2 = read_value (name, 'B2', varargin{2}, argument_spec ('B2', 'count'));
 
   B = size (C, 1);
   K = size (C, 3);
@@ -95,29 +72,6 @@ function varargout = ylm_resize (varargin)
   A = reshape (C, B * B, K);
   C2(to, :) = A(from, :);
   varargout{1} = reshape (C2, B2, B2, K);
-end
-
-% Raises sphaera:<function>:<fault> with the message "<function>: <text>".
-function fail (name, fault, text)
-  error (['sphaera:' name ':' fault], '%s', [name ': ' text]);
-end
-
-% "a 3 x 4 double", "an 8 x 8 x 2 complex single", "a 4 x 4 sparse double".
-function s = described (x)
-  dims = sprintf (' x %d', size (x));
-  dims = dims(4:end);
-  kind = class (x);
-  if (isnumeric (x) || islogical (x)) && issparse (x)
-    kind = ['sparse ' kind];
-  end
-  if isnumeric (x) && ~isreal (x)
-    kind = ['complex ' kind];
-  end
-  article = 'a';
-  if dims(1) == '8' || any (strcmp (strtok (dims), {'11', '18'}))
-    article = 'an';
-  end
-  s = [article ' ' dims ' ' kind];
 end
 
 %!test
@@ -193,17 +147,17 @@ end
 %!   end
 %! end
 
-%!error <needs the coefficients C and the bandwidth B2> ylm_resize (ones (2))
-%!error <takes two arguments> ylm_resize (ones (2), 2, 3)
-%!error <gives one result> [a, b] = ylm_resize (ones (2), 3)
-%!error <C must be a full numeric array .*; it is a 2 x 2 logical> ylm_resize (true (2), 3)
+%!error <ylm_resize: B2 is missing .argument 2.; usage: C2 = ylm_resize .C, B2.> ylm_resize (ones (2))
+%!error <ylm_resize: takes 2 arguments .C and B2.; 3 were given> ylm_resize (ones (2), 2, 3)
+%!error <ylm_resize: gives 1 result .C2.; 2 were asked for> [a, b] = ylm_resize (ones (2), 3)
+%!error <C must be a B x B matrix or a B x B x K array of a numeric class .*; it is a 2 x 2 logical> ylm_resize (true (2), 3)
 %!error <it is a 1 x 2 char> ylm_resize ('ab', 3)
 %!error <it is a 3 x 3 sparse double> ylm_resize (speye (3), 3)
 %!error <C must be a B x B matrix .*; it is a 2 x 3 double> ylm_resize (ones (2, 3), 3)
 %!error <it is a 0 x 0 double> ylm_resize ([], 3)
-%!error <B2 must be a real numeric scalar; it is a 1 x 2 double> ylm_resize (ones (2), [3 4])
-%!error <B2 must be a real numeric scalar; it is a 1 x 1 cell> ylm_resize (ones (2), {3})
-%!error <B2 must be a real numeric scalar; it is a 1 x 1 complex double> ylm_resize (ones (2), 3i)
+%!error <B2 must be a positive integer; it is a 1 x 2 double> ylm_resize (ones (2), [3 4])
+%!error <B2 must be a positive integer; it is a 1 x 1 cell> ylm_resize (ones (2), {3})
+%!error <B2 must be a positive integer; it is a 1 x 1 complex double> ylm_resize (ones (2), 3i)
 %!error <B2 must be a positive integer; it is 2.5> ylm_resize (ones (2), 2.5)
 %!error <B2 must be a positive integer; it is NaN> ylm_resize (ones (2), NaN)
 %!error <B2 must be a positive integer; it is 0> ylm_resize (ones (2), 0)

@@ -9,13 +9,38 @@ namespace sphaera::sht::detail {
 
 namespace {
 
-constexpr std::size_t kept_bandwidths = 4;
+constexpr std::size_t kept_entries = 4;
+constexpr std::size_t kept_geometries = 4;
 
 // Defined before the entries, so that it outlives them: an entry left at
 // exit destroys its plans under this lock.
 std::mutex planner_lock;
 std::mutex cache_mutex;
 std::vector<std::shared_ptr<Entry>> entries;  // most recent last, guarded by cache_mutex
+std::vector<std::shared_ptr<const Geometry>> geometries;  // likewise
+
+bool same_grid(const Grid& g, const Grid& grid) {
+  return g.rule == grid.rule && g.nlat == grid.nlat && g.nlon == grid.nlon;
+}
+
+bool same_key(const Entry& e, const Grid& grid, int B) { return e.tables.B == B && same_grid(e.geometry.grid, grid); }
+
+// geometry_for's work, under cache_mutex; throws std::bad_alloc.
+std::shared_ptr<const Geometry> find_geometry(const Grid& grid) {
+  for (std::size_t i = 0; i < geometries.size(); ++i) {
+    if (!same_grid(geometries[i]->grid, grid)) continue;
+    std::shared_ptr<const Geometry> g = geometries[i];
+    geometries.erase(geometries.begin() + static_cast<std::ptrdiff_t>(i));
+    geometries.push_back(g);
+    return g;
+  }
+  Grid key = grid;
+  key.phi0 = 0.0;
+  auto g = std::make_shared<const Geometry>(make_geometry(key));
+  if (geometries.size() >= kept_geometries) geometries.erase(geometries.begin());
+  geometries.push_back(g);
+  return g;
+}
 
 }  // namespace
 
@@ -27,20 +52,29 @@ Entry::~Entry() {
     if (p != nullptr) fftw_destroy_plan(p);
 }
 
-std::shared_ptr<Entry> entry_for(int B) {
+std::shared_ptr<Entry> entry_for(const Grid& grid, int B) {
   std::lock_guard<std::mutex> lock(cache_mutex);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i]->tables.B != B) continue;
+    if (!same_key(*entries[i], grid, B)) continue;
     std::shared_ptr<Entry> e = entries[i];
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
     entries.push_back(e);
     return e;
   }
   try {
-    auto e = std::make_shared<Entry>(make_tables(B));
-    if (entries.size() >= kept_bandwidths) entries.erase(entries.begin());
+    auto e = std::make_shared<Entry>(find_geometry(grid), B);
+    if (entries.size() >= kept_entries) entries.erase(entries.begin());
     entries.push_back(e);
     return e;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+std::shared_ptr<const Geometry> geometry_for(const Grid& grid) {
+  std::lock_guard<std::mutex> lock(cache_mutex);
+  try {
+    return find_geometry(grid);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -52,9 +86,11 @@ namespace sphaera::sht {
 
 void release_cache() {
   std::vector<std::shared_ptr<detail::Entry>> dropped;
+  std::vector<std::shared_ptr<const Geometry>> dropped_geometries;
   {
     std::lock_guard<std::mutex> lock(detail::cache_mutex);
     dropped.swap(detail::entries);
+    dropped_geometries.swap(detail::geometries);
   }
   // The entries (and their plans) go here, outside the cache's lock.
 }

@@ -28,11 +28,13 @@ inline void finish(const char* function, Status status, std::size_t B, mxArray**
     case Status::interrupted:
       host::raise_interrupt(function);
     case Status::out_of_memory:
-      host::raise_error(function, std::string(function) + ": out of memory: the working buffers of bandwidth " +
-                  std::to_string(B) + " cannot be had");
+      host::raise_error(function, host::Fault::memory,
+                        std::string(function) + ": out of memory: the working buffers of bandwidth " +
+                            std::to_string(B) + " cannot be had");
     default:
-      host::raise_error(function, std::string(function) + ": out of memory or bandwidth too large: bandwidth " +
-                  std::to_string(B) + " is beyond what the transform can count");
+      host::raise_error(function, host::Fault::memory,
+                        std::string(function) + ": out of memory or bandwidth too large: bandwidth " +
+                            std::to_string(B) + " is beyond what the transform can count");
   }
 }
 

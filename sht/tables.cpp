@@ -4,43 +4,41 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/quadrature.h"
 #include "sht/kernels.h"
 
 namespace sphaera::sht::detail {
 
-Tables make_tables(int B) {
+Tables make_tables(const Geometry& g, int B) {
   Tables t;
   t.B = B;
-  t.blocks = (B + block_pairs - 1) / block_pairs;
+  t.pairs = static_cast<int>(g.pairs.size());
+  t.blocks = (t.pairs + block_pairs - 1) / block_pairs;
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
   t.x.assign(padded, 0.0);
-  t.x_low.assign(padded, 0.0);
+  t.cos2.assign(padded, 0.0);
+  t.sin2.assign(padded, 0.0);
   t.weight.assign(padded, 0.0);
 
-  // The grid's weights, w_t for t < 2B (core/quadrature.h); the pairs use
-  // the northern half, the southern being its mirror.
-  std::vector<double> w(4 * static_cast<std::size_t>(B));
-  quadrature_weights(B, w.data());
   const long double pi = 3.141592653589793238462643383279502884L;
-  const double factor = std::sqrt(static_cast<double>(pi) / 2.0) / static_cast<double>(B);
+  const double factor = static_cast<double>(std::sqrt(2.0L * pi) / static_cast<long double>(g.grid.nlon));
 
   t.bits = 1;
   while ((1 << t.bits) <= B) ++t.bits;
   t.power_mantissa.assign(padded * static_cast<std::size_t>(t.bits), 0.0);
   t.power_exponent.assign(padded * static_cast<std::size_t>(t.bits), 0);
 
-  for (int i = 0; i < B; ++i) {
-    // The angle and its sine in long double: sin^m of a double sine would
+  for (int i = 0; i < t.pairs; ++i) {
+    const std::size_t row = g.pairs[static_cast<std::size_t>(i)].north;
+    // The cosine and sine in long double: sin^m of a double sine would
     // carry m times its rounding.
-    const long double theta = static_cast<long double>(2 * i + 1) * pi / static_cast<long double>(4 * B);
-    const long double x = std::cos(theta);
+    const long double x = g.cos_theta[row];
+    const long double sine = g.sin_theta[row];
     t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
-    if (std::sin(theta) < 0.5L)
-      t.x_low[static_cast<std::size_t>(i)] = static_cast<double>(x - static_cast<long double>(t.x[static_cast<std::size_t>(i)]));
-    t.weight[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] * factor;
+    t.cos2[static_cast<std::size_t>(i)] = static_cast<double>(x * x);
+    t.sin2[static_cast<std::size_t>(i)] = static_cast<double>(sine * sine);
+    t.weight[static_cast<std::size_t>(i)] = g.weight[row] * factor;
     int e = 0;
-    long double m = std::frexp(std::sin(theta), &e);
+    long double m = std::frexp(sine, &e);
     long long exponent = e;
     for (int j = 0; j < t.bits; ++j) {
       const std::size_t at = static_cast<std::size_t>(j) * padded + static_cast<std::size_t>(i);
@@ -61,11 +59,13 @@ Tables make_tables(int B) {
   return t;
 }
 
+Tables make_tables(int B) { return make_tables(make_geometry(square_grid(static_cast<std::size_t>(B))), B); }
+
 void order_start(const Tables& t, int u, double* start, int* scale) {
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
-  const std::size_t B = static_cast<std::size_t>(t.B);
+  const std::size_t pairs = static_cast<std::size_t>(t.pairs);
   const double first = ((u % 2 == 1) ? -1.0 : 1.0) * t.norm[static_cast<std::size_t>(u)];
-  for (std::size_t i = 0; i < B; ++i) {
+  for (std::size_t i = 0; i < pairs; ++i) {
     start[i] = first;
     scale[i] = 0;
   }
@@ -76,7 +76,7 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
     if (((u >> j) & 1) == 0) continue;
     const double* pm = t.power_mantissa.data() + static_cast<std::size_t>(j) * padded;
     const int* pe = t.power_exponent.data() + static_cast<std::size_t>(j) * padded;
-    for (std::size_t i = 0; i < B; ++i) {
+    for (std::size_t i = 0; i < pairs; ++i) {
       start[i] *= pm[i];
       scale[i] += pe[i];
     }
@@ -85,7 +85,11 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
   // [-scale_bits/2, scale_bits/2) and count the factors 2^-scale_bits taken
   // out.  The product is a normal number, so its exponent field is exact.
   constexpr std::uint64_t exponent_field = std::uint64_t{0x7ff} << 52;
-  for (std::size_t i = 0; i < B; ++i) {
+  for (std::size_t i = 0; i < pairs; ++i) {
+    if (start[i] == 0.0) {  // a pole, u > 0: no exponent to take
+      scale[i] = 0;
+      continue;
+    }
     std::uint64_t bits;
     std::memcpy(&bits, &start[i], sizeof bits);
     const long long exponent = static_cast<long long>((bits & exponent_field) >> 52) - 1022 + scale[i];
@@ -96,30 +100,71 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
     std::memcpy(&start[i], &bits, sizeof bits);
     scale[i] = static_cast<int>(count);
   }
-  for (std::size_t i = B; i < padded; ++i) {
+  for (std::size_t i = pairs; i < padded; ++i) {
     start[i] = 0.0;
     scale[i] = 0;
   }
 }
 
-void order_recurrence(int B, int u, double* a, double* c) {
-  a[0] = 0.0;
-  c[0] = 1.0;
-  const double uu = static_cast<double>(u) * static_cast<double>(u);
-  for (int l = u + 1; l <= B; ++l) {
-    const double ll = static_cast<double>(l) * static_cast<double>(l);
-    const double l1 = static_cast<double>(l - 1) * static_cast<double>(l - 1);
-    const double d = ll - uu;  // exact: integers below 2^53
-    const std::size_t i = static_cast<std::size_t>(l - u);
-    const double alpha = std::sqrt((4.0 * ll - 1.0) / d);
-    if (i == 1) {
-      c[1] = 1.0;
-    } else {
-      const double beta = std::sqrt((static_cast<double>(2 * l + 1) * (l1 - uu)) / (static_cast<double>(2 * l - 3) * d));
-      c[i] = beta * c[i - 2];
+std::size_t recurrence_doubles(int B) { return (recurrence_stride + 2) * (static_cast<std::size_t>(B) / 2 + 4); }
+
+void order_recurrence(int B, int u, double* r) {
+  const long long uu = static_cast<long long>(u) * u;
+  const int steps = (B - u + 1) / 2;
+  const long long top = u + 2 * static_cast<long long>(steps) + 3;  // the largest degree a step reads
+  // e_l (l = u .. top; e_u = 0), each from the exact ratio of integers.
+  double* e = r + recurrence_stride * static_cast<std::size_t>(steps);
+  const auto e_of = [&](long long l) -> double& { return e[l - u]; };
+  for (long long l = u; l <= top; ++l)
+    e_of(l) = std::sqrt(static_cast<double>(l * l - uu) / static_cast<double>((2 * l - 1) * (2 * l + 1)));
+  // One chain: the degrees l_j = first + 2j, the step's four constants at
+  // `at`, its scale factors c_j (gamma or delta) at scale_at.  a_0 = 1 / E_0
+  // and a_j a_(j-1) = 1 / (e_(l_j) e_(l_j - 1))^2, a ratio of integers: each
+  // a_j is one division from that ratio and a_(j-1), so that the product
+  // holds to about a rounding at every step, whatever the chain gathered
+  // before (which only rescales the later values, and c_j follows it).
+  const auto chain = [&](long long first, double c0, std::size_t at, std::size_t scale_at) {
+    double a = 0.0, c = c0, before = 0.0;
+    for (int j = 0; j < steps; ++j) {
+      const long long l = first + 2 * static_cast<long long>(j);
+      long double defect = 0.0L;  // the factor of Y_(j-1), less one, at the stored a_j
+      if (j == 0) {
+        a = 1.0 / (e_of(l + 1) * e_of(l + 2));
+      } else {
+        const long long m = l - 1;
+        const long long num = (2 * l - 1) * (2 * l + 1) * (2 * m - 1) * (2 * m + 1);
+        const long long den = (l * l - uu) * (m * m - uu);
+        const double previous = a;
+        a = (static_cast<double>(num) / static_cast<double>(den)) / previous;
+        defect = static_cast<long double>(a) * previous * static_cast<long double>(den) / static_cast<long double>(num) - 1.0L;
+      }
+      // D_j = e_(l+1)^2 + e_l^2 = num_D / den_D, den_D = (2l-1)(2l+1)(2l+3),
+      // in long double: b_j = -D_j a_j and a_j + b_j = (1 - D_j) a_j are then
+      // each a rounding from their values at the stored a_j (as a double D_j
+      // would add one more, which the recurrence feels at every step), and
+      // the difference forms' b_j + 2 and a_j + b_j - 2 are known to every
+      // digit (kernels_impl.h).
+      const long long den_d = (2 * l - 1) * (2 * l + 1) * (2 * l + 3);
+      const long long num_d = ((l + 1) * (l + 1) - uu) * (2 * l - 1) + (l * l - uu) * (2 * l + 3);
+      const long double d = static_cast<long double>(num_d) / static_cast<long double>(den_d);
+      double* step = r + recurrence_stride * static_cast<std::size_t>(j);
+      step[at] = a;
+      step[at + 1] = static_cast<double>(-(d * a));
+      step[at + 2] = -a;
+      step[at + 3] = static_cast<double>((1.0L - d) * a);
+      step[at + 4] = static_cast<double>((2.0L - d * a) + defect);
+      step[at + 5] = static_cast<double>(((1.0L - d) * a - 2.0L) - defect);
+      step[scale_at] = c;
+      if (scale_at == 14) {
+        step[12] = e_of(l) * c;                          // g_j, e_(u+2j+1) gamma_j
+        step[13] = j == 0 ? 0.0 : e_of(l - 1) * before;  // h_j, e_(u+2j) gamma_(j-1)
+      }
+      before = c;
+      c = c / ((e_of(l + 1) * e_of(l + 2)) * a);  // c_(j+1) = c_j / (E_j a_j)
     }
-    a[i] = alpha * c[i - 1] / c[i];
-  }
+  };
+  chain(u + 1, std::sqrt(static_cast<double>(2 * u + 3)), 0, 14);  // gamma_0 = 1 / e_(u+1)
+  chain(u, 1.0, 6, 15);                                              // delta_0 = 1
 }
 
 }  // namespace sphaera::sht::detail

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/errors.h"
+
 namespace sphaera {
 
 namespace {
@@ -53,35 +55,35 @@ const char* scalar_name(const WaveletModuleInfo& info, int k) {
 
 }  // namespace
 
-void wavelet_gateway(const WaveletModuleInfo& info, int /*nlhs*/, mxArray* plhs[], int nrhs,
+void wavelet_gateway(const WaveletModuleInfo& info, const char* name, int /*nlhs*/, mxArray* plhs[], int nrhs,
                      const mxArray* prhs[]) {
   if (nrhs == 1 && mxIsEmpty(prhs[0])) {
     answer_parameter_list(info, plhs);
     return;
   }
-  if (nrhs != info.arg_count) mexErrMsgTxt("There are not enough parameters");
+  if (nrhs != info.arg_count) host::raise_text(name, host::Fault::nargin, "There are not enough parameters");
 
   const mxArray* x = prhs[0];
   const mxArray* y = prhs[1];
   const mxArray* z = prhs[2];
   // Rows of X against Y, columns of X against Y, then Z against X.
   if (mxGetM(x) != mxGetM(y) || mxGetN(x) != mxGetN(y) || !same_size(z, x))
-    mexErrMsgTxt("'X', 'Y' and 'Z' must have the same size!");
+    host::raise_text(name, host::Fault::size, "'X', 'Y' and 'Z' must have the same size!");
   // Only a dense double array holds M*N doubles; any other class or a sparse
   // array would be read past its end.
   if (!host::is_full_double(x) || !host::is_full_double(y) || !host::is_full_double(z))
-    mexErrMsgTxt("'X', 'Y' and 'Z' must be full double arrays");
+    host::raise_text(name, host::Fault::class_, "'X', 'Y' and 'Z' must be full double arrays");
   // Arrays of more than two dimensions: the same rows and element count are
   // not enough, the result takes the dimensions of X and so must Y and Z.
-  if (!same_dimensions(y, x)) mexErrMsgTxt("'Y' must have the same dimensions as 'X'");
-  if (!same_dimensions(z, x)) mexErrMsgTxt("'Z' must have the same dimensions as 'X'");
+  if (!same_dimensions(y, x)) host::raise_text(name, host::Fault::size, "'Y' must have the same dimensions as 'X'");
+  if (!same_dimensions(z, x)) host::raise_text(name, host::Fault::size, "'Z' must have the same dimensions as 'X'");
   for (int k = first_scalar; k < info.arg_count; ++k) {
     if (readable_scalar(prhs[k])) continue;
     // The message lives on this frame: nothing is left to release when the
     // host ends the call.
     char message[64];
     std::snprintf(message, sizeof message, "'%s' must be a numeric scalar", scalar_name(info, k));
-    mexErrMsgTxt(message);
+    host::raise_text(name, host::Fault::class_, message);
   }
 
   const mwSize rows = mxGetM(x);

@@ -5,7 +5,7 @@
 namespace sphaera::wigner {
 
 unsigned worker_count(std::size_t B, const Execution& exec) {
-  unsigned n = exec.nthreads == 0 ? 1u : exec.nthreads;
+  unsigned n = exec.threads();
   if (B < n) n = static_cast<unsigned>(B == 0 ? 1 : B);
   return n;
 }
@@ -18,7 +18,7 @@ bool for_each_degree(std::size_t B, unsigned workers, const Execution& exec,
         work(B - 1 - item, worker);
         return true;
       },
-      parallel::Poll{exec.interrupt_pending, exec.context});
+      exec.poll());
   return outcome == parallel::Outcome::done;
 }
 

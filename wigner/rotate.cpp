@@ -1,5 +1,6 @@
 #include "wigner/rotate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -53,6 +54,18 @@ struct Worker {
       : scratch(apply_scratch_doubles(B - 1)), a_re(2 * B), a_im(2 * B), b_re(2 * B), b_im(2 * B) {}
 };
 
+// The workers a rotation runs on: those asked for, but only as many as have
+// each about 2^19 entries of the products to make (a quarter of a
+// millisecond or more on one core), as starting a thread costs tens of
+// microseconds.  The
+// work of degree l grows as l^2, so the bandwidth's is about B^3 / 3.
+unsigned rotation_workers(std::size_t B, const Execution& exec) {
+  const double work = static_cast<double>(B) * static_cast<double>(B) * static_cast<double>(B) / 3.0;
+  const double pay = std::max(1.0, std::floor(work / 524288.0));
+  const unsigned asked = worker_count(B, exec);
+  return pay < static_cast<double>(asked) ? static_cast<unsigned>(pay) : asked;
+}
+
 }  // namespace
 
 // Per degree: a_n = i^n e^(-i n gamma) f_n; b = Delta^T a; c_k = (-1)^k
@@ -62,7 +75,7 @@ struct Worker {
 Status rotate(std::size_t B, const double* in_re, const double* in_im, double* out_re,
               double* out_im, const EulerAngles& angles, const Execution& exec) {
   if (B == 0 || B > max_bandwidth) return Status::invalid_size;
-  const unsigned workers = worker_count(B, exec);
+  const unsigned workers = rotation_workers(B, exec);
   std::vector<Worker> pool;
   try {
     const Phases alpha(B, angles.alpha), beta(B, angles.beta), gamma(B, angles.gamma);
@@ -79,6 +92,7 @@ Status rotate(std::size_t B, const double* in_re, const double* in_im, double* o
         k.a_re[n + L] = x;
         k.a_im[n + L] = y;
       }
+      prepare_degree(l, k.scratch.data());
       apply_transposed(l, k.a_re.data(), k.a_im.data(), k.b_re.data(), k.b_im.data(),
                        k.scratch.data());
       for (long n = -L; n <= L; ++n) {
@@ -95,6 +109,61 @@ Status rotate(std::size_t B, const double* in_re, const double* in_im, double* o
         const std::size_t at = host_offset(l, m, B);
         out_re[at] = x;
         out_im[at] = y;
+      }
+    });
+    return done ? Status::ok : Status::interrupted;
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+}
+
+// The same steps over the orders m >= 0 alone: every vector of them keeps
+// v_-m = (-1)^m conj(v_m), which the products of half_pi_apply.h take as
+// x_m = 2 Re v_m, y_m = 2 Im v_m (x_0 = v_0).
+Status rotate_real(std::size_t B, const double* in_re, const double* in_im, double* out_re,
+                   double* out_im, const EulerAngles& angles, const Execution& exec) {
+  if (B == 0 || B > max_bandwidth) return Status::invalid_size;
+  const unsigned workers = rotation_workers(B, exec);
+  std::vector<Worker> pool;
+  try {
+    const Phases alpha(B, angles.alpha), beta(B, angles.beta), gamma(B, angles.gamma);
+    pool.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) pool.emplace_back(B);
+
+    const bool done = for_each_degree(B, workers, exec, [&](std::size_t l, unsigned w) {
+      Worker& k = pool[w];
+      double* x = k.a_re.data();
+      double* y = k.a_im.data();
+      for (std::size_t n = 0; n <= l; ++n) {
+        const long sn = static_cast<long>(n);
+        const std::size_t at = host_offset(l, sn, B);
+        double re = in_re[at], im = in_im != nullptr && n > 0 ? in_im[at] : 0.0;
+        gamma.apply(sn, quarter_turns(sn), re, im);
+        x[n] = n == 0 ? re : 2.0 * re;
+        y[n] = 2.0 * im;
+      }
+      prepare_degree(l, k.scratch.data());
+      apply_transposed_real(l, x, y, k.b_re.data(), k.b_im.data(), k.scratch.data());
+      for (std::size_t n = 0; n <= l; ++n) {
+        const long sn = static_cast<long>(n);
+        double re = k.b_re[n], im = k.b_im[n];
+        beta.apply(sn, (n & 1) ? 2u : 0u, re, im);
+        x[n] = n == 0 ? re : 2.0 * re;
+        y[n] = 2.0 * im;
+      }
+      apply_transposed_real(l, x, y, k.b_re.data(), k.b_im.data(), k.scratch.data());
+      for (std::size_t m = 0; m <= l; ++m) {
+        const long sm = static_cast<long>(m);
+        double re = k.b_re[m], im = k.b_im[m];
+        alpha.apply(sm, quarter_turns(sm), re, im);
+        const std::size_t at = host_offset(l, sm, B);
+        out_re[at] = re;
+        out_im[at] = m == 0 ? 0.0 : im;
+        if (m > 0) {
+          const std::size_t minus = host_offset(l, -sm, B);
+          out_re[minus] = (m & 1) ? -re : re;
+          out_im[minus] = (m & 1) ? im : -im;
+        }
       }
     });
     return done ? Status::ok : Status::interrupted;

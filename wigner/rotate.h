@@ -25,4 +25,11 @@ struct EulerAngles {
 Status rotate(std::size_t B, const double* in_re, const double* in_im, double* out_re,
               double* out_im, const EulerAngles& angles, const Execution& exec);
 
+// The rotation of a real function's coefficients, f_l,-m = (-1)^m conj(f_lm),
+// at about half the work: only the orders m >= 0 are read (and at m = 0 the
+// real parts alone), and the result keeps the symmetry, its negative orders
+// written from it and its imaginary parts at m = 0 zero.
+Status rotate_real(std::size_t B, const double* in_re, const double* in_im, double* out_re,
+                   double* out_im, const EulerAngles& angles, const Execution& exec);
+
 }  // namespace sphaera::wigner

@@ -10,7 +10,7 @@
 #include "host/options.h"
 #include "host/interrupt.h"
 #include "parallel/thread_pool.h"
-#include "wigner/gateway_arguments.h"
+#include "host/arguments.h"
 #include "wigner/half_pi.h"
 #include "wigner/rotate.h"
 
@@ -18,76 +18,67 @@ namespace {
 
 using namespace sphaera;
 
-// Everything a valid call asks for, or the message of the first fault.
+constexpr const char* function = "ylm_rotate";
+
+// Everything a valid call asks for.
 struct Request {
   std::size_t B = 0;
+  std::size_t K = 1;  // matrices in the stack C
   wigner::EulerAngles angles;
   wigner::Execution exec;
+  bool real = false;  // C holds a real function's coefficients
 };
 
-bool read_request(int nrhs, const mxArray* prhs[], Request* r, std::string* message) {
-  if (nrhs < 4 || nrhs % 2 != 0) {
-    *message = "expected G = ylm_rotate (C, alpha, beta, gamma) or "
-               "ylm_rotate (C, alpha, beta, gamma, 'threads', T)";
-    return false;
-  }
-  const mxArray* C = prhs[0];
-  if (!host::is_full_double(C) || !host::is_two_dimensional(C) || mxIsEmpty(C) ||
-      host::rows(C) != host::columns(C)) {
-    *message = "C must be a nonempty square B x B matrix of full doubles "
-               "(the packed coefficients of ylmforward)";
-    return false;
-  }
-  r->B = host::rows(C);
-  if (r->B > wigner::max_bandwidth) {
-    *message = "B = " + std::to_string(r->B) +
-               " is beyond the largest bandwidth rotated accurately, " +
-               std::to_string(wigner::max_bandwidth);
-    return false;
-  }
-  if (!wigner::read_finite_scalar("alpha", prhs[1], &r->angles.alpha, message) ||
-      !wigner::read_finite_scalar("beta", prhs[2], &r->angles.beta, message) ||
-      !wigner::read_finite_scalar("gamma", prhs[3], &r->angles.gamma, message))
-    return false;
-  r->exec.nthreads = parallel::available_cpus();
-  for (int k = 4; k < nrhs; k += 2) {
-    std::string option;
-    if (!wigner::read_text("an option name", prhs[k], &option, message)) return false;
-    if (wigner::lower_case(option) != "threads") {
-      *message = "unknown option '" + option + "' (the option is 'threads')";
-      return false;
-    }
-    std::size_t threads = 0;
-    if (!wigner::read_positive_integer("'threads'", prhs[k + 1], host::largest_thread_count, &threads, message))
-      return false;
-    r->exec.nthreads = static_cast<unsigned>(threads);
-  }
-  return true;
+host::Problem read_request(int nlhs, int nrhs, const mxArray* prhs[], Request* r) {
+  static const char* const inputs[] = {"C", "alpha", "beta", "gamma", nullptr};
+  static const char* const outputs[] = {"G", nullptr};
+  const host::Signature signature{"G = ylm_rotate (C, alpha, beta, gamma, 'real', R, 'threads', T)", inputs, outputs};
+  if (host::Problem p = host::check_call(function, signature, nlhs, nrhs)) return p;
+  host::SquareStack C;
+  if (host::Problem p = host::read_square_stack(function, "C", "B", false, prhs[0], &C, true, wigner::max_bandwidth))
+    return p;
+  r->B = C.side;
+  r->K = C.count;
+  host::Argument angles[] = {host::real_argument("alpha"), host::real_argument("beta"), host::real_argument("gamma")};
+  for (int k = 0; k < 3; ++k)
+    if (host::Problem p = host::read_argument(function, prhs[k + 1], &angles[k])) return p;
+  r->angles.alpha = angles[0].real;
+  r->angles.beta = angles[1].real;
+  r->angles.gamma = angles[2].real;
+  host::Argument options[] = {host::threads_option(parallel::available_cpus()), host::flag_argument("real")};
+  if (host::Problem p = host::read_options(function, prhs + 4, nrhs - 4, 5, options)) return p;
+  r->exec.nthreads = static_cast<unsigned>(options[0].count);
+  r->real = options[1].flag;
+  return {};
 }
 
-constexpr const char* function = "ylm_rotate";
 
 }  // namespace
 
 SPHAERA_MEX_ENTRY {
   Request r;
-  std::string message;
-  if (nlhs > 1) message = "gives one result, G";
-  if (!message.empty() || !read_request(nrhs, prhs, &r, &message)) {
-    message = std::string(function) + ": " + message;
-    host::raise_error(function, std::move(message));
-  }
+  if (host::Problem p = read_request(nlhs, nrhs, prhs, &r)) host::raise(function, std::move(p));
   r.exec.interrupt_pending = &host::interrupt_poll;
   const mxArray* C = prhs[0];
-  mxArray* G = mxCreateDoubleMatrix(r.B, r.B, mxCOMPLEX);
+  // G has the shape of C: B x B, or B x B x K for a stack, each matrix
+  // rotated on its own, as it is alone.
+  const mwSize dims[3] = {static_cast<mwSize>(r.B), static_cast<mwSize>(r.B), static_cast<mwSize>(r.K)};
+  mxArray* G = mxCreateNumericArray(r.K > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX);
   plhs[0] = G;
-  const wigner::Status status =
-      wigner::rotate(r.B, mxGetPr(C), mxGetPi(C), mxGetPr(G), mxGetPi(G), r.angles, r.exec);
+  const auto rotate = r.real ? wigner::rotate_real : wigner::rotate;
+  const std::size_t n = r.B * r.B;
+  const double* c_re = mxGetPr(C);
+  const double* c_im = mxGetPi(C);
+  wigner::Status status = wigner::Status::ok;
+  for (std::size_t k = 0; k < r.K && status == wigner::Status::ok; ++k)
+    status = rotate(r.B, c_re + k * n, c_im != nullptr ? c_im + k * n : nullptr, mxGetPr(G) + k * n,
+                    mxGetPi(G) + k * n, r.angles, r.exec);
   if (status == wigner::Status::ok) return;
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(G);
   plhs[0] = nullptr;
   if (status == wigner::Status::interrupted) host::raise_interrupt(function);
-  host::raise_error(function, std::string(function) + ": out of memory: the working buffers of bandwidth " +
-                                  std::to_string(r.B) + " cannot be had");
+  host::raise_error(function, host::Fault::memory,
+                    std::string(function) + ": out of memory: the working buffers of bandwidth " +
+                        std::to_string(r.B) + " cannot be had");
 }

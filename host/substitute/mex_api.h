@@ -20,7 +20,14 @@ enum mxClassID {
   mxCHAR_CLASS,
   mxDOUBLE_CLASS,
   mxSINGLE_CLASS,
+  mxINT8_CLASS,
+  mxUINT8_CLASS,
+  mxINT16_CLASS,
+  mxUINT16_CLASS,
   mxINT32_CLASS,
+  mxUINT32_CLASS,
+  mxINT64_CLASS,
+  mxUINT64_CLASS,
   mxSTRUCT_CLASS,    // stand-ins without elements the host can read:
   mxFUNCTION_CLASS,  // a struct and a function handle
 };
@@ -36,6 +43,7 @@ mxClassID mxGetClassID(const mxArray* a);
 
 double* mxGetPr(const mxArray* a);
 double* mxGetPi(const mxArray* a);
+void* mxGetData(const mxArray* a);  // the real part's storage, of the array's own class
 
 bool mxIsDouble(const mxArray* a);
 bool mxIsSparse(const mxArray* a);
@@ -73,6 +81,8 @@ void mxSetCell(mxArray* cell, mwIndex index, mxArray* value);
 mxArray* mxGetCell(const mxArray* cell, mwIndex index);
 
 [[noreturn]] void mexErrMsgTxt(const char* message);
+[[noreturn]] void mexErrMsgIdAndTxt(const char* id, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 int mexPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void mexWarnMsgIdAndTxt(const char* id, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

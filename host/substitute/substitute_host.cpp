@@ -36,7 +36,10 @@ std::size_t element_size(mxClassID cls) {
   switch (cls) {
     case mxDOUBLE_CLASS: return sizeof(double);
     case mxSINGLE_CLASS: return sizeof(float);
-    case mxINT32_CLASS: return sizeof(std::int32_t);
+    case mxINT8_CLASS: case mxUINT8_CLASS: return 1;
+    case mxINT16_CLASS: case mxUINT16_CLASS: return 2;
+    case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
+    case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
     case mxCHAR_CLASS: return sizeof(char16_t);
     case mxLOGICAL_CLASS: return 1;
     default: return 0;
@@ -63,6 +66,7 @@ std::size_t all_blocks = 0;
 bool error_unwinding = true;
 std::jmp_buf* raise_target = nullptr;
 std::string raised_message;
+std::string raised_id;
 
 // The exit handler each module registered, by its gateway.
 std::map<substitute::Gateway, void (*)()> exit_handlers;
@@ -128,7 +132,14 @@ double element_as_double(const mxArray* a, std::size_t k) {
   switch (a->cls) {
     case mxDOUBLE_CLASS: return reinterpret_cast<const double*>(a->re)[k];
     case mxSINGLE_CLASS: return reinterpret_cast<const float*>(a->re)[k];
+    case mxINT8_CLASS: return reinterpret_cast<const std::int8_t*>(a->re)[k];
+    case mxUINT8_CLASS: return reinterpret_cast<const std::uint8_t*>(a->re)[k];
+    case mxINT16_CLASS: return reinterpret_cast<const std::int16_t*>(a->re)[k];
+    case mxUINT16_CLASS: return reinterpret_cast<const std::uint16_t*>(a->re)[k];
     case mxINT32_CLASS: return reinterpret_cast<const std::int32_t*>(a->re)[k];
+    case mxUINT32_CLASS: return reinterpret_cast<const std::uint32_t*>(a->re)[k];
+    case mxINT64_CLASS: return static_cast<double>(reinterpret_cast<const std::int64_t*>(a->re)[k]);
+    case mxUINT64_CLASS: return static_cast<double>(reinterpret_cast<const std::uint64_t*>(a->re)[k]);
     case mxCHAR_CLASS: return reinterpret_cast<const char16_t*>(a->re)[k];
     case mxLOGICAL_CLASS: return a->re[k] != 0 ? 1.0 : 0.0;
     case mxSTRUCT_CLASS: fail("wrong type argument 'scalar struct'");
@@ -174,6 +185,7 @@ mxClassID mxGetClassID(const mxArray* a) { return a->cls; }
 // stored; only the caller's class checks make reading it as doubles safe.
 double* mxGetPr(const mxArray* a) { return reinterpret_cast<double*>(a->re); }
 double* mxGetPi(const mxArray* a) { return reinterpret_cast<double*>(a->im); }
+void* mxGetData(const mxArray* a) { return a->re; }
 
 bool mxIsDouble(const mxArray* a) { return a->cls == mxDOUBLE_CLASS; }
 bool mxIsSparse(const mxArray* a) { return a->sparse; }
@@ -183,7 +195,7 @@ bool mxIsCell(const mxArray* a) { return a->cls == mxCELL_CLASS; }
 bool mxIsChar(const mxArray* a) { return a->cls == mxCHAR_CLASS; }
 bool mxIsLogical(const mxArray* a) { return a->cls == mxLOGICAL_CLASS; }
 bool mxIsNumeric(const mxArray* a) {
-  return a->cls == mxDOUBLE_CLASS || a->cls == mxSINGLE_CLASS || a->cls == mxINT32_CLASS;
+  return a->cls == mxDOUBLE_CLASS || a->cls == mxSINGLE_CLASS || (a->cls >= mxINT8_CLASS && a->cls <= mxUINT64_CLASS);
 }
 
 const char* mxGetClassName(const mxArray* a) {
@@ -193,7 +205,14 @@ const char* mxGetClassName(const mxArray* a) {
     case mxCHAR_CLASS: return "char";
     case mxDOUBLE_CLASS: return "double";
     case mxSINGLE_CLASS: return "single";
+    case mxINT8_CLASS: return "int8";
+    case mxUINT8_CLASS: return "uint8";
+    case mxINT16_CLASS: return "int16";
+    case mxUINT16_CLASS: return "uint16";
     case mxINT32_CLASS: return "int32";
+    case mxUINT32_CLASS: return "uint32";
+    case mxINT64_CLASS: return "int64";
+    case mxUINT64_CLASS: return "uint64";
     case mxSTRUCT_CLASS: return "struct";
     case mxFUNCTION_CLASS: return "function_handle";
     default: return "unknown";
@@ -337,9 +356,31 @@ mxArray* mxGetCell(const mxArray* cell, mwIndex index) {
 void mexErrMsgTxt(const char* message) {
   if (raise_target != nullptr) {
     raised_message = message;
+    raised_id.clear();
     std::longjmp(*raise_target, 1);
   }
   fail(message);
+}
+
+void mexErrMsgIdAndTxt(const char* id, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size(), format, args);
+  va_end(args);
+  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (raise_target != nullptr) {
+    // Nothing of this frame may be left to release: the jump skips it.
+    raised_message.assign(text);
+    raised_id.assign(id);
+    std::string().swap(text);
+    std::longjmp(*raise_target, 1);
+  }
+  throw substitute::HostError{std::move(text), id};
 }
 
 int mexAtExit(void (*handler)(void)) {
@@ -465,12 +506,14 @@ CallOutcome call(Gateway gateway, const std::vector<const mxArray*>& inputs, int
       } else {
         outcome.raised = true;
         outcome.error = raised_message;
+        outcome.error_id = raised_id;
       }
     }
   } catch (const HostError& e) {
     raise_target = nullptr;
     outcome.raised = true;
     outcome.error = e.message;
+    outcome.error_id = e.id;
   } catch (const HostInterrupt&) {
     raise_target = nullptr;
     outcome.interrupted = true;

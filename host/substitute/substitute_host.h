@@ -13,9 +13,11 @@
 
 namespace substitute {
 
-// Raised by mexErrMsgTxt and by host operations that fail; ends the call.
+// Raised by mexErrMsgTxt, mexErrMsgIdAndTxt and by host operations that
+// fail; ends the call.  `id` is empty for an error raised without one.
 struct HostError {
   std::string message;
+  std::string id{};
 };
 
 // Raised when a module hands a pending interrupt back to the host.
@@ -45,7 +47,8 @@ using Gateway = void (*)(int, mxArray**, int, const mxArray**);
 
 struct CallOutcome {
   bool raised = false;
-  std::string error;            // the message passed to mexErrMsgTxt
+  std::string error;            // the message passed to mexErrMsgTxt or mexErrMsgIdAndTxt
+  std::string error_id;         // the identifier passed to mexErrMsgIdAndTxt; empty otherwise
   bool interrupted = false;     // the module ended the call as interrupted
   std::string printed;          // everything passed to mexPrintf
   std::vector<std::string> warnings;  // "id: text" of each mexWarnMsgIdAndTxt

@@ -69,6 +69,7 @@ struct BadCall {
   const char* what;
   std::function<std::vector<Array>()> make;
   const char* message;  // the start of the expected message
+  const char* fault;    // its identifier's last part, sphaera:<function>:<fault>
 };
 
 TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
@@ -79,102 +80,105 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
          a.pop_back();
          return a;
        },
-       "expected W = wav_cwt"},
+       "a is missing (argument 3); usage: W = wav_cwt (F, name, a, 'orientations', Ng, 'params', {...}, 'threads', T)",
+       "nargin"},
       {"option without value",
        [] {
          auto a = good();
          a.push_back(substitute::make_text("threads"));
          return a;
        },
-       "expected W = wav_cwt"},
+       "option 'threads' (argument 4) needs a value after it", "option"},
       {"odd side", [] { return cwt_call(substitute::make_double(7, 7), "hat", substitute::make_scalar(1)); },
-       "F must be a 2B x 2B map"},
+       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is a 7 x 7 double", "size"},
       {"not square",
        [] { return cwt_call(substitute::make_double(8, 6), "hat", substitute::make_scalar(1)); },
-       "F must be a 2B x 2B map"},
+       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is an 8 x 6 double", "size"},
       {"empty", [] { return cwt_call(substitute::make_empty(), "hat", substitute::make_scalar(1)); },
-       "F must be a 2B x 2B map"},
+       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is a 0 x 0 double", "size"},
       {"sparse",
        [] { return cwt_call(substitute::make_sparse(8, 8, 3, false), "hat", substitute::make_scalar(1)); },
-       "F must be a 2B x 2B map"},
+       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is an 8 x 8 sparse double", "class"},
       {"int32",
        [] {
          return cwt_call(substitute::make_numeric(mxINT32_CLASS, {8, 8}, false), "hat",
                          substitute::make_scalar(1));
        },
-       "F must be a 2B x 2B map"},
-      {"three dimensions",
+       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is an 8 x 8 int32", "class"},
+      {"four dimensions",
        [] {
-         return cwt_call(substitute::make_numeric(mxDOUBLE_CLASS, {8, 8, 2}, false), "hat",
+         return cwt_call(substitute::make_numeric(mxDOUBLE_CLASS, {8, 8, 2, 2}, false), "hat",
                          substitute::make_scalar(1));
        },
-       "F must be a 2B x 2B map"},
+       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is an 8 x 8 x 2 x 2 double", "size"},
       {"beyond the stable range",
        [] { return cwt_call(substitute::make_double(4098, 4098), "hat", substitute::make_scalar(1)); },
-       "B = 2049 is beyond the largest bandwidth transformed accurately, 2048"},
+       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is a 4098 x 4098 double", "range"},
       {"unknown name",
        [] { return cwt_call(substitute::make_double(8, 8), "mexican", substitute::make_scalar(1)); },
-       "unknown wavelet 'mexican' (the wavelets are hat, normal, normal_uu, normal_uv, gaussdiff, "
-       "modgauss, stretchedhat)"},
+       "name must be one of 'hat', 'normal', 'normal_uu', 'normal_uv', 'gaussdiff', 'modgauss' or 'stretchedhat'; it is 'mexican'", "value"},
       {"name not text",
        [] {
          auto a = good();
          a[1] = substitute::make_scalar(1);
          return a;
        },
-       "the wavelet name must be a character string"},
+       "name must be one of 'hat', 'normal', 'normal_uu', 'normal_uv', 'gaussdiff', 'modgauss' or 'stretchedhat'; it is a 1 x 1 double", "class"},
       {"zero scale",
        [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_scalar(0)); },
-       "the scales a must be positive and finite"},
+       "the scales a must be a nonempty real vector of finite values above 0; it is 0", "range"},
       {"NaN scale",
        [] {
          return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_double(1, 2, {1, NAN}));
        },
-       "the scales a must be positive and finite"},
+       "the scales a must be a nonempty real vector of finite values above 0; element 2 is NaN", "value"},
       {"infinite scale",
        [] { return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_scalar(INFINITY)); },
-       "the scales a must be positive and finite"},
+       "the scales a must be a nonempty real vector of finite values above 0; it is Inf", "value"},
       {"matrix of scales",
        [] {
          return cwt_call(substitute::make_double(8, 8), "hat", substitute::make_double(2, 2, {1, 1, 1, 1}));
        },
-       "the scales a must be a nonempty real vector"},
+       "the scales a must be a nonempty real vector of finite values above 0; it is a 2 x 2 double", "size"},
       {"complex scale",
        [] {
          return cwt_call(substitute::make_double(8, 8), "hat",
                          substitute::make_numeric(mxDOUBLE_CLASS, {1, 1}, true));
        },
-       "the scales a must be a nonempty real vector"},
+       "the scales a must be a nonempty real vector of finite values above 0; it is a 1 x 1 complex double", "class"},
       {"zero orientations", [] { return with(good(), "orientations", substitute::make_scalar(0)); },
-       "'orientations' must be a positive integer"},
+       "option 'orientations' must be a positive integer at most 1000000; it is 0", "range"},
       {"fractional orientations", [] { return with(good(), "orientations", substitute::make_scalar(2.5)); },
-       "'orientations' must be a positive integer"},
+       "option 'orientations' must be a positive integer at most 1000000; it is 2.5", "value"},
       {"orientations as text", [] { return with(good(), "orientations", substitute::make_text("3")); },
-       "'orientations' must be a positive integer"},
+       "option 'orientations' must be a positive integer at most 1000000; it is a 1 x 1 char", "class"},
       {"params too many", [] { return with(good(), "params", cell_of({1})); },
-       "'params' of wav_hat must be a cell of 0 real finite scalars"},
+       "option 'params' must be a cell of 0 finite real scalars for wav_hat (see wav_hat ([])); it is a 1 x 1 cell",
+       "size"},
       {"params not a cell",
        [] {
          auto a = cwt_call(substitute::make_double(8, 8), "normal", substitute::make_scalar(1));
          return with(std::move(a), "params", substitute::make_scalar(1));
        },
-       "'params' of wav_normal must be a cell of 1 real finite scalar"},
+       "option 'params' must be a cell array; it is a 1 x 1 double", "class"},
       {"params too few",
        [] {
          auto a = cwt_call(substitute::make_double(8, 8), "stretchedhat", substitute::make_scalar(1));
          return with(std::move(a), "params", cell_of({0.5}));
        },
-       "'params' of wav_stretchedhat must be a cell of 2"},
+       "option 'params' must be a cell of 2 finite real scalars for wav_stretchedhat (see wav_stretchedhat ([])); "
+       "it is a 1 x 1 cell",
+       "size"},
       {"params NaN",
        [] {
          auto a = cwt_call(substitute::make_double(8, 8), "modgauss", substitute::make_scalar(1));
          return with(std::move(a), "params", cell_of({NAN}));
        },
-       "'params' of wav_modgauss must be a cell of 1"},
+       "option 'params' element 1 (k_0) must be a finite real scalar; it is NaN", "value"},
       {"zero threads", [] { return with(good(), "threads", substitute::make_scalar(0)); },
-       "'threads' must be a positive integer"},
+       "option 'threads' must be a positive integer at most 1024; it is 0", "range"},
       {"unknown option", [] { return with(good(), "scales", substitute::make_scalar(1)); },
-       "unknown option 'scales' (the options are 'orientations', 'params' and 'threads')"},
+       "unknown option 'scales' (argument 4); the options are 'params', 'threads' and 'orientations'", "option"},
   };
   const sphaera::testing::Module& module = wav_cwt();
   for (const BadCall& c : table) {
@@ -183,6 +187,7 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
     auto out = module.call(views(args));
     EXPECT_TRUE(out.raised) << c.what;
     EXPECT_EQ(out.error.rfind(std::string("wav_cwt: ") + c.message, 0), 0u) << c.what << ": " << out.error;
+    EXPECT_EQ(out.error_id, std::string("sphaera:wav_cwt:") + c.fault) << c.what;
     EXPECT_EQ(out.outputs.at(0), nullptr) << c.what;
     EXPECT_EQ(substitute::live_arrays(), arrays_before) << c.what;
     EXPECT_EQ(substitute::live_host_blocks(), 0u) << c.what;
@@ -198,7 +203,8 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
          a.push_back(substitute::make_scalar(1));
          return a;
        },
-       "expected [P, lost] = wav_coefficients"},
+       "B is missing (argument 3); usage: [P, lost] = wav_coefficients (name, a, B, 'params', {...}, 'threads', T)",
+       "nargin"},
       {"zero B",
        [] {
          std::vector<Array> a;
@@ -207,7 +213,7 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
          a.push_back(substitute::make_scalar(0));
          return a;
        },
-       "B must be a positive integer"},
+       "B must be a positive integer at most 8192; it is 0", "range"},
       {"B too large",
        [] {
          std::vector<Array> a;
@@ -216,7 +222,7 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
          a.push_back(substitute::make_scalar(1e5));
          return a;
        },
-       "B must be a positive integer no larger than 8192"},
+       "B must be a positive integer at most 8192; it is 100000", "range"},
       {"unknown name",
        [] {
          std::vector<Array> a;
@@ -225,7 +231,7 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
          a.push_back(substitute::make_scalar(4));
          return a;
        },
-       "unknown wavelet 'halo'"},
+       "name must be one of 'hat', 'normal', 'normal_uu', 'normal_uv', 'gaussdiff', 'modgauss' or 'stretchedhat'; it is 'halo'", "value"},
       {"orientations are not an option here",
        [] {
          std::vector<Array> a;
@@ -234,7 +240,7 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
          a.push_back(substitute::make_scalar(4));
          return with(std::move(a), "orientations", substitute::make_scalar(3));
        },
-       "unknown option 'orientations' (the options are 'params' and 'threads')"},
+       "unknown option 'orientations' (argument 4); the options are 'params' and 'threads'", "option"},
   };
   const sphaera::testing::Module& module = wav_coefficients();
   for (const BadCall& c : table) {
@@ -243,6 +249,7 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
     EXPECT_TRUE(out.raised) << c.what;
     EXPECT_EQ(out.error.rfind(std::string("wav_coefficients: ") + c.message, 0), 0u)
         << c.what << ": " << out.error;
+    EXPECT_EQ(out.error_id, std::string("sphaera:wav_coefficients:") + c.fault) << c.what;
     EXPECT_EQ(substitute::live_host_blocks(), 0u) << c.what;
   }
 }
@@ -255,7 +262,7 @@ TEST(WavCwtModule, ScalesTooSmallForTheBandwidthWarn) {
   auto out = module.call(views(args));
   ASSERT_FALSE(out.raised) << out.error;
   ASSERT_EQ(out.warnings.size(), 2u);
-  for (const std::string& w : out.warnings) EXPECT_EQ(w.rfind("wav_cwt:inexact: at scale ", 0), 0u) << w;
+  for (const std::string& w : out.warnings) EXPECT_EQ(w.rfind("sphaera:wav_cwt:inexact: at scale ", 0), 0u) << w;
   EXPECT_NE(out.warnings[1].find("or a larger scale would be needed"), std::string::npos) << out.warnings[1];
   const mxArray* W = out.outputs.at(0).get();
   ASSERT_EQ(mxGetNumberOfDimensions(W), 4u);

@@ -236,6 +236,24 @@ void violated(const std::string& what, const substitute::CallOutcome& out) {
   std::abort();
 }
 
+void check_identifier(const char* function, const substitute::CallOutcome& out) {
+  if (!out.raised) return;
+  if (out.error_id.empty()) {
+    // The host's own errors (out of memory, a conversion it refuses) have
+    // none; every error the module raises has one.
+    const std::string own = std::string(function) + ": ";
+    if (out.error.compare(0, own.size(), own) == 0 && out.error.find("out of memory") == std::string::npos)
+      violated("an error without an identifier", out);
+    return;
+  }
+  static const char* const faults[] = {"nargin", "nargout", "class",  "size",       "value",
+                                       "range",  "option",  "memory", "interrupted"};
+  const std::string prefix = std::string("sphaera:") + function + ":";
+  bool known = false;
+  for (const char* f : faults) known = known || out.error_id == prefix + f;
+  if (!known) violated("an identifier outside sphaera:" + std::string(function) + ":<fault> (" + out.error_id + ")", out);
+}
+
 CallSettings read_settings(ByteReader& r) {
   CallSettings s;
   const std::uint8_t b = read_byte(r);

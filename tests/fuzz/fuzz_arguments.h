@@ -80,6 +80,11 @@ bool all_finite(const std::vector<double>& values);
 // Stops the process with a message (the fuzzer keeps the input that did it).
 [[noreturn]] void violated(const std::string& what, const substitute::CallOutcome& out);
 
+// A raised error's identifier: sphaera:<function>:<fault> with a fault of the
+// shared list, or none for the host's own errors (out of memory, a value it
+// cannot convert).
+void check_identifier(const char* function, const substitute::CallOutcome& out);
+
 // How a call is made: the outputs asked for, the allocation limit (0 for
 // none) and whether errors unwind the module's frames or jump past them.
 struct CallSettings {

@@ -7,7 +7,7 @@
 // With the "well formed" flag the call is one the module must answer: a
 // small dense argument of the right shape, angles or scales from the input
 // (any finite value, or positive scales), a known wavelet name, and up to
-// three valid options.  It must then succeed, unless an allocation limit or
+// three valid options (a repeat is skipped).  It must then succeed, unless an allocation limit or
 // an interrupt stops it.  Otherwise up to eight arguments of any kind: a
 // call may fail, but only with a message that names the function or memory.
 
@@ -98,8 +98,12 @@ void well_formed_call(ByteReader& r, std::size_t which, ArgumentList& args) {
   }
   const std::string wavelet = which == 0 ? "" : substitute::text_of(args.inputs[which == 1 ? 1 : 0]);
   const int pairs = read_byte(r) % 4;
+  bool given[3] = {false, false, false};  // an option given twice is refused: each at most once
   for (int p = 0; p < pairs; ++p) {
     const std::uint8_t choice = read_byte(r);
+    const int option = which == 1 && choice % 3 == 1 ? 1 : which != 0 && choice % 3 == 2 ? 2 : 0;
+    if (given[option]) continue;
+    given[option] = true;
     if (which == 1 && choice % 3 == 1) {
       push(args, substitute::make_text("orientations"));
       push(args, substitute::make_scalar(1 + (choice >> 2) % 6));
@@ -153,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (out.raised) {
+    sphaera::fuzz::check_identifier(module_names[which], out);
     const std::string prefix = std::string(module_names[which]) + ": ";
     if (out.error.compare(0, prefix.size(), prefix) != 0 && out.error.find("out of memory") == std::string::npos)
       sphaera::fuzz::violated("an error that names neither the function nor memory", out);

@@ -60,6 +60,7 @@ inline int run_transform_input(const TransformEntry& entry, const testing::Modul
   // after each one leaves any plan a call failed to destroy as a leak.
   fftw_cleanup();
 
+  check_identifier(entry.module, out);
   const std::string usage = entry.usage;
   if (count != 1) {
     if (out.raised || out.printed != usage) violated("a wrong argument count did not just print the usage", out);

@@ -95,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const substitute::CallOutcome out =
       sphaera::fuzz::checked_call(*loaded[which], args, settings);
 
+  sphaera::fuzz::check_identifier(w.name, out);
   if (!out.printed.empty()) sphaera::fuzz::violated("a wavelet module printed", out);
   const auto& in = args.inputs;
   if (count == 1 && mxIsEmpty(in[0])) {

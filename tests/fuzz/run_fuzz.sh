@@ -1,6 +1,7 @@
 #!/bin/sh
 # run_fuzz.sh BUILD_DIR SECONDS [FAMILY...]
-# Runs each fuzz target of BUILD_DIR (a build configured with SPHAERA_FUZZ)
+# Runs each fuzz target of BUILD_DIR (a build configured with SPHAERA_FUZZ),
+# the named families or, by default, every fuzz_* target the build holds,
 # for SECONDS, side by side, growing the build's own corpus from the kept
 # inputs, then prints every target's statistics: executions, time, coverage.
 # Inputs that crash land in BUILD_DIR/tests/fuzz/artifacts/FAMILY/; keep
@@ -11,7 +12,14 @@ seconds=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 dir="$build/tests/fuzz"
-families=${*:-"wavelets inverse forward analysis synthesis"}
+families=$*
+if [ -z "$families" ]; then
+  for t in "$dir"/fuzz_*; do
+    [ -f "$t" ] && [ -x "$t" ] || continue
+    families="$families ${t##*/fuzz_}"
+  done
+  [ -n "$families" ] || { echo "no fuzz targets in $dir" >&2; exit 1; }
+fi
 
 pids=""
 for f in $families; do

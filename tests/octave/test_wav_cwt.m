@@ -9,7 +9,7 @@
 % where the map (synthesised there from the same coefficients) times the
 % module's wavelet is integrated exactly to rounding.
 %!test
-%! warning ('off', 'wav_cwt:inexact');
+%! warning ('off', 'sphaera:wav_cwt:inexact');
 %! B = 8; B2 = 64; Ng = 3; a = 0.3;
 %! randn ('seed', 7);
 %! C = complex (randn (B), randn (B));
@@ -59,7 +59,7 @@
 % Turning the map by one longitude step turns W by one column, at every
 % angle, scale and wavelet; the axisymmetric ones repeat over the angles.
 %!test
-%! warning ('off', 'wav_cwt:inexact');
+%! warning ('off', 'sphaera:wav_cwt:inexact');
 %! B = 8;
 %! randn ('seed', 2);
 %! F = real (ylminverse (randn (B) + 1i * randn (B)));
@@ -74,7 +74,7 @@
 % The same bits for every thread count and on every repeated call, for a
 % real and a complex map (the directional route and the product both).
 %!test
-%! warning ('off', 'wav_cwt:inexact');
+%! warning ('off', 'sphaera:wav_cwt:inexact');
 %! randn ('seed', 4);
 %! F = real (ylminverse (randn (12) + 1i * randn (12)));
 %! G = ylminverse (randn (12) + 1i * randn (12));
@@ -90,7 +90,7 @@
 % The default orientation count: 1 for an axisymmetric wavelet, odd and
 % more than 1 for a directional one.
 %!test
-%! warning ('off', 'wav_cwt:inexact');
+%! warning ('off', 'sphaera:wav_cwt:inexact');
 %! F = real (ylminverse (randn (6)));
 %! assert (size (wav_cwt (F, 'normal', 0.5), 3), 1);
 %! Ng = size (wav_cwt (F, 'normal_uu', 0.5), 3);
@@ -99,11 +99,11 @@
 % A scale too small for B is reported, with the smallest power-of-two
 % multiple of B whose lost fraction (wav_coefficients) is within 1e-10.
 %!test
-%! warning ('on', 'wav_cwt:inexact');
+%! warning ('on', 'sphaera:wav_cwt:inexact');
 %! lastwarn ('');
 %! W = wav_cwt (zeros (16), 'hat', 0.3);
 %! [msg, id] = lastwarn ();
-%! assert (id, 'wav_cwt:inexact');
+%! assert (id, 'sphaera:wav_cwt:inexact');
 %! suggested = sscanf (msg(strfind (msg, '; B = ') + 6:end), '%d');
 %! [~, lost] = wav_coefficients ('hat', 0.3, suggested);
 %! [~, lost_half] = wav_coefficients ('hat', 0.3, suggested / 2);
@@ -113,27 +113,28 @@
 %! assert (lastwarn (), '');
 
 % Bad input: a clear error, and the session goes on.
-%!error <unknown wavelet 'Hat'> wav_cwt (zeros (8), 'Hat', 1)
-%!error <must be a character string> wav_cwt (zeros (8), 3, 1)
-%!error <the scales a must be positive and finite> wav_cwt (zeros (8), 'hat', -1)
-%!error <the scales a must be positive and finite> wav_cwt (zeros (8), 'hat', Inf)
-%!error <the scales a must be positive and finite> wav_cwt (zeros (8), 'hat', NaN)
-%!error <the scales a must be a nonempty real vector> wav_cwt (zeros (8), 'hat', [])
-%!error <the scales a must be a nonempty real vector> wav_cwt (zeros (8), 'hat', ones (2))
-%!error <'orientations' must be a positive integer> wav_cwt (zeros (8), 'hat', 1, 'orientations', 0)
-%!error <'orientations' must be a positive integer> wav_cwt (zeros (8), 'hat', 1, 'orientations', -2)
-%!error <'params' of wav_stretchedhat must be a cell of 2> wav_cwt (zeros (8), 'stretchedhat', 1, 'params', {0.5})
-%!error <'params' of wav_hat must be a cell of 0> wav_cwt (zeros (8), 'hat', 1, 'params', {1})
-%!error <'params' of wav_normal must be a cell of 1> wav_cwt (zeros (8), 'normal', 1, 'params', 1)
-%!error <unknown option 'orientation'> wav_cwt (zeros (8), 'hat', 1, 'orientation', 2)
-%!error <F must be a 2B x 2B map> wav_cwt (zeros (7), 'hat', 1)
-%!error <F must be a 2B x 2B map> wav_cwt (zeros (8, 6), 'hat', 1)
-%!error <F must be a 2B x 2B map> wav_cwt (single (zeros (8)), 'hat', 1)
-%!error <F must be a 2B x 2B map> wav_cwt (sparse (zeros (8)), 'hat', 1)
-%!error <F must be a 2B x 2B map> wav_cwt (zeros (8, 8, 2), 'hat', 1)
-%!error <beyond the largest bandwidth> wav_cwt (zeros (4098), 'hat', 1)
-%!error <expected W = wav_cwt> wav_cwt (zeros (8), 'hat')
-%!error <expected W = wav_cwt> wav_cwt (zeros (8), 'hat', 1, 'threads')
+%!error <name must be one of 'hat', .*; it is 'Hat'> wav_cwt (zeros (8), 'Hat', 1)
+%!error <name must be one of 'hat', .*; it is a 1 x 1 double> wav_cwt (zeros (8), 3, 1)
+%!error <the scales a must be a nonempty real vector of finite values above 0; it is -1> wav_cwt (zeros (8), 'hat', -1)
+%!error <the scales a must be .*; it is Inf> wav_cwt (zeros (8), 'hat', Inf)
+%!error <the scales a must be .*; it is NaN> wav_cwt (zeros (8), 'hat', NaN)
+%!error <the scales a must be a nonempty real vector .*; it is a 0 x 0 double> wav_cwt (zeros (8), 'hat', [])
+%!error <the scales a must be a nonempty real vector .*; it is a 2 x 2 double> wav_cwt (zeros (8), 'hat', ones (2))
+%!error <option 'orientations' must be a positive integer .*; it is 0> wav_cwt (zeros (8), 'hat', 1, 'orientations', 0)
+%!error <option 'orientations' must be a positive integer .*; it is -2> wav_cwt (zeros (8), 'hat', 1, 'orientations', -2)
+%!error <option 'params' must be a cell of 2 finite real scalars for wav_stretchedhat .*; it is a 1 x 1 cell> wav_cwt (zeros (8), 'stretchedhat', 1, 'params', {0.5})
+%!error <option 'params' must be a cell of 0 finite real scalars for wav_hat .*; it is a 1 x 1 cell> wav_cwt (zeros (8), 'hat', 1, 'params', {1})
+%!error <option 'params' must be a cell array; it is a 1 x 1 double> wav_cwt (zeros (8), 'normal', 1, 'params', 1)
+%!error <unknown option 'orientation' .argument 4.; the options are> wav_cwt (zeros (8), 'hat', 1, 'orientation', 2)
+%!error <F must be a 2B x 2B double .*; it is a 7 x 7 double> wav_cwt (zeros (7), 'hat', 1)
+%!error <F must be a 2B x 2B double .*; it is an 8 x 6 double> wav_cwt (zeros (8, 6), 'hat', 1)
+%!error <F must be a 2B x 2B double .*; it is an 8 x 8 single> wav_cwt (single (zeros (8)), 'hat', 1)
+%!error <F must be a 2B x 2B double .*; it is an 8 x 8 sparse double> wav_cwt (sparse (zeros (8)), 'hat', 1)
+%!error <F must be a 2B x 2B double .*; it is an 8 x 8 x 2 x 2 double> wav_cwt (zeros (8, 8, 2, 2), 'hat', 1)
+%!error <F must be a 2B x 2B double .*2B at most 4096; it is a 4098 x 4098 double> wav_cwt (zeros (4098), 'hat', 1)
+%!error <a is missing .argument 3.; usage: W = wav_cwt> wav_cwt (zeros (8), 'hat')
+%!error <option 'threads' .argument 4. needs a value after it> wav_cwt (zeros (8), 'hat', 1, 'threads')
+%!error <option 'threads' is given twice .arguments 4 and 6.> wav_cwt (zeros (8), 'hat', 1, 'threads', 1, 'threads', 2)
 %!error <memory> wav_cwt (zeros (64), 'hat', 1, 'orientations', 1e6)
 %!test
 %! assert (size (wav_cwt (zeros (8), 'hat', 1)), [8, 8]);

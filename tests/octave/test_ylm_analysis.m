@@ -14,12 +14,14 @@
 %!  [~, M] = ylm_degree_order (r, c, B);
 %!endfunction
 
-%!function message = error_of (varargin)
+%!function [message, id] = error_of (varargin)
 %!  message = '';
+%!  id = '';
 %!  try
 %!    ylm_analysis (varargin{:});
 %!  catch err
 %!    message = err.message;
+%!    id = err.identifier;
 %!  end
 %!endfunction
 
@@ -118,40 +120,41 @@
 % Every refused argument, with its message.
 %!test
 %! f = 'ylm_analysis: ';
-%! shape = ' must be a 2B x 2B matrix or a 2B x 2B x K array; it is ';
+%! shape = 'F must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is ';
 %! cases = {
-%!   {},                          'needs the maps F; usage: C = ylm_analysis (F, ''threads'', T)';
-%!   {single(ones(4))},           'F must be an array of doubles (real or complex), not of class single';
-%!   {int32(ones(4))},            'F must be an array of doubles (real or complex), not of class int32';
-%!   {true(4)},                   'F must be an array of doubles (real or complex), not of class logical';
-%!   {'abcd'},                    'F must be an array of doubles (real or complex), not of class char';
-%!   {{1}},                       'F must be an array of doubles (real or complex), not of class cell';
-%!   {sparse(eye(4))},            'F must be a full array, not a sparse one';
-%!   {[]},                        'F must not be empty; it is 0 x 0';
-%!   {zeros(4, 4, 0)},            'F must not be empty; it is 4 x 4 x 0';
-%!   {ones(4, 6)},                ['F' shape '4 x 6'];
-%!   {ones(4, 2, 2)},             ['F' shape '4 x 2 x 2'];
-%!   {ones(4, 4, 2, 2)},          ['F' shape '4 x 4 x 2 x 2'];
-%!   {ones(3)},                   'F must have an even side 2B; it is 3 x 3';
-%!   {ones(4), 'threads'},        'option ''threads'' needs a value after it';
-%!   {ones(4), 'thread', 2},      'unknown option ''thread''; the options are ''threads''';
-%!   {ones(4), 'real', true},     'unknown option ''real''; the options are ''threads''';
-%!   {ones(4), ['threads' char(0)], 2}, 'unknown option ''threads...''; the options are ''threads''';
-%!   {ones(4), 4, 2},             'argument 2 must be the name of an option (''threads''), not a value of class double';
-%!   {ones(4), 'threads', 0},     'option ''threads'' must be a positive integer scalar (at most 1024)';
-%!   {ones(4), 'threads', 2.5},   'option ''threads'' must be a positive integer scalar (at most 1024)';
-%!   {ones(4), 'threads', [1 2]}, 'option ''threads'' must be a positive integer scalar (at most 1024)';
-%!   {ones(4), 'threads', 1025},  'option ''threads'' must be a positive integer scalar (at most 1024)';
-%!   {ones(4), 'threads', NaN},   'option ''threads'' must be a positive integer scalar (at most 1024)';
-%!   {ones(4), 'threads', '4'},   'option ''threads'' must be a positive integer scalar (at most 1024)'};
+%!   {},                          'F is missing (argument 1); usage: C = ylm_analysis (F, ''grid'', rule, ''phi0'', p, ''bandwidth'', B, ''spin'', S, ''threads'', T)', 'nargin';
+%!   {single(ones(4))},           [shape 'a 4 x 4 single'], 'class';
+%!   {int32(ones(4))},            [shape 'a 4 x 4 int32'], 'class';
+%!   {true(4)},                   [shape 'a 4 x 4 logical'], 'class';
+%!   {'abcd'},                    [shape 'a 1 x 4 char'], 'class';
+%!   {{1}},                       [shape 'a 1 x 1 cell'], 'class';
+%!   {sparse(eye(4))},            [shape 'a 4 x 4 sparse double'], 'class';
+%!   {[]},                        [shape 'a 0 x 0 double'], 'size';
+%!   {zeros(4, 4, 0)},            [shape 'a 4 x 4 x 0 double'], 'size';
+%!   {ones(4, 4, 2, 2)},          [shape 'a 4 x 4 x 2 x 2 double'], 'size';
+%!   {ones(4), 'threads'},        'option ''threads'' (argument 2) needs a value after it', 'option';
+%!   {ones(4), 'thread', 2},      'unknown option ''thread'' (argument 2); the options are ''grid'', ''phi0'', ''bandwidth'', ''spin'' and ''threads''', 'option';
+%!   {ones(4), 'real', true},     'unknown option ''real'' (argument 2); the options are ''grid'', ''phi0'', ''bandwidth'', ''spin'' and ''threads''', 'option';
+%!   {ones(4), ['threads' char(0)], 2}, 'unknown option ''threads...'' (argument 2); the options are ''grid'', ''phi0'', ''bandwidth'', ''spin'' and ''threads''', 'option';
+%!   {ones(4), 4, 2},             'argument 2 must be an option name (''grid'', ''phi0'', ''bandwidth'', ''spin'' or ''threads''); it is a 1 x 1 double', 'option';
+%!   {ones(4), 'threads', 1, 'THREADS', 2}, 'option ''threads'' is given twice (arguments 2 and 4)', 'option';
+%!   {ones(4), 'threads', 0},     'option ''threads'' must be a positive integer at most 1024; it is 0', 'range';
+%!   {ones(4), 'threads', 2.5},   'option ''threads'' must be a positive integer at most 1024; it is 2.5', 'value';
+%!   {ones(4), 'threads', [1 2]}, 'option ''threads'' must be a positive integer at most 1024; it is a 1 x 2 double', 'size';
+%!   {ones(4), 'threads', 1025},  'option ''threads'' must be a positive integer at most 1024; it is 1025', 'range';
+%!   {ones(4), 'threads', NaN},   'option ''threads'' must be a positive integer at most 1024; it is NaN', 'value';
+%!   {ones(4), 'threads', '4'},   'option ''threads'' must be a positive integer at most 1024; it is a 1 x 1 char', 'class'};
 %! for k = 1:rows (cases)
-%!   assert (error_of (cases{k, 1}{:}), [f cases{k, 2}]);
+%!   [message, id] = error_of (cases{k, 1}{:});
+%!   assert (message, [f cases{k, 2}]);
+%!   assert (id, ['sphaera:ylm_analysis:' cases{k, 3}]);
 %! end
 %! try
 %!   [a, b] = ylm_analysis (ones (4));
 %!   error ('two outputs were given');
 %! catch err
-%!   assert (err.message, [f 'gives one result, the coefficients C']);
+%!   assert (err.message, [f 'gives 1 result (C); 2 were asked for']);
+%!   assert (err.identifier, 'sphaera:ylm_analysis:nargout');
 %! end
 %! assert (ylm_analysis (ones (2), 'threads', int32 (3)), sqrt (4*pi), 1e-15);
 

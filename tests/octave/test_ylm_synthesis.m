@@ -8,12 +8,14 @@
 %!  C = complex (randn (B), randn (B));
 %!endfunction
 
-%!function message = error_of (varargin)
+%!function [message, id] = error_of (varargin)
 %!  message = '';
+%!  id = '';
 %!  try
 %!    ylm_synthesis (varargin{:});
 %!  catch err
 %!    message = err.message;
+%!    id = err.identifier;
 %!  end
 %!endfunction
 
@@ -89,34 +91,38 @@
 % Every refused argument, with its message.
 %!test
 %! f = 'ylm_synthesis: ';
-%! shape = ' must be a B x B matrix or a B x B x K array; it is ';
-%! options = '(''threads'' and ''real'')';
+%! shape = 'C must be a B x B double matrix or a B x B x K double array (real or complex); it is ';
+%! flag = 'option ''real'' must be true or false (a logical or real scalar); it is ';
 %! cases = {
-%!   {},                          'needs the coefficients C; usage: F = ylm_synthesis (C, ''real'', R, ''threads'', T)';
-%!   {single(ones(4))},           'C must be an array of doubles (real or complex), not of class single';
-%!   {uint8(ones(4))},            'C must be an array of doubles (real or complex), not of class uint8';
-%!   {true(4)},                   'C must be an array of doubles (real or complex), not of class logical';
-%!   {{1}},                       'C must be an array of doubles (real or complex), not of class cell';
-%!   {sparse(eye(4))},            'C must be a full array, not a sparse one';
-%!   {[]},                        'C must not be empty; it is 0 x 0';
-%!   {zeros(1, 0)},               'C must not be empty; it is 1 x 0';
-%!   {ones(3, 4)},                ['C' shape '3 x 4'];
-%!   {ones(3, 3, 2, 2)},          ['C' shape '3 x 3 x 2 x 2'];
-%!   {ones(4), 'real'},           'option ''real'' needs a value after it';
-%!   {ones(4), 'reals', 1},       'unknown option ''reals''; the options are ''threads'' and ''real''';
-%!   {ones(4), {1}, 1},           ['argument 2 must be the name of an option ' options ', not a value of class cell'];
-%!   {ones(4), 'real', 'yes'},    'option ''real'' must be true or false (a logical or numeric scalar)';
-%!   {ones(4), 'real', [1 1]},    'option ''real'' must be true or false (a logical or numeric scalar)';
-%!   {ones(4), 'real', NaN},      'option ''real'' must be true or false (a logical or numeric scalar)';
-%!   {ones(4), 'real', 1i},       'option ''real'' must be true or false (a logical or numeric scalar)';
-%!   {ones(4), 'threads', -1},    'option ''threads'' must be a positive integer scalar (at most 1024)';
-%!   {ones(4), 'threads', Inf},   'option ''threads'' must be a positive integer scalar (at most 1024)'};
+%!   {},                          'C is missing (argument 1); usage: F = ylm_synthesis (C, ''grid'', rule, ''size'', [nlat nlon], ''phi0'', p, ''real'', R, ''spin'', S, ''threads'', T)', 'nargin';
+%!   {single(ones(4))},           [shape 'a 4 x 4 single'], 'class';
+%!   {uint8(ones(4))},            [shape 'a 4 x 4 uint8'], 'class';
+%!   {true(4)},                   [shape 'a 4 x 4 logical'], 'class';
+%!   {{1}},                       [shape 'a 1 x 1 cell'], 'class';
+%!   {sparse(eye(4))},            [shape 'a 4 x 4 sparse double'], 'class';
+%!   {[]},                        [shape 'a 0 x 0 double'], 'size';
+%!   {zeros(1, 0)},               [shape 'a 1 x 0 double'], 'size';
+%!   {ones(3, 4)},                [shape 'a 3 x 4 double'], 'size';
+%!   {ones(3, 3, 2, 2)},          [shape 'a 3 x 3 x 2 x 2 double'], 'size';
+%!   {ones(4), 'real'},           'option ''real'' (argument 2) needs a value after it', 'option';
+%!   {ones(4), 'reals', 1},       'unknown option ''reals'' (argument 2); the options are ''grid'', ''size'', ''phi0'', ''real'', ''spin'' and ''threads''', 'option';
+%!   {ones(4), {1}, 1},           'argument 2 must be an option name (''grid'', ''size'', ''phi0'', ''real'', ''spin'' or ''threads''); it is a 1 x 1 cell', 'option';
+%!   {ones(4), 'real', 1, 'Real', 0}, 'option ''real'' is given twice (arguments 2 and 4)', 'option';
+%!   {ones(4), 'real', 'yes'},    [flag 'a 1 x 3 char'], 'class';
+%!   {ones(4), 'real', [1 1]},    [flag 'a 1 x 2 double'], 'size';
+%!   {ones(4), 'real', NaN},      [flag 'NaN'], 'value';
+%!   {ones(4), 'real', 1i},       [flag 'a 1 x 1 complex double'], 'class';
+%!   {ones(4), 'threads', -1},    'option ''threads'' must be a positive integer at most 1024; it is -1', 'range';
+%!   {ones(4), 'threads', Inf},   'option ''threads'' must be a positive integer at most 1024; it is Inf', 'value'};
 %! for k = 1:rows (cases)
-%!   assert (error_of (cases{k, 1}{:}), [f cases{k, 2}]);
+%!   [message, id] = error_of (cases{k, 1}{:});
+%!   assert (message, [f cases{k, 2}]);
+%!   assert (id, ['sphaera:ylm_synthesis:' cases{k, 3}]);
 %! end
 %! try
 %!   [a, b] = ylm_synthesis (ones (4));
 %!   error ('two outputs were given');
 %! catch err
-%!   assert (err.message, [f 'gives one result, the samples F']);
+%!   assert (err.message, [f 'gives 1 result (F); 2 were asked for']);
+%!   assert (err.identifier, 'sphaera:ylm_synthesis:nargout');
 %! end

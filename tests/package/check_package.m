@@ -66,7 +66,7 @@ function check_package (prefix, modules)
     r = note (r, ok, "ylm_rotate leaves the constant as it is");
   endif
   if (any (strcmp (modules, "wav_cwt")))
-    state = warning ("off", "wav_cwt:inexact");
+    state = warning ("off", "sphaera:wav_cwt:inexact");
     W = attempt (@() wav_cwt (zeros (8), "normal_uu", [0.5 1], "orientations", 3));
     warning (state);
     ok = isnumeric (W) && isequal (size (W), [8 8 3 2]) && all (W(:) == 0);

@@ -1,6 +1,7 @@
 // The thread pool: every item once, results independent of the thread
 // count, a stop on the caller's interrupt, failures as values.
 
+#include "parallel/execution.h"
 #include "parallel/thread_pool.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,42 @@ TEST(ThreadPool, AvailableCpusIsTheAffinityMask) {
   ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
   EXPECT_EQ(sphaera::parallel::available_cpus(), static_cast<unsigned>(CPU_COUNT(&set)));
   EXPECT_GE(sphaera::parallel::available_cpus(), 1u);
+}
+
+// An engine's execution drives a run: its poll stops it, and the outcomes
+// come back as the statuses every engine returns.
+TEST(Execution, PollAndThreadsDriveARunAndOutcomesBecomeStatuses) {
+  using sphaera::parallel::Execution;
+  using sphaera::parallel::Status;
+  EXPECT_EQ(Execution{}.threads(), 1u);
+  Execution none;
+  none.nthreads = 0;
+  EXPECT_EQ(none.threads(), 1u);
+  EXPECT_EQ(none.poll().pending, nullptr);
+
+  int asked = 0;
+  Execution e;
+  e.nthreads = 3;
+  e.context = &asked;
+  e.interrupt_pending = [](void* c) { return ++*static_cast<int*>(c) >= 2; };
+  const Outcome o = sphaera::parallel::run(
+      100000, e.threads(),
+      [](std::size_t, unsigned) {
+        volatile double s = 0;
+        for (int k = 0; k < 20000; ++k) s = s + k;
+        return true;
+      },
+      e.poll());
+  EXPECT_EQ(o, Outcome::interrupted);
+  EXPECT_GE(asked, 2);
+
+  const struct {
+    Outcome outcome;
+    Status status;
+  } cases[] = {{Outcome::done, Status::ok},
+               {Outcome::interrupted, Status::interrupted},
+               {Outcome::failed, Status::out_of_memory}};
+  for (const auto& c : cases) EXPECT_EQ(sphaera::parallel::status_of(c.outcome), c.status);
 }
 
 }  // namespace

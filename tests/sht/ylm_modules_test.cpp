@@ -89,6 +89,7 @@ struct Refused {
   const sphaera::testing::Module* module;
   std::vector<Array> args;
   std::string error;
+  std::string fault;  // the last part of the identifier sphaera:<function>:<fault>
   int nlhs = 1;
 };
 
@@ -110,50 +111,136 @@ std::vector<Refused> refused_calls() {
     v.push_back(std::move(value));
     return v;
   };
-  const std::string F_shape = " must be a 2B x 2B matrix or a 2B x 2B x K array; it is ";
-  const std::string C_shape = " must be a B x B matrix or a B x B x K array; it is ";
+  const std::string F_shape =
+      " must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is ";
+  const std::string C_shape = " must be a B x B double matrix or a B x B x K double array (real or complex); it is ";
   std::vector<Refused> r;
   for (const auto& [m, name, arg] : {std::tuple{a, "ylm_analysis", "F"}, std::tuple{s, "ylm_synthesis", "C"}}) {
     const std::string f = std::string(name) + ": ";
     const std::string shape = std::string(arg) + (m == a ? F_shape : C_shape);
-    const std::string options = m == a ? "'threads'" : "'threads' and 'real'";
-    r.push_back({"no argument", m, {}, f + (m == a ? "needs the maps F; usage: C = ylm_analysis (F, 'threads', T)"
-                                                   : "needs the coefficients C; usage: F = ylm_synthesis (C, 'real', R, 'threads', T)")});
+    const std::string options =
+        m == a ? "'grid', 'phi0', 'bandwidth', 'spin' and 'threads'" : "'grid', 'size', 'phi0', 'real', 'spin' and 'threads'";
+    const std::string either =
+        m == a ? "'grid', 'phi0', 'bandwidth', 'spin' or 'threads'" : "'grid', 'size', 'phi0', 'real', 'spin' or 'threads'";
+    r.push_back({"no argument", m, {},
+                 f + (m == a ? "F is missing (argument 1); usage: C = ylm_analysis (F, 'grid', rule, 'phi0', p, "
+                               "'bandwidth', B, 'spin', S, 'threads', T)"
+                             : "C is missing (argument 1); usage: F = ylm_synthesis (C, 'grid', rule, 'size', "
+                               "[nlat nlon], 'phi0', p, 'real', R, 'spin', S, 'threads', T)"),
+                 "nargin"});
     r.push_back({"two outputs", m, one(substitute::make_double(4, 4)),
-                 f + (m == a ? "gives one result, the coefficients C" : "gives one result, the samples F"), 2});
+                 f + (m == a ? "gives 1 result (C); 2 were asked for" : "gives 1 result (F); 2 were asked for"),
+                 "nargout", 2});
     for (const auto& [cls, cls_name] : {std::pair{mxSINGLE_CLASS, "single"}, std::pair{mxINT32_CLASS, "int32"},
                                         std::pair{mxLOGICAL_CLASS, "logical"}, std::pair{mxCHAR_CLASS, "char"}})
       r.push_back({std::string("4 x 4 ") + cls_name, m, one(substitute::make_numeric(cls, {4, 4}, false)),
-                   f + arg + " must be an array of doubles (real or complex), not of class " + cls_name});
-    r.push_back({"cell", m, one(substitute::make_cell(4, 4)),
-                 f + arg + " must be an array of doubles (real or complex), not of class cell"});
-    r.push_back({"sparse", m, one(substitute::make_sparse(4, 4, 3, true)), f + arg + " must be a full array, not a sparse one"});
-    r.push_back({"0 x 0", m, one(substitute::make_empty()), f + arg + " must not be empty; it is 0 x 0"});
+                   f + shape + "a 4 x 4 " + cls_name, "class"});
+    r.push_back({"cell", m, one(substitute::make_cell(4, 4)), f + shape + "a 4 x 4 cell", "class"});
+    r.push_back({"sparse", m, one(substitute::make_sparse(4, 4, 3, true)), f + shape + "a 4 x 4 sparse complex double",
+                 "class"});
+    r.push_back({"0 x 0", m, one(substitute::make_empty()), f + shape + "a 0 x 0 double", "size"});
     r.push_back({"4 x 4 x 0", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 0}, false)),
-                 f + arg + " must not be empty; it is 4 x 4 x 0"});
-    r.push_back({"4 x 6", m, one(substitute::make_double(4, 6)), f + shape + "4 x 6"});
-    r.push_back({"4 x 2 x 2", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 2, 2}, true)), f + shape + "4 x 2 x 2"});
+                 f + shape + "a 4 x 4 x 0 double", "size"});
     r.push_back({"4 x 4 x 2 x 2", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 2, 2}, false)),
-                 f + shape + "4 x 4 x 2 x 2"});
+                 f + shape + "a 4 x 4 x 2 x 2 double", "size"});
     r.push_back({"option without value", m, with(substitute::make_double(4, 4), one(substitute::make_text("threads"))),
-                 f + "option 'threads' needs a value after it"});
+                 f + "option 'threads' (argument 2) needs a value after it", "option"});
     r.push_back({"unknown option", m, with(substitute::make_double(4, 4), pair("thread", substitute::make_scalar(2))),
-                 f + "unknown option 'thread'; the options are " + options});
+                 f + "unknown option 'thread' (argument 2); the options are " + options, "option"});
     r.push_back({"option name not text", m,
                  with(substitute::make_double(4, 4), with(substitute::make_scalar(2), one(substitute::make_scalar(2)))),
-                 f + "argument 2 must be the name of an option (" + options + "), not a value of class double"});
-    for (double t : {0.0, -1.0, 1.5, 2000.0, std::nan("")})
-      r.push_back({"threads " + std::to_string(t), m,
+                 f + "argument 2 must be an option name (" + either + "); it is a 1 x 1 double", "option"});
+    {
+      std::vector<Array> twice = with(substitute::make_double(4, 4), pair("threads", substitute::make_scalar(2)));
+      for (Array& x : pair("THREADS", substitute::make_scalar(3))) twice.push_back(std::move(x));
+      r.push_back({"repeated option", m, std::move(twice),
+                   f + "option 'threads' is given twice (arguments 2 and 4)", "option"});
+    }
+    for (const auto& [t, text, fault] : {std::tuple{0.0, "0", "range"}, std::tuple{-1.0, "-1", "range"},
+                                         std::tuple{1.5, "1.5", "value"}, std::tuple{2000.0, "2000", "range"},
+                                         std::tuple{std::nan(""), "NaN", "value"}})
+      r.push_back({std::string("threads ") + text, m,
                    with(substitute::make_double(4, 4), pair("Threads", substitute::make_scalar(t))),
-                   f + "option 'threads' must be a positive integer scalar (at most 1024)"});
+                   f + "option 'threads' must be a positive integer at most 1024; it is " + text, fault});
   }
-  r.push_back({"odd side", a, one(substitute::make_double(3, 3)), "ylm_analysis: F must have an even side 2B; it is 3 x 3"});
+  // Coefficients are square; maps of any nlat x nlon are read.
+  r.push_back({"4 x 6", s, one(substitute::make_double(4, 6)), "ylm_synthesis: C" + C_shape + "a 4 x 6 double", "size"});
+  r.push_back({"4 x 2 x 2", s, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 2, 2}, true)),
+               "ylm_synthesis: C" + C_shape + "a 4 x 2 x 2 complex double", "size"});
   r.push_back({"real for analysis", a, with(substitute::make_double(4, 4), pair("real", substitute::make_scalar(1))),
-               "ylm_analysis: unknown option 'real'; the options are 'threads'"});
+               "ylm_analysis: unknown option 'real' (argument 2); the options are 'grid', 'phi0', 'bandwidth', "
+               "'spin' and 'threads'",
+               "option"});
+  r.push_back({"size for analysis", a, with(substitute::make_double(4, 4), pair("size", substitute::make_double(1, 2))),
+               "ylm_analysis: unknown option 'size' (argument 2); the options are 'grid', 'phi0', 'bandwidth', "
+               "'spin' and 'threads'",
+               "option"});
+  r.push_back({"bandwidth for synthesis", s,
+               with(substitute::make_double(4, 4), pair("bandwidth", substitute::make_scalar(2))),
+               "ylm_synthesis: unknown option 'bandwidth' (argument 2); the options are 'grid', 'size', 'phi0', "
+               "'real', 'spin' and 'threads'",
+               "option"});
+  // The grids: a rule that is not one, rows the rule does not take, a
+  // bandwidth the grid cannot resolve, a longitude that is not a number.
+  const std::string rules = "one of 'fejer1', 'clenshaw_curtis', 'gauss' or 'driscoll_healy'";
+  for (const auto& [m, name] : {std::pair{a, "ylm_analysis"}, std::pair{s, "ylm_synthesis"}}) {
+    const std::string f = std::string(name) + ": ";
+    r.push_back({"unknown rule", m, with(substitute::make_double(4, 4), pair("grid", substitute::make_text("fejer"))),
+                 f + "option 'grid' must be " + rules + "; it is 'fejer'", "value"});
+    r.push_back({"rule not text", m, with(substitute::make_double(4, 4), pair("Grid", substitute::make_scalar(1))),
+                 f + "option 'grid' must be " + rules + "; it is a 1 x 1 double", "class"});
+    for (const auto& [v, text] : {std::pair{std::nan(""), "NaN"}, std::pair{HUGE_VAL, "Inf"}})
+      r.push_back({std::string("phi0 ") + text, m, with(substitute::make_double(4, 4), pair("phi0", substitute::make_scalar(v))),
+                   f + "option 'phi0' must be a finite real scalar; it is " + text, "value"});
+    r.push_back({"phi0 of two", m, with(substitute::make_double(4, 4), pair("PHI0", substitute::make_double(1, 2))),
+                 f + "option 'phi0' must be a finite real scalar; it is a 1 x 2 double", "size"});
+  }
+  auto grid_of = [&](const char* rule, Array map) {
+    return with(std::move(map), pair("grid", substitute::make_text(rule)));
+  };
+  r.push_back({"clenshaw_curtis of one row", a, grid_of("clenshaw_curtis", substitute::make_double(1, 4)),
+               "ylm_analysis: a 'clenshaw_curtis' grid needs at least 2 rows; F has 1", "size"});
+  r.push_back({"driscoll_healy of odd rows", a, grid_of("driscoll_healy", substitute::make_double(7, 8)),
+               "ylm_analysis: a 'driscoll_healy' grid needs an even number of rows; F has 7", "size"});
+  r.push_back({"bandwidth above the exact one", a,
+               with(substitute::make_double(180, 360), pair("bandwidth", substitute::make_scalar(91))),
+               "ylm_analysis: option 'bandwidth' must be at most 90, the largest exact bandwidth of the 180 x 360 "
+               "'fejer1' grid; it is 91",
+               "range"});
+  {
+    std::vector<Array> args = grid_of("gauss", substitute::make_double(5, 12));
+    for (Array& x : pair("bandwidth", substitute::make_scalar(6))) args.push_back(std::move(x));
+    r.push_back({"bandwidth above gauss's", a, std::move(args),
+                 "ylm_analysis: option 'bandwidth' must be at most 5, the largest exact bandwidth of the 5 x 12 "
+                 "'gauss' grid; it is 6",
+                 "range"});
+  }
+  r.push_back({"bandwidth not a count", a,
+               with(substitute::make_double(8, 8), pair("bandwidth", substitute::make_scalar(2.5))),
+               "ylm_analysis: option 'bandwidth' must be a positive integer at most 46340; it is 2.5", "value"});
+  auto sized = [&](const char* rule, Array size) {
+    std::vector<Array> args = grid_of(rule, substitute::make_double(4, 4));
+    for (Array& x : pair("size", std::move(size))) args.push_back(std::move(x));
+    return args;
+  };
+  r.push_back({"clenshaw_curtis of size 1 x 4", s, sized("clenshaw_curtis", substitute::make_double(1, 2, {1, 4})),
+               "ylm_synthesis: a 'clenshaw_curtis' grid needs at least 2 rows; option 'size' gives 1", "size"});
+  r.push_back({"driscoll_healy of size 7 x 8", s, sized("driscoll_healy", substitute::make_double(1, 2, {7, 8})),
+               "ylm_synthesis: a 'driscoll_healy' grid needs an even number of rows; option 'size' gives 7", "size"});
+  r.push_back({"size of three", s, sized("gauss", substitute::make_double(1, 3, {4, 4, 4})),
+               "ylm_synthesis: option 'size' must be a pair of positive integers, each at most 16777216; it is a "
+               "1 x 3 double",
+               "size"});
+  r.push_back({"size as text", s, sized("gauss", substitute::make_text("ab")),
+               "ylm_synthesis: option 'size' must be a pair of positive integers, each at most 16777216; it is a "
+               "1 x 2 char",
+               "class"});
   r.push_back({"real not a scalar", s, with(substitute::make_double(4, 4), pair("real", substitute::make_double(1, 2))),
-               "ylm_synthesis: option 'real' must be true or false (a logical or numeric scalar)"});
+               "ylm_synthesis: option 'real' must be true or false (a logical or real scalar); it is a 1 x 2 double",
+               "size"});
   r.push_back({"real as text", s, with(substitute::make_double(4, 4), pair("REAL", substitute::make_text("true"))),
-               "ylm_synthesis: option 'real' must be true or false (a logical or numeric scalar)"});
+               "ylm_synthesis: option 'real' must be true or false (a logical or real scalar); it is a 1 x 4 char",
+               "class"});
   return r;
 }
 
@@ -167,6 +254,8 @@ TEST(YlmModules, RefusedArgumentsNameTheFunctionAndLeaveNothingBehind) {
       const substitute::CallOutcome out = c.module->call(sphaera::testing::views(c.args), c.nlhs);
       EXPECT_TRUE(out.raised);
       EXPECT_EQ(out.error, c.error);
+      EXPECT_EQ(out.error_id, std::string("sphaera:") + (c.module == &analysis() ? "ylm_analysis" : "ylm_synthesis") +
+                                  ":" + c.fault);
       EXPECT_EQ(out.printed, "");
       for (const Array& o : out.outputs) EXPECT_EQ(o, nullptr);
     }

@@ -2,7 +2,8 @@
 // against the function at the rotated point (long-double harmonics), undoing
 // a rotation, a turn about z as a phase, composition with the rotation of the
 // product matrix, the power per degree, and independence of the thread
-// count.
+// count; the rotation of a real function's coefficients against the full
+// rotation of the same coefficients.
 
 #include <gtest/gtest.h>
 
@@ -180,13 +181,17 @@ TEST(Rotate, PowerPerDegreeIsKept) {
   }
 }
 
+// Small bandwidths run on fewer threads than asked, large ones on all of
+// them: the same bits either way.
 TEST(Rotate, ResultsAreTheSameForEveryThreadCount) {
-  const Coefficients f = random_coefficients(50, 9);
-  const Coefficients one = rotated(f, {0.5, 1.5, 2.5}, 1);
-  for (unsigned threads : {2u, 7u, 64u}) {
-    const Coefficients many = rotated(f, {0.5, 1.5, 2.5}, threads);
-    EXPECT_EQ(many.re, one.re) << threads;
-    EXPECT_EQ(many.im, one.im) << threads;
+  for (std::size_t B : {50u, 300u}) {
+    const Coefficients f = random_coefficients(B, 9);
+    const Coefficients one = rotated(f, {0.5, 1.5, 2.5}, 1);
+    for (unsigned threads : {2u, 7u, 64u}) {
+      const Coefficients many = rotated(f, {0.5, 1.5, 2.5}, threads);
+      EXPECT_EQ(many.re, one.re) << B << " " << threads;
+      EXPECT_EQ(many.im, one.im) << B << " " << threads;
+    }
   }
 }
 
@@ -220,6 +225,125 @@ TEST(Rotate, SizesOutsideTheStableRangeAreRefused) {
   EXPECT_EQ(sphaera::wigner::rotate(0, &x, &x, &x, &x, {}, {}), Status::invalid_size);
   EXPECT_EQ(sphaera::wigner::rotate(sphaera::wigner::max_bandwidth + 1, &x, &x, &x, &x, {}, {}),
             Status::invalid_size);
+}
+
+// Coefficients of a real function: f_l,-m = (-1)^m conj(f_lm), f_l0 real.
+Coefficients real_function(std::size_t B, unsigned seed) {
+  Coefficients c = random_coefficients(B, seed);
+  for (std::size_t l = 0; l < B; ++l) {
+    c.im[host_offset(l, 0, B)] = 0.0;
+    for (long m = 1; m <= long(l); ++m) {
+      const std::size_t at = host_offset(l, m, B), minus = host_offset(l, -m, B);
+      c.re[minus] = (m & 1) ? -c.re[at] : c.re[at];
+      c.im[minus] = (m & 1) ? c.im[at] : -c.im[at];
+    }
+  }
+  return c;
+}
+
+Coefficients rotated_real(const Coefficients& c, const EulerAngles& a, unsigned threads = 1,
+                          bool with_imaginary = true) {
+  Coefficients g{c.B, std::vector<double>(c.B * c.B), std::vector<double>(c.B * c.B)};
+  Execution exec;
+  exec.nthreads = threads;
+  EXPECT_EQ(sphaera::wigner::rotate_real(c.B, c.re.data(), with_imaginary ? c.im.data() : nullptr, g.re.data(),
+                                         g.im.data(), a, exec),
+            Status::ok);
+  return g;
+}
+
+// The real form is the full rotation of the same coefficients, and its
+// result keeps the symmetry exactly.
+TEST(RotateReal, IsTheFullRotationOfARealFunction) {
+  for (std::size_t B : {1u, 2u, 3u, 8u, 33u, 100u}) {
+    const Coefficients f = real_function(B, 20 + static_cast<unsigned>(B));
+    for (const EulerAngles& a : rotations()) {
+      const Coefficients full = rotated(f, a), half = rotated_real(f, a);
+      EXPECT_LT(max_difference(full, half), 4e-15 * max_abs(f) * std::sqrt(double(B)))
+          << "B " << B << " beta " << a.beta;
+      for (std::size_t l = 0; l < B; ++l) {
+        EXPECT_EQ(half.im[host_offset(l, 0, B)], 0.0);
+        for (long m = 1; m <= long(l); ++m) {
+          const std::size_t at = host_offset(l, m, B), minus = host_offset(l, -m, B);
+          EXPECT_EQ(half.re[minus], (m & 1) ? -half.re[at] : half.re[at]);
+          EXPECT_EQ(half.im[minus], (m & 1) ? half.im[at] : -half.im[at]);
+        }
+      }
+    }
+  }
+}
+
+// Negative orders and the imaginary parts at m = 0 are never read: poisoned
+// with NaN they change no bit of the result.
+TEST(RotateReal, ReadsOnlyTheOrdersFromZeroUp) {
+  const std::size_t B = 21;
+  const Coefficients f = real_function(B, 31);
+  Coefficients poisoned = f;
+  for (std::size_t l = 0; l < B; ++l) {
+    poisoned.im[host_offset(l, 0, B)] = std::nan("");
+    for (long m = 1; m <= long(l); ++m) {
+      poisoned.re[host_offset(l, -m, B)] = std::nan("");
+      poisoned.im[host_offset(l, -m, B)] = std::nan("");
+    }
+  }
+  const Coefficients clean = rotated_real(f, {0.4, 2.0, -1.3}), dirty = rotated_real(poisoned, {0.4, 2.0, -1.3});
+  EXPECT_EQ(dirty.re, clean.re);
+  EXPECT_EQ(dirty.im, clean.im);
+}
+
+// The rotated real function takes at w the value of f at R^-1 w, and is real.
+TEST(RotateReal, RotatedFunctionTakesTheValueOfTheInverselyRotatedPoint) {
+  const Coefficients f = real_function(9, 12);
+  const std::vector<std::array<Real, 2>> points = {{0.4L, 0.1L}, {1.9L, 2.8L}, {3.0L, -1.2L}};
+  for (const EulerAngles& a : rotations()) {
+    const Coefficients g = rotated_real(f, a);
+    const Matrix r = matrix_of(a);
+    for (const auto& p : points) {
+      const Real w[3] = {sinl(p[0]) * cosl(p[1]), sinl(p[0]) * sinl(p[1]), cosl(p[0])};
+      Real v[3];
+      for (int i = 0; i < 3; ++i) v[i] = r[0][i] * w[0] + r[1][i] * w[1] + r[2][i] * w[2];
+      const std::complex<Real> expected =
+          value_at(f, atan2l(sqrtl(v[0] * v[0] + v[1] * v[1]), v[2]), atan2l(v[1], v[0]));
+      const std::complex<Real> got = value_at(g, p[0], p[1]);
+      EXPECT_NEAR(static_cast<double>(std::abs(got - expected)), 0.0, 1e-13) << a.beta;
+      EXPECT_NEAR(static_cast<double>(got.imag()), 0.0, 1e-13) << a.beta;
+    }
+  }
+}
+
+TEST(RotateReal, SameBitsForEveryThreadCountAndWithoutImaginaryParts) {
+  for (std::size_t B : {70u, 300u}) {
+    const Coefficients g = real_function(B, 13);
+    const Coefficients one = rotated_real(g, {0.5, 1.5, 2.5}, 1);
+    for (unsigned threads : {2u, 7u, 64u}) {
+      const Coefficients many = rotated_real(g, {0.5, 1.5, 2.5}, threads);
+      EXPECT_EQ(many.re, one.re) << B << " " << threads;
+      EXPECT_EQ(many.im, one.im) << B << " " << threads;
+    }
+  }
+  const Coefficients f = real_function(70, 13);
+  Coefficients real_only = f;
+  std::fill(real_only.im.begin(), real_only.im.end(), 0.0);
+  const Coefficients with_zeros = rotated_real(real_only, {1, 2, 3});
+  const Coefficients without = rotated_real(real_only, {1, 2, 3}, 1, false);
+  EXPECT_EQ(without.re, with_zeros.re);
+  EXPECT_EQ(without.im, with_zeros.im);
+}
+
+TEST(RotateReal, RefusesSizesAndStopsOnAnInterrupt) {
+  double x = 0.0;
+  EXPECT_EQ(sphaera::wigner::rotate_real(0, &x, &x, &x, &x, {}, {}), Status::invalid_size);
+  EXPECT_EQ(sphaera::wigner::rotate_real(sphaera::wigner::max_bandwidth + 1, &x, &x, &x, &x, {}, {}),
+            Status::invalid_size);
+  const Coefficients f = real_function(64, 2);
+  Coefficients g{64, std::vector<double>(64 * 64), std::vector<double>(64 * 64)};
+  int polls = 0;
+  Execution exec;
+  exec.nthreads = 1;
+  exec.context = &polls;
+  exec.interrupt_pending = [](void* c) { return ++*static_cast<int*>(c) >= 2; };
+  EXPECT_EQ(sphaera::wigner::rotate_real(64, f.re.data(), f.im.data(), g.re.data(), g.im.data(), {1, 2, 3}, exec),
+            Status::interrupted);
 }
 
 // An interrupt poll that asks to stop ends the call early.  On one thread

@@ -1,0 +1,77 @@
+// What the engine's stages share: aligned buffers, running work items over
+// the call's threads, and how many threads a transform is worth.
+#pragma once
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "parallel/thread_pool.h"
+#include "sht/sht.h"
+
+namespace sphaera::sht::detail {
+
+struct FreeDoubles {
+  void operator()(double* p) const { std::free(p); }
+};
+using Doubles = std::unique_ptr<double[], FreeDoubles>;
+
+// Buffers aligned for the vectors (and alike for every FFTW plan and its
+// arrays).  The large ones, the spectra, ask for huge pages: their first
+// touch then costs a few hundred page faults instead of a few thousand.
+inline Doubles allocate(std::size_t n) {
+  if (n > std::numeric_limits<std::size_t>::max() / sizeof(double) - (std::size_t{1} << 21)) return Doubles();
+  const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
+  constexpr std::size_t huge = std::size_t{1} << 21;
+  const bool large = bytes >= 2 * huge;
+  void* p = nullptr;
+  if (posix_memalign(&p, large ? huge : 64, bytes) != 0) return Doubles();
+#ifdef MADV_HUGEPAGE
+  if (large) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return Doubles(static_cast<double*>(p));
+}
+
+// The threads worth starting for a transform of `work` Legendre values (or
+// samples): small transforms are over before a thread would have started.
+inline unsigned threads_for(std::size_t work, unsigned asked) {
+  if (asked == 0) asked = 1;
+  const std::size_t useful = std::max<std::size_t>(1, work / 4096);
+  return static_cast<unsigned>(std::min<std::size_t>(asked, useful));
+}
+
+inline Status status_of(parallel::Outcome o) {
+  switch (o) {
+    case parallel::Outcome::done: return Status::ok;
+    case parallel::Outcome::interrupted: return Status::interrupted;
+    case parallel::Outcome::failed: return Status::out_of_memory;
+  }
+  return Status::out_of_memory;
+}
+
+// Runs items 0 .. n-1 over at most `threads` threads, each worker with its
+// own element of `scratch` (grown as needed); `item(i, scratch)` returns
+// false when it could not have its memory.
+template <class Scratch, class Item>
+Status run_items(std::size_t n, unsigned threads, const Execution& exec, std::vector<Scratch>& scratch, Item&& item) {
+  threads = std::max<unsigned>(1, std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(n, 1))));
+  if (scratch.size() < threads) {
+    try {
+      scratch.resize(threads);
+    } catch (const std::bad_alloc&) {
+      return Status::out_of_memory;
+    }
+  }
+  const parallel::Outcome o = parallel::run(
+      n, threads, [&](std::size_t i, unsigned worker) { return item(i, scratch[worker]); },
+      parallel::Poll{exec.interrupt_pending, exec.context});
+  return status_of(o);
+}
+
+}  // namespace sphaera::sht::detail

@@ -1,0 +1,314 @@
+#include "sht/rings.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "core/fftw_threads.h"
+#include "core/planning_reserve.h"
+
+namespace sphaera::sht::detail {
+
+namespace {
+
+static_assert(fft_rows == 2 * block_pairs, "a ring group is the two rings of every pair of a block");
+
+// The ring plans of this entry, made on first use on the calling thread
+// (with FFTW's planner set to one thread, and set back afterwards).
+const RingPlans* ring_plans(Entry& e, bool real) {
+  std::lock_guard<std::mutex> lock(planner_mutex());
+  RingPlans& p = e.plans;
+  if (real ? (p.real_forward != nullptr && p.real_backward != nullptr) : (p.forward != nullptr && p.backward != nullptr))
+    return &p;
+  const int n = static_cast<int>(e.geometry.grid.nlon);
+  const int crow = complex_row(n), rrow = real_row(n), hrow = half_row(n);
+  // Estimated, never measured: a measured plan is chosen by timing, so two
+  // sessions could round the same map differently, and a user's results
+  // must repeat bit for bit from one session to the next.  Measuring would
+  // win 0-3% of a call at B = 1024 and up to 14% at B = 256, and cost the
+  // first call of each bandwidth 0.1-0.5 s.  Without buffering: a buffered
+  // plan allocates its buffers each time it runs, and FFTW ends the process
+  // when that allocation fails (a synthesis at B = 600 with a few tens of
+  // MB left did so); unbuffered plans of the lengths maps have allocate
+  // while planning, inside the reserve below.  They cost up to a few
+  // percent of a call.  Lengths FFTW plans only with buffers (some odd
+  // ones of real rows) get buffered plans.
+  const unsigned flag_sets[] = {FFTW_ESTIMATE | FFTW_NO_BUFFERING, FFTW_ESTIMATE};
+  // FFTW ends the process when one of its own allocations fails: room for
+  // them is had first, and given back just before planning.  The reserve is
+  // eight times what the nine modules' plans need for rings of this length,
+  // a margin for these batched rows of 16 rings.
+  void* reserve = std::malloc(8 * planning_reserve_bytes((n + 1) / 2));
+  if (reserve == nullptr) return nullptr;
+  const PlannerThreads saved = plan_single_threaded();
+  if (real) {
+    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * rrow);
+    Doubles bins = allocate(static_cast<std::size_t>(fft_rows) * 2 * hrow);
+    if (rows && bins) {
+      fftw_complex* h = reinterpret_cast<fftw_complex*>(bins.get());
+      std::free(reserve);
+      reserve = nullptr;
+      for (const unsigned flags : flag_sets) {
+        if (p.real_forward == nullptr)
+          p.real_forward =
+              fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, rrow, h, nullptr, 1, hrow, flags);
+        if (p.real_backward == nullptr)
+          p.real_backward =
+              fftw_plan_many_dft_c2r(1, &n, fft_rows, h, nullptr, 1, hrow, rows.get(), nullptr, 1, rrow, flags);
+      }
+    }
+  } else {
+    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * crow);
+    if (rows) {
+      fftw_complex* z = reinterpret_cast<fftw_complex*>(rows.get());
+      std::free(reserve);
+      reserve = nullptr;
+      for (const unsigned flags : flag_sets) {
+        if (p.forward == nullptr)
+          p.forward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_FORWARD, flags);
+        if (p.backward == nullptr)
+          p.backward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_BACKWARD, flags);
+      }
+    }
+  }
+  std::free(reserve);
+  restore_planner_threads(saved);
+  const bool ok = real ? (p.real_forward != nullptr && p.real_backward != nullptr)
+                       : (p.forward != nullptr && p.backward != nullptr);
+  return ok ? &p : nullptr;
+}
+
+}  // namespace
+
+Status RingStage::begin(std::shared_ptr<Entry> entry, int B, bool real, unsigned threads) {
+  entry_ = std::move(entry);
+  B_ = B;
+  real_ = real;
+  threads_ = threads;
+  const Geometry& g = entry_->geometry;
+  nlat_ = g.grid.nlat;
+  nlon_ = g.grid.nlon;
+  map_ = nlat_ * nlon_;
+  slots_ = slot_count(B, real);
+  run_ = static_cast<std::size_t>(entry_->tables.blocks) * block_doubles;
+  const int n = static_cast<int>(nlon_);
+  crow_ = static_cast<std::size_t>(complex_row(n));
+  rrow_ = static_cast<std::size_t>(real_row(n));
+  hrow_ = static_cast<std::size_t>(half_row(n));
+  plans_ = ring_plans(*entry_, real);
+  if (plans_ == nullptr) return Status::out_of_memory;
+
+  // Which Fourier coefficient each order lands on: m mod nlon, and for a
+  // real map's half spectrum k > nlon/2 is the conjugate of nlon - k.
+  const std::size_t bins = real ? nlon_ / 2 + 1 : nlon_;
+  try {
+    bin_of_slot_.assign(slots_, 0);
+    conjugate_.assign(slots_, 0);
+    std::vector<std::vector<Source>> by_bin(bins);
+    for (int m = real ? 0 : -(B - 1); m < B; ++m) {
+      const std::size_t slot = slot_of(m, B);
+      const long long nl = static_cast<long long>(nlon_);
+      std::size_t k = static_cast<std::size_t>(((m % nl) + nl) % nl);
+      From from = From::plain;
+      if (real) {
+        if (k > nlon_ / 2) {
+          k = nlon_ - k;
+          conjugate_[slot] = 1;
+          from = From::conjugate;
+        }
+        // A bin whose imaginary part the half-spectrum transform ignores
+        // (0, and nlon/2 for even nlon) takes an order m > 0 as the real
+        // part of both its terms e^(+-i m phi).
+        if (m > 0 && (k == 0 || 2 * k == nlon_)) from = From::twice_real;
+      }
+      bin_of_slot_[slot] = k;
+      by_bin[k].push_back(Source{slot, from});
+    }
+    first_.assign(bins + 1, 0);
+    sources_.clear();
+    for (std::size_t k = 0; k < bins; ++k) {
+      first_[k] = sources_.size();
+      sources_.insert(sources_.end(), by_bin[k].begin(), by_bin[k].end());
+    }
+    first_[bins] = sources_.size();
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+  return Status::ok;
+}
+
+bool RingStage::prepare(Scratch& s) const {
+  if (s.rows) return true;
+  const std::size_t rows = static_cast<std::size_t>(fft_rows) * (real_ ? rrow_ : 2 * crow_);
+  s.rows = allocate(rows);
+  if (real_) s.half = allocate(static_cast<std::size_t>(fft_rows) * 2 * hrow_);
+  return s.rows && (!real_ || s.half);
+}
+
+// The ring of row r (< fft_rows) of a block: the northern rings of its pairs
+// then their southern ones; -1 for an absent partner or past the last pair.
+void RingStage::ring_rows(int block, std::ptrdiff_t* ring) const {
+  const std::vector<RingPair>& pairs = entry_->geometry.pairs;
+  for (int r = 0; r < fft_rows; ++r) {
+    const std::size_t pair = static_cast<std::size_t>(block * block_pairs + r % block_pairs);
+    if (pair >= pairs.size())
+      ring[r] = -1;
+    else
+      ring[r] = r < block_pairs ? static_cast<std::ptrdiff_t>(pairs[pair].north) : pairs[pair].south;
+  }
+}
+
+Status RingStage::analyse(const double* map_re, const double* map_im, std::size_t maps, const Spectra& spectra,
+                          const Execution& exec) {
+  const Tables& t = entry_->tables;
+  const std::size_t n = nlon_, nlat = nlat_;
+  const bool real = real_;
+  return run_items(static_cast<std::size_t>(t.blocks), threads_, exec, scratch_, [&](std::size_t item, Scratch& s) {
+    if (!prepare(s)) return false;
+    const int b = static_cast<int>(item);
+    std::ptrdiff_t ring[fft_rows];
+    ring_rows(b, ring);
+    for (std::size_t k = 0; k < maps; ++k) {
+      const double* re = map_re + k * map_;
+      const double* im = real ? nullptr : map_im + k * map_;
+      double* rows = s.rows.get();
+      // The samples of a ring are nlat apart in the host's layout; a
+      // block's northern rings are adjacent there (and its southern ones),
+      // so each longitude reads two short runs, and a few longitudes at a
+      // time fill a few adjacent row elements.
+      for (std::size_t j0 = 0; j0 < n; j0 += copy_columns) {
+        const std::size_t j1 = std::min<std::size_t>(n, j0 + copy_columns);
+        for (int r = 0; r < fft_rows; ++r) {
+          const bool inside = ring[r] >= 0;
+          const std::size_t from = inside ? static_cast<std::size_t>(ring[r]) : 0;
+          if (real) {
+            double* to = rows + static_cast<std::size_t>(r) * rrow_;
+            for (std::size_t j = j0; j < j1; ++j) to[j] = inside ? re[from + nlat * j] : 0.0;
+          } else {
+            double* to = rows + 2 * static_cast<std::size_t>(r) * crow_;
+            for (std::size_t j = j0; j < j1; ++j) {
+              to[2 * j] = inside ? re[from + nlat * j] : 0.0;
+              to[2 * j + 1] = inside ? im[from + nlat * j] : 0.0;
+            }
+          }
+        }
+      }
+      const double* z;
+      std::size_t stride;  // complex elements per row
+      if (real) {
+        fftw_execute_dft_r2c(plans_->real_forward, rows, reinterpret_cast<fftw_complex*>(s.half.get()));
+        z = s.half.get();
+        stride = hrow_;
+      } else {
+        fftw_execute_dft(plans_->forward, reinterpret_cast<fftw_complex*>(rows), reinterpret_cast<fftw_complex*>(rows));
+        z = rows;
+        stride = crow_;
+      }
+      for (std::size_t slot = 0; slot < slots_; ++slot) {
+        const std::size_t bin = bin_of_slot_[slot];
+        const double sign = conjugate_[slot] ? -1.0 : 1.0;
+        double* out = spectra.at(slot, k) + static_cast<std::size_t>(b) * block_doubles;
+        for (int lane = 0; lane < block_pairs; ++lane) {
+          const std::size_t pair = static_cast<std::size_t>(b * block_pairs + lane);
+          const double w = t.weight[pair];  // zero past the last pair
+          const double* north = z + 2 * (static_cast<std::size_t>(lane) * stride + bin);
+          const double* south = z + 2 * (static_cast<std::size_t>(lane + block_pairs) * stride + bin);
+          out[lane] = (north[0] + south[0]) * w;
+          out[block_pairs + lane] = sign * ((north[1] + south[1]) * w);
+          out[2 * block_pairs + lane] = (north[0] - south[0]) * w;
+          out[3 * block_pairs + lane] = sign * ((north[1] - south[1]) * w);
+        }
+      }
+    }
+    return true;
+  });
+}
+
+Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, double* map_re, double* map_im,
+                             const Execution& exec) {
+  const Tables& t = entry_->tables;
+  const std::size_t n = nlon_, nlat = nlat_;
+  const bool real = real_;
+  return run_items(static_cast<std::size_t>(t.blocks), threads_, exec, scratch_, [&](std::size_t item, Scratch& s) {
+    if (!prepare(s)) return false;
+    const int b = static_cast<int>(item);
+    std::ptrdiff_t ring[fft_rows];
+    ring_rows(b, ring);
+    const std::size_t stride = real ? hrow_ : crow_;  // complex elements per row
+    const std::size_t bins = real ? n / 2 + 1 : n;
+    double* z = real ? s.half.get() : s.rows.get();
+    for (std::size_t k = 0; k < maps; ++k) {
+      for (std::size_t bin = 0; bin < bins; ++bin) {
+        const std::size_t first = first_[bin], last = first_[bin + 1];
+        if (last - first <= 1 && (last == first || sources_[first].from == From::plain)) {
+          // The common case, every bin of a grid with nlon >= 2B - 1
+          // longitudes: one order or none.
+          const double* from =
+              last == first ? nullptr : spectra.at(sources_[first].slot, k) + static_cast<std::size_t>(b) * block_doubles;
+          for (int r = 0; r < fft_rows; ++r) {
+            double* to = z + 2 * (static_cast<std::size_t>(r) * stride + bin);
+            const int h = r / block_pairs, lane = r % block_pairs;
+            to[0] = from == nullptr ? 0.0 : from[2 * h * block_pairs + lane];
+            to[1] = from == nullptr ? 0.0 : from[(2 * h + 1) * block_pairs + lane];
+          }
+          continue;
+        }
+        for (int r = 0; r < fft_rows; ++r) {
+          double* to = z + 2 * (static_cast<std::size_t>(r) * stride + bin);
+          const int h = r / block_pairs, lane = r % block_pairs;
+          double re = 0.0, im = 0.0;
+          for (std::size_t i = first; i < last; ++i) {
+            const Source& src = sources_[i];
+            const double* from = spectra.at(src.slot, k) + static_cast<std::size_t>(b) * block_doubles;
+            const double a = from[2 * h * block_pairs + lane];
+            const double c = from[(2 * h + 1) * block_pairs + lane];
+            if (src.from == From::plain) {
+              re += a;
+              im += c;
+            } else if (src.from == From::conjugate) {
+              re += a;
+              im -= c;
+            } else {
+              re += 2.0 * a;
+            }
+          }
+          to[0] = re;
+          to[1] = im;
+        }
+      }
+      double* rows = s.rows.get();
+      if (real)
+        fftw_execute_dft_c2r(plans_->real_backward, reinterpret_cast<fftw_complex*>(z), rows);
+      else
+        fftw_execute_dft(plans_->backward, reinterpret_cast<fftw_complex*>(z), reinterpret_cast<fftw_complex*>(z));
+      double* re = map_re + k * map_;
+      double* im = real ? nullptr : map_im + k * map_;
+      for (std::size_t j0 = 0; j0 < n; j0 += copy_columns) {
+        const std::size_t j1 = std::min<std::size_t>(n, j0 + copy_columns);
+        // A longitude's samples of the group's rings go out together: the
+        // host's cache line of eight rings is then filled in one go rather
+        // than revisited once per ring.
+        for (std::size_t j = j0; j < j1; ++j) {
+          double* re_j = re + nlat * j;
+          double* im_j = real ? nullptr : im + nlat * j;
+          for (int r = 0; r < fft_rows; ++r) {
+            if (ring[r] < 0) continue;
+            const std::size_t to = static_cast<std::size_t>(ring[r]);
+            if (real) {
+              re_j[to] = rows[static_cast<std::size_t>(r) * rrow_ + j];
+            } else {
+              const double* from = rows + 2 * (static_cast<std::size_t>(r) * crow_ + j);
+              re_j[to] = from[0];
+              im_j[to] = from[1];
+            }
+          }
+        }
+      }
+    }
+    return true;
+  });
+}
+
+}  // namespace sphaera::sht::detail

@@ -1,0 +1,18 @@
+// The spin kernels compiled for the x86-64 baseline (SSE2).
+#include "sht/spin_kernels.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace sphaera::sht::detail {
+
+namespace spin_baseline_set {
+#include "sht/spin_kernels_impl.h"
+#undef SPHAERA_SPIN_SYNTHESIS_VECTORS
+}  // namespace spin_baseline_set
+
+SpinKernelSet spin_baseline_kernels() {
+  return {"baseline", spin_baseline_set::spin_analysis, spin_baseline_set::spin_synthesis};
+}
+
+}  // namespace sphaera::sht::detail

@@ -1,0 +1,361 @@
+// The spin kernels, written once for every instruction set: each
+// spin_kernels_<set>.cpp includes this file inside its own namespace,
+// compiled with its own target flags.  See spin_kernels.h for what they
+// compute.
+//
+// Four-double vectors (GCC/clang vector extensions) as in kernels_impl.h;
+// every map of a batch takes the same values in the same order, so a batch
+// gives the bits of its separate calls.
+//
+// (no include guard: included once per kernel file, after <cmath>,
+// <cstring> and "sht/spin_kernels.h")
+
+typedef double Vec __attribute__((vector_size(32)));
+static_assert(block_pairs == 8, "a block is two vectors of four ring pairs");
+
+inline Vec load(const double* p) {
+  Vec v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void store(double* p, Vec v) { std::memcpy(p, &v, sizeof v); }
+
+inline Vec broadcast(double a) { return Vec{a, a, a, a}; }
+
+inline Vec fmadd(Vec a, Vec b, Vec c) {
+#ifdef SPHAERA_KERNEL_FMA
+  return _mm256_fmadd_pd(a, b, c);
+#else
+  return a * b + c;
+#endif
+}
+
+// c - a b.
+inline Vec fnmadd(Vec a, Vec b, Vec c) {
+#ifdef SPHAERA_KERNEL_FMA
+  return _mm256_fnmadd_pd(a, b, c);
+#else
+  return c - a * b;
+#endif
+}
+
+template <int P>
+struct Parity {};
+
+// Where absolute vector v (four pairs) lies in a block run.
+inline std::size_t vector_at(int v) {
+  return static_cast<std::size_t>(v / 2) * block_doubles + static_cast<std::size_t>(v % 2) * 4;
+}
+
+// Calls f(i, n, s) for the degree indices i = 0 .. B-l0-1 of the NV vectors
+// of pairs from vector `first` on, n and s being N and S there, with values
+// still in the underflow zone given as zeros; degrees where every value is
+// still there are skipped.  Returns the first index given to f.
+template <int NV, bool Exact, class F>
+inline int spin_walk_with(const SpinJob& job, int first, F&& f) {
+  constexpr int lanes = 4 * NV;
+  const int n = job.B - job.l0;
+  const int pair0 = 4 * first;
+  Vec x[NV], xl[NV], y0[2][NV], y1[2][NV];
+  int scale[2][lanes];
+  bool scaled = false;
+  for (int v = 0; v < NV; ++v) {
+    x[v] = load(job.x + pair0 + 4 * v);
+    xl[v] = load(job.x_low + pair0 + 4 * v);
+    for (int g = 0; g < 2; ++g) {
+      y0[g][v] = broadcast(0.0);
+      y1[g][v] = load(job.start[g] + pair0 + 4 * v);
+    }
+  }
+  for (int g = 0; g < 2; ++g)
+    for (int lane = 0; lane < lanes; ++lane) {
+      scale[g][lane] = job.scale[g][pair0 + lane];
+      scaled = scaled || scale[g][lane] > 0;
+    }
+  const double* a = job.a;
+  const double* e = job.e;
+  int i = 0;
+  int lowest = n;
+
+  const double big = std::ldexp(1.0, scale_bits / 2);
+  const double shrink = std::ldexp(1.0, -scale_bits);
+  Vec ready[2][NV] = {};
+  bool any_ready = false;
+  const auto set_ready = [&] {
+    scaled = false;
+    any_ready = false;
+    for (int g = 0; g < 2; ++g)
+      for (int lane = 0; lane < lanes; ++lane) {
+        ready[g][lane / 4][lane % 4] = scale[g][lane] == 0 ? 1.0 : 0.0;
+        scaled = scaled || scale[g][lane] > 0;
+        any_ready = any_ready || scale[g][lane] == 0;
+      }
+  };
+  const auto step = [&](int at) {
+    const Vec ai = broadcast(a[at + 1]);
+    const Vec ei = broadcast(e[at + 1]);
+    for (int v = 0; v < NV; ++v) {
+      const Vec tn = Exact ? fmadd(ai, x[v], fmadd(ai, xl[v], ei)) : fmadd(ai, x[v], ei);
+      const Vec ts = Exact ? fmadd(ai, x[v], fmadd(ai, xl[v], -ei)) : fmadd(ai, x[v], -ei);
+      const Vec nn = fmadd(tn, y1[0][v], -y0[0][v]);
+      const Vec ns = fmadd(ts, y1[1][v], -y0[1][v]);
+      y0[0][v] = y1[0][v];
+      y1[0][v] = nn;
+      y0[1][v] = y1[1][v];
+      y1[1][v] = ns;
+    }
+  };
+  if (scaled) set_ready();
+  const Vec upper = broadcast(big), lower = broadcast(-big);
+  while (scaled && i < n) {
+    if (any_ready) {
+      Vec qn[NV], qs[NV];
+      for (int v = 0; v < NV; ++v) {
+        qn[v] = y1[0][v] * ready[0][v];
+        qs[v] = y1[1][v] * ready[1][v];
+      }
+      if (lowest == n) lowest = i;
+      f(i, qn, qs);
+    }
+    step(i);
+    ++i;
+    // A value grows by less than 2^14 a degree (the first step's factor is
+    // at most about l0 + 1 <= 2^13, later ones far less), so looking every
+    // fourth degree keeps it far below overflow.
+    if ((i & 3) != 0) continue;
+    bool grown = false;
+    for (int g = 0; g < 2; ++g)
+      for (int v = 0; v < NV; ++v) {
+        const auto out = (y1[g][v] > upper) | (y1[g][v] < lower);
+        grown = grown || ((out[0] | out[1]) | (out[2] | out[3])) != 0;
+      }
+    if (!grown) continue;
+    for (int g = 0; g < 2; ++g)
+      for (int lane = 0; lane < lanes; ++lane) {
+        const double hi = y1[g][lane / 4][lane % 4];
+        if (scale[g][lane] > 0 && std::fabs(hi) > big) {
+          y1[g][lane / 4][lane % 4] = hi * shrink;
+          y0[g][lane / 4][lane % 4] = y0[g][lane / 4][lane % 4] * shrink;
+          --scale[g][lane];
+        }
+      }
+    set_ready();
+  }
+  if (lowest == n && i < n) lowest = i;
+  for (; i < n; ++i) {
+    f(i, y1[0], y1[1]);
+    step(i);
+  }
+  return lowest;
+}
+
+template <int NV, class F>
+inline int spin_walk(const SpinJob& job, int first, F&& f) {
+  bool exact = false;
+  for (int lane = 0; lane < 4 * NV; ++lane) exact = exact || job.x_low[4 * first + lane] != 0.0;
+  return exact ? spin_walk_with<NV, true>(job, first, f) : spin_walk_with<NV, false>(job, first, f);
+}
+
+// ---------------------------------------------------------------- analysis
+
+// The runs a group of vectors reads for its Q sums (spin_kernels.h): sum q
+// meets `first_run[q]` with its first function and `second_run[q]` with
+// the other, the second term signed by the degree's parity.
+template <int Q>
+struct SpinRuns {
+  const double* first_run[Q];
+  const double* second_run[Q];
+};
+
+template <int Q>
+inline SpinRuns<Q> spin_runs(const double* plus, const double* minus) {
+  SpinRuns<Q> r;
+  for (int q = 0; q < Q; ++q) {
+    // q = 0, 1: bin u north (N) and south (S); q = 2, 3: bin -u north (S)
+    // and south (N); real and imaginary parts.
+    const double* bin = q < 2 ? plus : minus;
+    r.first_run[q] = bin + (q & 1) * block_pairs;
+    r.second_run[q] = bin + (2 + (q & 1)) * block_pairs;
+  }
+  return r;
+}
+
+// The sign of the second term: + for P = 0, - for P = 1.
+inline Vec second_term(Vec y, Vec x, Vec s, Parity<0>) { return fmadd(y, x, s); }
+inline Vec second_term(Vec y, Vec x, Vec s, Parity<1>) { return fnmadd(y, x, s); }
+
+// Adds one degree's pair sums of the NV vectors from vector `first` into acc.
+template <int NV, int Q, int P>
+inline void spin_analysis_degree(const Vec (&yn)[NV], const Vec (&ys)[NV], const SpinRuns<Q>& runs, int first,
+                                 Parity<P> parity, double* acc) {
+  for (int q = 0; q < Q; ++q) {
+    // N meets bin u north and bin -u south, S the other two.
+    const Vec(&y1)[NV] = q < 2 ? yn : ys;
+    const Vec(&y2)[NV] = q < 2 ? ys : yn;
+    const double* r1 = runs.first_run[q];
+    const double* r2 = runs.second_run[q];
+    Vec s = y1[0] * load(r1 + vector_at(first));
+    s = second_term(y2[0], load(r2 + vector_at(first)), s, parity);
+    for (int v = 1; v < NV; ++v) {
+      s = fmadd(y1[v], load(r1 + vector_at(first + v)), s);
+      s = second_term(y2[v], load(r2 + vector_at(first + v)), s, parity);
+    }
+    store(acc + 4 * q, load(acc + 4 * q) + s);
+  }
+}
+
+// Degree index i at the parity of l + u.
+template <class F>
+inline void at_parity(const SpinJob& job, int i, F&& f) {
+  if (((job.l0 + i + job.u) & 1) != 0)
+    f(Parity<1>());
+  else
+    f(Parity<0>());
+}
+
+template <int NV, int Q>
+void spin_analysis_group(const SpinJob& job, const double* plus, const double* minus, int first, double* acc) {
+  const int K = job.maps;
+  if (K == 1) {
+    const SpinRuns<Q> runs = spin_runs<Q>(plus, minus);
+    spin_walk<NV>(job, first, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
+      at_parity(job, i, [&](auto parity) {
+        spin_analysis_degree<NV, Q>(yn, ys, runs, first, parity, acc + static_cast<std::size_t>(i) * Q * 4);
+      });
+    });
+    return;
+  }
+  double* values = job.scratch;
+  const int n = job.B - job.l0;
+  constexpr std::size_t per = 8 * NV;  // doubles per degree: N then S
+  const int lowest = spin_walk<NV>(job, first, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
+    for (int v = 0; v < NV; ++v) {
+      store(values + static_cast<std::size_t>(i) * per + 4 * v, yn[v]);
+      store(values + static_cast<std::size_t>(i) * per + 4 * (NV + v), ys[v]);
+    }
+  });
+  for (int k = 0; k < K; ++k) {
+    const SpinRuns<Q> runs = spin_runs<Q>(plus + static_cast<std::size_t>(k) * job.map_stride,
+                                          minus + static_cast<std::size_t>(k) * job.map_stride);
+    for (int i = lowest; i < n; ++i) {
+      Vec yn[NV], ys[NV];
+      for (int v = 0; v < NV; ++v) {
+        yn[v] = load(values + static_cast<std::size_t>(i) * per + 4 * v);
+        ys[v] = load(values + static_cast<std::size_t>(i) * per + 4 * (NV + v));
+      }
+      at_parity(job, i, [&](auto parity) {
+        spin_analysis_degree<NV, Q>(yn, ys, runs, first, parity,
+                                    acc + (static_cast<std::size_t>(i) * K + k) * Q * 4);
+      });
+    }
+  }
+}
+
+template <int Q>
+void spin_analysis_order(const SpinJob& job, const double* plus, const double* minus, double* acc) {
+  const std::size_t sums = static_cast<std::size_t>(job.B - job.l0) * job.maps * Q;
+  for (std::size_t j = 0; j < 4 * sums; ++j) acc[j] = 0.0;
+  // Two blocks (four vectors) at a time, then the odd one out: the same
+  // order of sums for every kernel set with fused multiply-adds.
+  int blk = 0;
+  for (; blk + 2 <= job.blocks; blk += 2) spin_analysis_group<4, Q>(job, plus, minus, 2 * blk, acc);
+  if (blk < job.blocks) spin_analysis_group<2, Q>(job, plus, minus, 2 * blk, acc);
+  for (std::size_t j = 0; j < sums; ++j) {
+    const double* s = acc + 4 * j;
+    acc[j] = (s[0] + s[1]) + (s[2] + s[3]);
+  }
+}
+
+void spin_analysis(const SpinJob& job, const double* plus, const double* minus, double* acc) {
+  if (job.negative)
+    spin_analysis_order<4>(job, plus, minus, acc);
+  else
+    spin_analysis_order<2>(job, plus, minus, acc);
+}
+
+// --------------------------------------------------------------- synthesis
+
+// One degree into the sums of one vector: s[q] for the quantities of
+// spin_kernels.h, N into 0, 1 and 6, 7, S into 2, 3 and 4, 5.
+template <int Q>
+inline void spin_synthesis_degree(const Vec& yn, const Vec& ys, const double* c, Vec (&s)[Q]) {
+  for (int q = 0; q < Q; ++q) {
+    const bool uses_n = q < 2 || q >= 6;
+    s[q] = fmadd(uses_n ? yn : ys, broadcast(c[q]), s[q]);
+  }
+}
+
+template <int Q>
+inline void spin_synthesis_store(const Vec (&s)[Q], double* plus, double* minus, int v) {
+  for (int q = 0; q < Q; ++q) {
+    const int hemisphere = (q / 2) % 2;
+    double* run = (q < 4 ? plus : minus) + (2 * hemisphere + (q & 1)) * block_pairs;
+    store(run + vector_at(v), s[q]);
+  }
+}
+
+// Vectors of four pairs a synthesis walk takes at once: one where 16
+// registers hold the Q sums and two recurrences, two where there are 32.
+#ifndef SPHAERA_SPIN_SYNTHESIS_VECTORS
+#define SPHAERA_SPIN_SYNTHESIS_VECTORS 1
+#endif
+constexpr int synthesis_vectors = SPHAERA_SPIN_SYNTHESIS_VECTORS;
+
+template <int Q>
+void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, double* minus) {
+  const int K = job.maps;
+  const int n = job.B - job.l0;
+  constexpr int NV = synthesis_vectors;
+  if (K == 1 && NV == 1) {
+    for (int v = 0; v < 2 * job.blocks; ++v) {
+      Vec s[Q] = {};
+      spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
+        spin_synthesis_degree<Q>(yn[0], ys[0], coef + static_cast<std::size_t>(i) * Q, s);
+      });
+      spin_synthesis_store<Q>(s, plus, minus, v);
+    }
+    return;
+  }
+  if (K == 1) {
+    // Each lane's sums take the same values in the same order whatever NV.
+    for (int v = 0; v < 2 * job.blocks; v += NV) {
+      Vec s[NV][Q] = {};
+      spin_walk<NV>(job, v, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
+        const double* c = coef + static_cast<std::size_t>(i) * Q;
+        for (int q = 0; q < Q; ++q) {
+          const bool uses_n = q < 2 || q >= 6;
+          const Vec cq = broadcast(c[q]);
+          for (int w = 0; w < NV; ++w) s[w][q] = fmadd(uses_n ? yn[w] : ys[w], cq, s[w][q]);
+        }
+      });
+      for (int w = 0; w < NV; ++w) spin_synthesis_store<Q>(s[w], plus, minus, v + w);
+    }
+    return;
+  }
+  // A batch: a vector of four pairs at a time, its values once, then every
+  // map from them.
+  for (int v = 0; v < 2 * job.blocks; ++v) {
+    double* values = job.scratch;
+    const int lowest = spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
+      store(values + static_cast<std::size_t>(i) * 8, yn[0]);
+      store(values + static_cast<std::size_t>(i) * 8 + 4, ys[0]);
+    });
+    for (int k = 0; k < K; ++k) {
+      Vec s[Q] = {};
+      for (int i = lowest; i < n; ++i) {
+        const double* y = values + static_cast<std::size_t>(i) * 8;
+        spin_synthesis_degree<Q>(load(y), load(y + 4), coef + (static_cast<std::size_t>(i) * K + k) * Q, s);
+      }
+      spin_synthesis_store<Q>(s, plus + static_cast<std::size_t>(k) * job.map_stride,
+                              minus + static_cast<std::size_t>(k) * job.map_stride, v);
+    }
+  }
+}
+
+void spin_synthesis(const SpinJob& job, const double* coef, double* plus, double* minus) {
+  if (job.negative)
+    spin_synthesis_order<8>(job, coef, plus, minus);
+  else
+    spin_synthesis_order<4>(job, coef, plus, minus);
+}

@@ -1,0 +1,207 @@
+#include "sht/spin_tables.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "sht/kernels.h"
+
+namespace sphaera::sht::detail {
+
+namespace {
+
+// m * 2^e with m in [1/2, 1).
+struct Scaled {
+  long double mantissa = 0.5L;
+  long long exponent = 1;
+  void times(long double f) {
+    int e = 0;
+    mantissa = std::frexp(mantissa * f, &e);
+    exponent += e;
+  }
+};
+
+}  // namespace
+
+SpinTables make_spin_tables(int B, int s, const long double* cos_theta, const long double* sin_theta,
+                            std::size_t pairs, std::size_t padded) {
+  SpinTables t;
+  t.B = B;
+  t.s = s;
+  t.pairs = pairs;
+  t.padded = padded;
+  // Powers up to 2 l0 <= 2B - 2.
+  t.bits = 1;
+  while ((1LL << t.bits) <= 2LL * B) ++t.bits;
+  const std::size_t n = padded * static_cast<std::size_t>(t.bits);
+  t.cos_mantissa.assign(n, 0.0);
+  t.sin_mantissa.assign(n, 0.0);
+  t.cos_exponent.assign(n, 0);
+  t.sin_exponent.assign(n, 0);
+  for (std::size_t i = 0; i < pairs; ++i) {
+    // The half angle from the node's cosine and sine: cos(theta/2) >= 1/sqrt(2)
+    // on a northern ring, so both are well conditioned.
+    const long double c = std::sqrt((1.0L + cos_theta[i]) / 2.0L);
+    const long double h[2] = {c, sin_theta[i] / (2.0L * c)};
+    for (int which = 0; which < 2; ++which) {
+      std::vector<double>& mantissa = which == 0 ? t.cos_mantissa : t.sin_mantissa;
+      std::vector<int>& exponent = which == 0 ? t.cos_exponent : t.sin_exponent;
+      int e = 0;
+      long double m = std::frexp(h[which], &e);
+      long long ex = e;
+      for (int j = 0; j < t.bits; ++j) {
+        const std::size_t at = static_cast<std::size_t>(j) * padded + i;
+        mantissa[at] = static_cast<double>(m);
+        // A zero (a pole's sine) stays zero, with exponent 0.
+        exponent[at] = m == 0.0L ? 0 : static_cast<int>(ex);
+        m = std::frexp(m * m, &e);
+        ex = 2 * ex + e;
+      }
+    }
+  }
+
+  // sqrt((2 l0 + 1)/2 * binomial(2 l0, l0 + min(u, |s|))) for every u: the
+  // binomials by their ratios from u to u + 1, starting from
+  // binomial(2|s|, |s|) at u = 0.
+  const int a = s < 0 ? -s : s;
+  t.norm_mantissa.assign(static_cast<std::size_t>(B), 0.0);
+  t.norm_exponent.assign(static_cast<std::size_t>(B), 0);
+  Scaled binomial;
+  for (int k = 1; k <= a; ++k) binomial.times(static_cast<long double>(a + k) / static_cast<long double>(k));
+  for (int u = 0; u < B; ++u) {
+    if (u > 0) {
+      if (u <= a)  // binomial(2a, a + u) from binomial(2a, a + u - 1)
+        binomial.times(static_cast<long double>(a - u + 1) / static_cast<long double>(a + u));
+      else  // binomial(2u, u + a) from binomial(2u - 2, u - 1 + a)
+        binomial.times(static_cast<long double>(2 * u) * static_cast<long double>(2 * u - 1) /
+                       (static_cast<long double>(u + a) * static_cast<long double>(u - a)));
+    }
+    const int l0 = u > a ? u : a;
+    Scaled v = binomial;
+    v.times(static_cast<long double>(2 * l0 + 1) / 2.0L);
+    if (v.exponent % 2 != 0) {
+      v.mantissa *= 2.0L;
+      v.exponent -= 1;
+    }
+    int e = 0;
+    const long double r = std::frexp(std::sqrt(v.mantissa), &e);
+    t.norm_mantissa[static_cast<std::size_t>(u)] = static_cast<double>(r);
+    t.norm_exponent[static_cast<std::size_t>(u)] = static_cast<int>(v.exponent / 2 + e);
+  }
+  return t;
+}
+
+namespace {
+
+// sign * norm * cos(theta/2)^p sin(theta/2)^q at every pair, as the kernels
+// take it.
+void start_values(const SpinTables& t, int u, double sign, int p, int q, double* start, int* scale) {
+  const std::size_t padded = t.padded;
+  constexpr std::uint64_t exponent_field = std::uint64_t{0x7ff} << 52;
+  const double norm = sign * t.norm_mantissa[static_cast<std::size_t>(u)];
+  // The powers' binary digits, the same at every pair.
+  int digits[2][64];
+  int count[2] = {0, 0};
+  for (int which = 0; which < 2; ++which) {
+    const int power = which == 0 ? p : q;
+    for (int j = 0; (power >> j) != 0; ++j)
+      if (((power >> j) & 1) != 0) digits[which][count[which]++] = j;
+  }
+  for (std::size_t i = 0; i < t.pairs; ++i) {
+    // A product of at most 2 bits + 1 factors in [1/2, 1), far from the
+    // doubles' underflow, and the sum of their exponents.
+    double m = norm;
+    long long exponent = t.norm_exponent[static_cast<std::size_t>(u)];
+    for (int which = 0; which < 2; ++which) {
+      const double* mantissa = which == 0 ? t.cos_mantissa.data() : t.sin_mantissa.data();
+      const int* ex = which == 0 ? t.cos_exponent.data() : t.sin_exponent.data();
+      for (int d = 0; d < count[which]; ++d) {
+        const std::size_t at = static_cast<std::size_t>(digits[which][d]) * padded + i;
+        m *= mantissa[at];
+        exponent += ex[at];
+      }
+    }
+    if (m == 0.0) {
+      start[i] = 0.0;
+      scale[i] = 0;
+      continue;
+    }
+    // Give the double an exponent in [-scale_bits/2, scale_bits/2) and count
+    // the factors 2^-scale_bits.
+    std::uint64_t bits;
+    std::memcpy(&bits, &m, sizeof bits);
+    const long long total = static_cast<long long>((bits & exponent_field) >> 52) - 1023 + exponent;
+    long long n = 0;
+    if (total < -scale_bits / 2) n = (-scale_bits / 2 - total + scale_bits - 1) / scale_bits;
+    const long long shifted = total + n * scale_bits;
+    bits = (bits & ~exponent_field) | (static_cast<std::uint64_t>(1023 + shifted) << 52);
+    std::memcpy(&m, &bits, sizeof bits);
+    start[i] = m;
+    scale[i] = static_cast<int>(n);
+  }
+  for (std::size_t i = t.pairs; i < padded; ++i) {
+    start[i] = 0.0;
+    scale[i] = 0;
+  }
+}
+
+// Wigner's d^l0_{u,m'} at l0 = max(u, |m'|) as sign, cos and sin powers.
+void leading(int u, int mp, double* sign, int* p, int* q) {
+  const int a = mp < 0 ? -mp : mp;
+  if (u >= a) {
+    *sign = ((u - mp) % 2 != 0) ? -1.0 : 1.0;
+    *p = u + mp;
+    *q = u - mp;
+  } else if (mp > 0) {
+    *sign = 1.0;
+    *p = a + u;
+    *q = a - u;
+  } else {
+    *sign = ((u + a) % 2 != 0) ? -1.0 : 1.0;
+    *p = a - u;
+    *q = a + u;
+  }
+}
+
+}  // namespace
+
+void spin_order_start(const SpinTables& t, int u, double* start_n, int* scale_n, double* start_s, int* scale_s) {
+  double sign = 1.0;
+  int p = 0, q = 0;
+  leading(u, -t.s, &sign, &p, &q);
+  start_values(t, u, sign, p, q, start_n, scale_n);
+  leading(u, t.s, &sign, &p, &q);
+  start_values(t, u, sign, p, q, start_s, scale_s);
+}
+
+int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e) {
+  const int as = s < 0 ? -s : s;
+  const int l0 = u > as ? u : as;
+  a[0] = 0.0;
+  c[0] = 1.0;
+  e[0] = 0.0;
+  const double uu = static_cast<double>(u) * u, ss = static_cast<double>(s) * s;
+  const double us = static_cast<double>(u) * s;
+  // Exact integer products below 2^53 for every B the engine takes.
+  for (int l = l0; l < B; ++l) {
+    const std::size_t i = static_cast<std::size_t>(l - l0 + 1);  // produces degree l + 1
+    const double l1 = static_cast<double>(l + 1);
+    const double ll = static_cast<double>(l) * l;
+    const double d1 = (l1 * l1 - uu) * (l1 * l1 - ss);
+    const double alpha = l1 * std::sqrt(static_cast<double>(2 * l + 1) * static_cast<double>(2 * l + 3) / d1);
+    if (i == 1) {
+      c[1] = 1.0;
+    } else {
+      const double d0 = (ll - uu) * (ll - ss);
+      const double beta =
+          l1 / static_cast<double>(l) *
+          std::sqrt(static_cast<double>(2 * l + 3) * d0 / (static_cast<double>(2 * l - 1) * d1));
+      c[i] = beta * c[i - 2];
+    }
+    a[i] = alpha * c[i - 1] / c[i];
+    e[i] = us == 0.0 ? 0.0 : a[i] * (us / (l1 * static_cast<double>(l)));
+  }
+  return l0;
+}
+
+}  // namespace sphaera::sht::detail

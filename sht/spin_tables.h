@@ -1,0 +1,52 @@
+// What the orders of one spin-s transform share: the starting values of
+// the recurrences of spin_kernels.h and their factors.  Made per call
+// (O(B log B) operations, a few per cent of the call at B = 16).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace sphaera::sht::detail {
+
+struct SpinTables {
+  int B = 0;
+  int s = 0;
+  std::size_t padded = 0;  // pairs, padded to whole blocks
+  std::size_t pairs = 0;   // pairs in use
+  // cos(theta/2)^(2^j) and sin(theta/2)^(2^j) at each pair's northern ring
+  // as mantissa (in [1/2, 1)) * 2^exponent, rounded from long double:
+  // [j * padded + i] for j < bits.
+  int bits = 0;
+  std::vector<double> cos_mantissa, sin_mantissa;
+  std::vector<int> cos_exponent, sin_exponent;
+  // Per order u < B: sqrt((2 l0 + 1) / 2) sqrt(binomial(2 l0, l0 + min(u, |s|)))
+  // as mantissa * 2^exponent, l0 = max(u, |s|).
+  std::vector<double> norm_mantissa;
+  std::vector<int> norm_exponent;
+};
+
+// The tables of spin s (|s| < B) on ring pairs whose northern rings have
+// cos theta = cos_theta[i], sin theta = sin_theta[i] >= 0 (i < pairs, in
+// long double), padded to `padded` >= pairs entries.  Throws std::bad_alloc.
+SpinTables make_spin_tables(int B, int s, const long double* cos_theta, const long double* sin_theta,
+                            std::size_t pairs, std::size_t padded);
+
+// N = lambda_{u,-s} and S = lambda_{u,s} at degree l0 = max(u, |s|) at every
+// pair (padding as zeros), as mantissas and counts of 2^-scale_bits factors.
+//   u >= |s|:  d^u_{u,m}(theta) = (-1)^(u-m) sqrt(binomial(2u, u+m)) c^(u+m) t^(u-m),
+//   u < |s|:   d^|s|_{u,|s|}(theta) = sqrt(binomial(2|s|, |s|+u)) c^(|s|+u) t^(|s|-u),
+//              d^|s|_{u,-|s|}(theta) = (-1)^(u+|s|) sqrt(binomial(2|s|, |s|+u)) c^(|s|-u) t^(|s|+u),
+// with c = cos(theta/2), t = sin(theta/2).
+void spin_order_start(const SpinTables& t, int u, double* start_n, int* scale_n, double* start_s, int* scale_s);
+
+// The recurrence of order u in the kernels' form (spin_kernels.h) for
+// i = l - l0 = 0 .. B - l0, lambda_(l0+i) = c[i] y_(l0+i), from
+//   lambda_(l+1) = alpha_l (x - u m' / (l (l+1))) lambda_l - beta_l lambda_(l-1),
+//   alpha_l = (l+1) sqrt((2l+1)(2l+3) / (((l+1)^2 - u^2)((l+1)^2 - s^2))),
+//   beta_l = (l+1)/l sqrt((2l+3)/(2l-1) (l^2 - u^2)(l^2 - s^2) / (((l+1)^2 - u^2)((l+1)^2 - s^2))),
+// by c[0] = c[1] = 1, c[i] = beta_(l-1) c[i-2], a[i] = alpha_(l-1) c[i-1] / c[i]
+// and e[i] = a[i] u s / ((l-1) l) (l = l0 + i; index 0 unused).
+// Returns l0.
+int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e);
+
+}  // namespace sphaera::sht::detail

@@ -1,0 +1,603 @@
+// The spin-weighted transforms, in two stages each, both spread over the
+// threads:
+//
+//   the rings:  for each block of ring pairs, the longitude FFTs of its
+//               northern and southern rings, between the maps and the
+//               spectra (both rings of a pair kept apart: the spin-s
+//               functions are not even or odd about the equator);
+//   the orders: for each order u, the Wigner stage (spin_kernels.h) between
+//               the spectra's bins u and -u and the coefficients of order
+//               +-u.
+//
+// A batch is done in chunks of maps whose spectra fit a fixed budget; the
+// maps of a chunk share every Wigner value, and each map's arithmetic is the
+// same as in a call of its own.
+#include "sht/spin.h"
+
+#include <fftw3.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "core/fftw_threads.h"
+#include "core/planning_reserve.h"
+#include "core/sample_grid.h"
+#include "parallel/thread_pool.h"
+#include "sht/cache.h"
+#include "sht/kernels.h"
+#include "sht/spin_kernels.h"
+#include "sht/spin_tables.h"
+#include "sht/stages.h"
+
+namespace sphaera::sht {
+
+namespace {
+
+using detail::block_doubles;
+using detail::block_pairs;
+using detail::fft_rows;
+using detail::HostRun;
+using detail::SpinJob;
+using detail::SpinTables;
+
+static_assert(fft_rows == 2 * block_pairs, "a ring group is the two rings of every pair of a block");
+
+constexpr double sqrt_2pi = 2.506628274631000502415765284811045253;
+constexpr double inv_sqrt_2pi = 0.398942280401432677939946059934381868;
+
+// A chunk's spectra may take this many doubles (256 MB) unless one map
+// needs more.
+constexpr std::size_t spectra_budget = std::size_t{1} << 25;
+
+struct FreeDoubles {
+  void operator()(double* p) const { std::free(p); }
+};
+using Doubles = std::unique_ptr<double[], FreeDoubles>;
+
+// Buffers aligned for the vectors and for FFTW; the large ones on huge pages.
+Doubles allocate(std::size_t n) {
+  if (n > std::numeric_limits<std::size_t>::max() / sizeof(double) - (std::size_t{1} << 21)) return Doubles();
+  const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
+  constexpr std::size_t huge = std::size_t{1} << 21;
+  const bool large = bytes >= 2 * huge;
+  void* p = nullptr;
+  if (posix_memalign(&p, large ? huge : 64, bytes) != 0) return Doubles();
+#ifdef MADV_HUGEPAGE
+  if (large) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return Doubles(static_cast<double*>(p));
+}
+
+inline double parity(long long k) { return (k % 2 != 0) ? -1.0 : 1.0; }
+
+// The factor e^(i u phi) of order u (its conjugate for order -u); none at
+// phi = 0, so that the grids without an origin shift take no rounding.
+struct Turn {
+  bool any = false;
+  double c = 1.0, s = 0.0;
+};
+
+Turn turn_of(int u, double phi) {
+  Turn t;
+  if (phi == 0.0 || u == 0) return t;
+  t.any = true;
+  // u phi in long double: the phase keeps phi's own accuracy.
+  const long double angle = static_cast<long double>(u) * static_cast<long double>(phi);
+  t.c = static_cast<double>(std::cos(angle));
+  t.s = static_cast<double>(std::sin(angle));
+  return t;
+}
+
+inline void rotate(double re, double im, const Turn& t, bool conjugate, double* out_re, double* out_im) {
+  if (!t.any) {
+    *out_re = re;
+    *out_im = im;
+    return;
+  }
+  const double s = conjugate ? -t.s : t.s;
+  *out_re = re * t.c - im * s;
+  *out_im = re * s + im * t.c;
+}
+
+// The threads worth starting for B, as for the spin-0 transforms.
+unsigned threads_for(int B, unsigned asked, std::size_t items) {
+  if (asked == 0) asked = 1;
+  const std::size_t b = static_cast<std::size_t>(B);
+  const std::size_t useful = std::max<std::size_t>(1, b * b / 4096);
+  return static_cast<unsigned>(std::min<std::size_t>({asked, useful, std::max<std::size_t>(items, 1)}));
+}
+
+// The FFTW plans of one call: fft_rows complex rows of nphi, in place.
+class RowPlans {
+ public:
+  RowPlans() = default;
+  RowPlans(const RowPlans&) = delete;
+  RowPlans& operator=(const RowPlans&) = delete;
+  ~RowPlans() {
+    std::lock_guard<std::mutex> lock(detail::planner_mutex());
+    if (forward != nullptr) fftw_destroy_plan(forward);
+    if (backward != nullptr) fftw_destroy_plan(backward);
+  }
+  // Estimated plans (never measured: results repeat bit for bit from one
+  // session to the next).  FFTW ends the process when its own allocation
+  // fails, so room is had first and given back just before planning.
+  bool make(int nphi, int crow, int B) {
+    std::lock_guard<std::mutex> lock(detail::planner_mutex());
+    void* reserve = std::malloc(8 * planning_reserve_bytes(B));
+    if (reserve == nullptr) return false;
+    Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * static_cast<std::size_t>(crow));
+    if (!rows) {
+      std::free(reserve);
+      return false;
+    }
+    const PlannerThreads saved = plan_single_threaded();
+    std::free(reserve);
+    fftw_complex* z = reinterpret_cast<fftw_complex*>(rows.get());
+    forward = fftw_plan_many_dft(1, &nphi, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_FORWARD,
+                                 FFTW_ESTIMATE);
+    backward = fftw_plan_many_dft(1, &nphi, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_BACKWARD,
+                                  FFTW_ESTIMATE);
+    restore_planner_threads(saved);
+    return forward != nullptr && backward != nullptr;
+  }
+  fftw_plan forward = nullptr, backward = nullptr;
+};
+
+// The rings of one call as the kernels take them: pairs in blocks, padded.
+struct Layout {
+  int B = 0;
+  int s = 0;
+  int blocks = 0;
+  std::size_t pairs = 0, padded = 0;
+  std::size_t nrings = 0, nphi = 0, crow = 0;
+  std::size_t map = 0, coef = 0;
+  std::size_t slots = 0;  // bins kept: u = 0 .. B-1, then -u = -1 .. -(B-1)
+  std::size_t run = 0;    // doubles of one bin of one map
+  std::size_t chunk = 1;  // maps per chunk
+  std::vector<double> x, x_low, weight_north, weight_south;
+  std::vector<std::ptrdiff_t> north, south;
+  SpinTables tables;
+  double phi0 = 0.0;
+  // The order of slot q, and its FFT bin.
+  int order(std::size_t q) const { return q < static_cast<std::size_t>(B) ? static_cast<int>(q) : B - 1 - static_cast<int>(q); }
+  std::size_t bin(std::size_t q) const {
+    const long long n = static_cast<long long>(nphi);
+    return static_cast<std::size_t>(((order(q) % n) + n) % n);
+  }
+  std::size_t slot_minus(int u) const { return static_cast<std::size_t>(B - 1 + u); }
+};
+
+// false: sizes the engine does not take.  Throws std::bad_alloc.
+bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, Layout* L) {
+  if (B == 0 || K == 0 || B > static_cast<std::size_t>(max_bandwidth)) return false;
+  const long long as = s < 0 ? -static_cast<long long>(s) : s;
+  if (static_cast<std::size_t>(as) >= B) return false;
+  if (rings.pairs.empty() || rings.nrings == 0 || rings.nphi == 0 || !std::isfinite(rings.phi0)) return false;
+  if (rings.nphi > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2 - 8)) return false;
+  if (rings.nrings > std::numeric_limits<std::size_t>::max() / sizeof(double) / 2 / rings.nphi) return false;
+  L->B = static_cast<int>(B);
+  L->s = s;
+  L->pairs = rings.pairs.size();
+  L->blocks = static_cast<int>((L->pairs + block_pairs - 1) / block_pairs);
+  L->padded = static_cast<std::size_t>(L->blocks) * block_pairs;
+  L->nrings = rings.nrings;
+  L->nphi = rings.nphi;
+  L->phi0 = rings.phi0;
+  L->crow = static_cast<std::size_t>(detail::complex_row(static_cast<int>(rings.nphi)));
+  L->map = rings.nrings * rings.nphi;
+  L->coef = B * B;
+  if (K > std::numeric_limits<std::size_t>::max() / sizeof(double) / (2 * std::max(L->map, L->coef))) return false;
+  L->slots = 2 * B - 1;
+  L->run = static_cast<std::size_t>(L->blocks) * block_doubles;
+  L->chunk = std::max<std::size_t>(1, std::min(K, spectra_budget / (L->slots * L->run)));
+
+  L->x.assign(L->padded, 0.0);
+  L->x_low.assign(L->padded, 0.0);
+  L->weight_north.assign(L->padded, 0.0);
+  L->weight_south.assign(L->padded, 0.0);
+  L->north.assign(L->padded, -1);
+  L->south.assign(L->padded, -1);
+  std::vector<long double> c(L->pairs), sn(L->pairs);
+  const double factor = sqrt_2pi / static_cast<double>(rings.nphi);
+  for (std::size_t i = 0; i < L->pairs; ++i) {
+    const SpinRings::Pair& p = rings.pairs[i];
+    const auto valid = [&](std::ptrdiff_t r) { return r < 0 || static_cast<std::size_t>(r) < rings.nrings; };
+    if (p.north < 0 || !valid(p.north) || !valid(p.south)) return false;
+    c[i] = p.cos_theta;
+    sn[i] = p.sin_theta;
+    L->x[i] = static_cast<double>(p.cos_theta);
+    // Near the poles the recurrence is as sensitive to x as l^2 / sin theta:
+    // the node is kept as x + x_low there (kernels.h).
+    if (p.sin_theta < 0.5L) L->x_low[i] = static_cast<double>(p.cos_theta - static_cast<long double>(L->x[i]));
+    L->north[i] = p.north;
+    L->south[i] = p.south;
+    L->weight_north[i] = p.weight_north * factor;
+    L->weight_south[i] = p.south < 0 ? 0.0 : p.weight_south * factor;
+  }
+  L->tables = detail::make_spin_tables(L->B, s, c.data(), sn.data(), L->pairs, L->padded);
+  return true;
+}
+
+// Per-thread scratch.
+struct Scratch {
+  Doubles rows;
+  Doubles start[2], a, c, e, values, acc;
+  std::vector<int> scale[2];
+};
+
+bool prepare_rings(Scratch& s, const Layout& L) {
+  if (!s.rows) s.rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * L.crow);
+  return static_cast<bool>(s.rows);
+}
+
+bool prepare_orders(Scratch& s, const Layout& L, std::size_t maps) {
+  if (s.acc) return true;
+  const std::size_t B = static_cast<std::size_t>(L.B);
+  for (int g = 0; g < 2; ++g) {
+    s.start[g] = allocate(L.padded);
+    if (!s.start[g]) return false;
+    s.scale[g].resize(L.padded);
+  }
+  s.a = allocate(B + 2);
+  s.c = allocate(B + 2);
+  s.e = allocate(B + 2);
+  s.values = allocate(B * 4 * block_pairs);
+  s.acc = allocate(B * maps * 8 * 4);
+  return s.a && s.c && s.e && s.values && s.acc;
+}
+
+SpinJob spin_job(const Layout& L, Scratch& s, int u, std::size_t maps, bool negative) {
+  detail::spin_order_start(L.tables, u, s.start[0].get(), s.scale[0].data(), s.start[1].get(), s.scale[1].data());
+  SpinJob job;
+  job.B = L.B;
+  job.u = u;
+  job.l0 = detail::spin_order_recurrence(L.B, u, L.s, s.a.get(), s.c.get(), s.e.get());
+  job.blocks = L.blocks;
+  job.x = L.x.data();
+  job.x_low = L.x_low.data();
+  for (int g = 0; g < 2; ++g) {
+    job.start[g] = s.start[g].get();
+    job.scale[g] = s.scale[g].data();
+  }
+  job.a = s.a.get();
+  job.e = s.e.get();
+  job.maps = static_cast<int>(maps);
+  job.negative = negative;
+  job.map_stride = L.run;
+  job.scratch = s.values.get();
+  return job;
+}
+
+Status status_of(parallel::Outcome o) {
+  switch (o) {
+    case parallel::Outcome::done: return Status::ok;
+    case parallel::Outcome::interrupted: return Status::interrupted;
+    case parallel::Outcome::failed: return Status::out_of_memory;
+  }
+  return Status::out_of_memory;
+}
+
+// What both directions set up: the layout, the plans, the spectra, the
+// threads' scratch.
+struct Call {
+  Layout layout;
+  RowPlans plans;
+  Doubles spectra;
+  std::vector<Scratch> scratch;
+  unsigned threads = 1;
+};
+
+Status begin(const SpinRings& rings, std::size_t B, std::size_t K, int s, const Execution& exec, Call* c) {
+  try {
+    if (!make_layout(rings, B, K, s, &c->layout)) return Status::invalid_size;
+    const Layout& L = c->layout;
+    c->threads = threads_for(L.B, exec.nthreads, std::max<std::size_t>(static_cast<std::size_t>(L.B),
+                                                                         static_cast<std::size_t>(L.blocks)));
+    c->scratch.resize(c->threads);
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+  const Layout& L = c->layout;
+  if (!c->plans.make(static_cast<int>(L.nphi), static_cast<int>(L.crow), L.B)) return Status::out_of_memory;
+  c->spectra = allocate(L.slots * L.chunk * L.run);
+  if (!c->spectra) return Status::out_of_memory;
+  return Status::ok;
+}
+
+template <class Item>
+Status run_items(std::size_t n, Call& call, const Execution& exec, Item&& item) {
+  const unsigned threads = std::min<unsigned>(call.threads, static_cast<unsigned>(n));
+  const parallel::Outcome o = parallel::run(
+      n, threads, [&](std::size_t i, unsigned worker) { return item(i, call.scratch[worker]); },
+      parallel::Poll{exec.interrupt_pending, exec.context});
+  return status_of(o);
+}
+
+// The ring of row r (< fft_rows) of block b, or -1.
+inline std::ptrdiff_t ring_of(const Layout& L, int b, int r) {
+  const std::size_t pair = static_cast<std::size_t>(b) * block_pairs + static_cast<std::size_t>(r % block_pairs);
+  return r < block_pairs ? L.north[pair] : L.south[pair];
+}
+
+}  // namespace
+
+SpinRings spin_rings(const Geometry& g) {
+  SpinRings r;
+  r.nrings = g.grid.nlat;
+  r.nphi = g.grid.nlon;
+  r.phi0 = g.grid.phi0;
+  r.pairs.resize(g.pairs.size());
+  for (std::size_t i = 0; i < g.pairs.size(); ++i) {
+    const std::size_t t = g.pairs[i].north;
+    SpinRings::Pair& p = r.pairs[i];
+    p.cos_theta = g.cos_theta[t];
+    p.sin_theta = g.sin_theta[t];
+    p.north = static_cast<std::ptrdiff_t>(t);
+    p.south = g.pairs[i].south;
+    p.weight_north = g.weight[t];
+    p.weight_south = p.south < 0 ? 0.0 : g.weight[static_cast<std::size_t>(p.south)];
+  }
+  return r;
+}
+
+// ================================================================ analysis
+
+Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const double* map_re,
+                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec) {
+  Call call;
+  if (const Status st = begin(rings, B, K, s, exec, &call); st != Status::ok) return st;
+  const Layout& L = call.layout;
+  const int Bi = L.B;
+  const double sign_s = parity(s);
+  std::fill(coef_re, coef_re + K * L.coef, 0.0);
+  std::fill(coef_im, coef_im + K * L.coef, 0.0);
+
+  for (std::size_t first = 0; first < K; first += L.chunk) {
+    const std::size_t maps = std::min(L.chunk, K - first);
+    const detail::Spectra spectra{call.spectra.get(), maps, L.run};
+
+    // The rings: FFTs of each block's 16 rings, weighted.
+    Status st = run_items(static_cast<std::size_t>(L.blocks), call, exec, [&](std::size_t item, Scratch& sc) {
+      if (!prepare_rings(sc, L)) return false;
+      const int b = static_cast<int>(item);
+      std::ptrdiff_t ring[fft_rows];
+      for (int r = 0; r < fft_rows; ++r) ring[r] = ring_of(L, b, r);
+      double* rows = sc.rows.get();
+      for (std::size_t k = 0; k < maps; ++k) {
+        const double* re = map_re + (first + k) * L.map;
+        const double* im = map_im == nullptr ? nullptr : map_im + (first + k) * L.map;
+        for (std::size_t j0 = 0; j0 < L.nphi; j0 += detail::copy_columns) {
+          const std::size_t j1 = std::min<std::size_t>(L.nphi, j0 + detail::copy_columns);
+          for (int r = 0; r < fft_rows; ++r) {
+            const bool inside = ring[r] >= 0;
+            const std::size_t from = inside ? static_cast<std::size_t>(ring[r]) : 0;
+            double* to = rows + 2 * static_cast<std::size_t>(r) * L.crow;
+            for (std::size_t j = j0; j < j1; ++j) {
+              to[2 * j] = inside ? re[from + L.nrings * j] : 0.0;
+              to[2 * j + 1] = inside && im != nullptr ? im[from + L.nrings * j] : 0.0;
+            }
+          }
+        }
+        fftw_execute_dft(call.plans.forward, reinterpret_cast<fftw_complex*>(rows),
+                         reinterpret_cast<fftw_complex*>(rows));
+        for (std::size_t q = 0; q < L.slots; ++q) {
+          const std::size_t bin = L.bin(q);
+          double* out = spectra.bin(q, k) + static_cast<std::size_t>(b) * block_doubles;
+          for (int lane = 0; lane < block_pairs; ++lane) {
+            const std::size_t pair = static_cast<std::size_t>(b) * block_pairs + static_cast<std::size_t>(lane);
+            const double wn = L.weight_north[pair], ws = L.weight_south[pair];
+            const double* n = rows + 2 * (static_cast<std::size_t>(lane) * L.crow + bin);
+            const double* so = rows + 2 * (static_cast<std::size_t>(lane + block_pairs) * L.crow + bin);
+            out[lane] = n[0] * wn;
+            out[block_pairs + lane] = n[1] * wn;
+            out[2 * block_pairs + lane] = so[0] * ws;
+            out[3 * block_pairs + lane] = so[1] * ws;
+          }
+        }
+      }
+      return true;
+    });
+    if (st != Status::ok) return st;
+
+    // The orders.
+    st = run_items(static_cast<std::size_t>(Bi), call, exec, [&](std::size_t item, Scratch& sc) {
+      if (!prepare_orders(sc, L, maps)) return false;
+      const int u = static_cast<int>(item);
+      const bool negative = u > 0;
+      const int Q = negative ? 4 : 2;
+      const SpinJob job = spin_job(L, sc, u, maps, negative);
+      const double* plus = spectra.bin(static_cast<std::size_t>(u), 0);
+      const double* minus = negative ? spectra.bin(L.slot_minus(u), 0) : plus;
+      double* acc = sc.acc.get();
+      detail::spin_kernel_set().analysis(job, plus, minus, acc);
+      const double* c = sc.c.get();
+      const double minus_north = parity(static_cast<long long>(u) + s);
+      // The longitude origin: order u's coefficients turn by e^(-i u phi0).
+      const Turn turn = turn_of(u, -L.phi0);
+      HostRun plus_run(u, job.l0, Bi), minus_run(-u, job.l0, Bi);
+      for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
+        const std::size_t i = static_cast<std::size_t>(l - job.l0);
+        // The kernel has signed the southern rings' terms by (-1)^(l+u);
+        // order -u's northern term carries (-1)^(u+s) (spin_kernels.h).
+        const double f = sign_s * c[i];
+        const double g = f * minus_north;
+        for (std::size_t k = 0; k < maps; ++k) {
+          const double* v = acc + (i * maps + k) * static_cast<std::size_t>(Q);
+          double* cre = coef_re + (first + k) * L.coef;
+          double* cim = coef_im + (first + k) * L.coef;
+          const std::size_t p = plus_run.at();
+          rotate(f * v[0], f * v[1], turn, false, &cre[p], &cim[p]);
+          if (!negative) continue;
+          const std::size_t m = minus_run.at();
+          rotate(g * v[2], g * v[3], turn, true, &cre[m], &cim[m]);
+        }
+      }
+      return true;
+    });
+    if (st != Status::ok) return st;
+  }
+  return Status::ok;
+}
+
+// =============================================================== synthesis
+
+Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const double* coef_re,
+                      const double* coef_im, double* map_re, double* map_im, const Execution& exec) {
+  Call call;
+  if (const Status st = begin(rings, B, K, s, exec, &call); st != Status::ok) return st;
+  const Layout& L = call.layout;
+  const int Bi = L.B;
+  const double sign_s = parity(s);
+
+  for (std::size_t first = 0; first < K; first += L.chunk) {
+    const std::size_t maps = std::min(L.chunk, K - first);
+    const detail::Spectra spectra{call.spectra.get(), maps, L.run};
+
+    // The orders: bins u and -u of every ring.
+    Status st = run_items(static_cast<std::size_t>(Bi), call, exec, [&](std::size_t item, Scratch& sc) {
+      if (!prepare_orders(sc, L, maps)) return false;
+      const int u = static_cast<int>(item);
+      const bool negative = u > 0;
+      const std::size_t Q = negative ? 8 : 4;
+      const SpinJob job = spin_job(L, sc, u, maps, negative);
+      const double* c = sc.c.get();
+      const double minus_north = parity(static_cast<long long>(u) + s);
+      // The order's coefficients with the harmonics' (-1)^s / sqrt(2 pi),
+      // the recurrence's scale, the signs of the shared recurrences and the
+      // longitude origin's e^(i u phi0).
+      const Turn turn = turn_of(u, L.phi0);
+      double* coef = sc.acc.get();
+      HostRun plus_run(u, job.l0, Bi), minus_run(-u, job.l0, Bi);
+      for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
+        const std::size_t i = static_cast<std::size_t>(l - job.l0);
+        const double f = sign_s * c[i] * inv_sqrt_2pi;
+        const double south_plus = parity(static_cast<long long>(l) + u);
+        const double south_minus = parity(static_cast<long long>(l) + s);
+        for (std::size_t k = 0; k < maps; ++k) {
+          const double* cre = coef_re + (first + k) * L.coef;
+          const double* cim = coef_im != nullptr ? coef_im + (first + k) * L.coef : nullptr;
+          double* to = coef + (i * maps + k) * Q;
+          const std::size_t p = plus_run.at();
+          double pre, pim;
+          rotate(f * cre[p], cim != nullptr ? f * cim[p] : 0.0, turn, false, &pre, &pim);
+          to[0] = pre;
+          to[1] = pim;
+          to[2] = south_plus * pre;
+          to[3] = south_plus * pim;
+          if (!negative) continue;
+          const std::size_t m = minus_run.at();
+          double mre, mim;
+          rotate(f * cre[m], cim != nullptr ? f * cim[m] : 0.0, turn, true, &mre, &mim);
+          to[4] = minus_north * mre;
+          to[5] = minus_north * mim;
+          to[6] = south_minus * mre;
+          to[7] = south_minus * mim;
+        }
+      }
+      double* plus = spectra.bin(static_cast<std::size_t>(u), 0);
+      double* minus = negative ? spectra.bin(L.slot_minus(u), 0) : plus;
+      detail::spin_kernel_set().synthesis(job, coef, plus, minus);
+      return true;
+    });
+    if (st != Status::ok) return st;
+
+    // The rings: spectra, FFTs, the maps.
+    st = run_items(static_cast<std::size_t>(L.blocks), call, exec, [&](std::size_t item, Scratch& sc) {
+      if (!prepare_rings(sc, L)) return false;
+      const int b = static_cast<int>(item);
+      std::ptrdiff_t ring[fft_rows];
+      for (int r = 0; r < fft_rows; ++r) ring[r] = ring_of(L, b, r);
+      double* rows = sc.rows.get();
+      for (std::size_t k = 0; k < maps; ++k) {
+        for (int r = 0; r < fft_rows; ++r) {
+          double* z = rows + 2 * static_cast<std::size_t>(r) * L.crow;
+          std::fill(z, z + 2 * L.nphi, 0.0);
+        }
+        for (std::size_t q = 0; q < L.slots; ++q) {
+          const std::size_t bin = L.bin(q);
+          const double* from = spectra.bin(q, k) + static_cast<std::size_t>(b) * block_doubles;
+          for (int r = 0; r < fft_rows; ++r) {
+            double* to = rows + 2 * (static_cast<std::size_t>(r) * L.crow + bin);
+            const int h = r / block_pairs, lane = r % block_pairs;
+            to[0] += from[2 * h * block_pairs + lane];
+            to[1] += from[(2 * h + 1) * block_pairs + lane];
+          }
+        }
+        fftw_execute_dft(call.plans.backward, reinterpret_cast<fftw_complex*>(rows),
+                         reinterpret_cast<fftw_complex*>(rows));
+        double* re = map_re + (first + k) * L.map;
+        double* im = map_im + (first + k) * L.map;
+        for (std::size_t j = 0; j < L.nphi; ++j) {
+          double* re_j = re + L.nrings * j;
+          double* im_j = im + L.nrings * j;
+          for (int r = 0; r < fft_rows; ++r) {
+            if (ring[r] < 0) continue;
+            const std::size_t to = static_cast<std::size_t>(ring[r]);
+            const double* from = rows + 2 * (static_cast<std::size_t>(r) * L.crow + j);
+            re_j[to] = from[0];
+            im_j[to] = from[1];
+          }
+        }
+      }
+      return true;
+    });
+    if (st != Status::ok) return st;
+  }
+  return Status::ok;
+}
+
+// ================================================================ grids
+
+Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* map_re,
+                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec) {
+  if (s == 0) return analysis(grid, B, K, map_re, map_im, coef_re, coef_im, exec);
+  if (!valid_grid(grid)) return Status::invalid_size;
+  try {
+    // The geometry as the spin-0 transforms keep it; phi0 is the caller's.
+    const std::shared_ptr<const Geometry> geometry = detail::geometry_for(grid);
+    if (!geometry) return Status::out_of_memory;
+    SpinRings rings = spin_rings(*geometry);
+    rings.phi0 = grid.phi0;
+    return spin_analysis(rings, B, K, s, map_re, map_im, coef_re, coef_im, exec);
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+}
+
+Status spin_synthesis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* coef_re,
+                      const double* coef_im, double* map_re, double* map_im, const Execution& exec) {
+  if (s == 0) return synthesis(grid, B, K, coef_re, coef_im, map_re, map_im, exec);
+  if (!valid_grid(grid)) return Status::invalid_size;
+  try {
+    const std::shared_ptr<const Geometry> geometry = detail::geometry_for(grid);
+    if (!geometry) return Status::out_of_memory;
+    SpinRings rings = spin_rings(*geometry);
+    rings.phi0 = grid.phi0;
+    return spin_synthesis(rings, B, K, s, coef_re, coef_im, map_re, map_im, exec);
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+}
+
+Status spin_analysis(std::size_t B, std::size_t K, int s, const double* map_re, const double* map_im,
+                     double* coef_re, double* coef_im, const Execution& exec) {
+  if (s == 0) return analysis(B, K, map_re, map_im, coef_re, coef_im, exec);
+  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth)) return Status::invalid_size;
+  return spin_analysis(square_grid(B), B, K, s, map_re, map_im, coef_re, coef_im, exec);
+}
+
+Status spin_synthesis(std::size_t B, std::size_t K, int s, const double* coef_re, const double* coef_im,
+                      double* map_re, double* map_im, const Execution& exec) {
+  if (s == 0) return synthesis(B, K, coef_re, coef_im, map_re, map_im, exec);
+  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth)) return Status::invalid_size;
+  return spin_synthesis(square_grid(B), B, K, s, coef_re, coef_im, map_re, map_im, exec);
+}
+
+}  // namespace sphaera::sht
