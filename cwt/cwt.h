@@ -52,8 +52,26 @@ Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
                std::size_t scale_count, Prepared* out, const Execution& exec = {},
                std::size_t memory_limit = 0);
 
-// Whether every scale's wavelet is finite and has a norm above zero.
+// Whether the scale's wavelet is finite and has a norm above zero.
 bool representable(const PreparedScale& s);
+
+// N: the orders |n| < N at which some coefficient of the B x B host matrix
+// reaches azimuthal_tolerance of its largest one.
+std::size_t azimuthal_band(std::size_t B, const double* re, const double* im);
+
+// The largest orientation count a call may take by default; beyond it the
+// caller names the count it wants.
+inline constexpr std::size_t orientation_budget = 63;
+
+// Which extra parameter makes the wavelet's values not finite whatever the
+// scale: its index (0 or 1), 2 for both together, -1 for none (the scale is
+// then at fault).  Judged from the module's values at scale 1 on a few
+// rings, each parameter in turn put back to its default.
+int non_finite_parameter(const WaveletChoice& choice);
+
+// The memory this process can still have, in bytes: the smaller of the
+// physical memory available and what its address-space limit leaves.
+std::size_t available_memory();
 
 // Whether W is real: a real map and a real wavelet.
 inline bool real_result(const Prepared& p, bool real_map) {
