@@ -90,6 +90,35 @@ int non_finite_parameter(const WaveletChoice& choice) {
   return count > 1 ? 2 : 0;
 }
 
+std::string unrepresentable(const WaveletChoice& choice, double scale, const Spectrum& spectrum,
+                            bool* parameter_at_fault) {
+  *parameter_at_fault = false;
+  const std::string module = std::string("wav_") + choice.wavelet->name;
+  char text[400];
+  if (!spectrum.finite) {
+    const int j = non_finite_parameter(choice);
+    if (j >= 0) {
+      *parameter_at_fault = true;
+      const ParamDefault* p = choice.wavelet->info->params;
+      if (j == 2)
+        std::snprintf(text, sizeof text, "%s is not finite for '%s' = %g with '%s' = %g", module.c_str(), p[0].name,
+                      choice.extra[0], p[1].name, choice.extra[1]);
+      else
+        std::snprintf(text, sizeof text, "%s is not finite for '%s' = %g", module.c_str(), p[j].name, choice.extra[j]);
+      return text;
+    }
+    std::snprintf(text, sizeof text, "at scale %g the values of %s are not finite in double precision", scale,
+                  module.c_str());
+    return text;
+  }
+  if (!(spectrum.norm > 0.0)) {
+    std::snprintf(text, sizeof text, "at scale %g the values of %s underflow: its norm is 0 in double precision",
+                  scale, module.c_str());
+    return text;
+  }
+  return {};
+}
+
 std::size_t available_memory() {
   std::size_t physical = 0;
   if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {

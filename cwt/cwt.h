@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "cwt/wavelet_coefficients.h"
@@ -68,6 +69,12 @@ inline constexpr std::size_t orientation_budget = 63;
 // then at fault).  Judged from the module's values at scale 1 on a few
 // rings, each parameter in turn put back to its default.
 int non_finite_parameter(const WaveletChoice& choice);
+
+// Why the wavelet of `scale` cannot be had from its values, as a message
+// for the user; empty when it can.  *parameter_at_fault tells whether an
+// extra parameter (named in the message) or the scale is to blame.
+std::string unrepresentable(const WaveletChoice& choice, double scale, const Spectrum& spectrum,
+                            bool* parameter_at_fault);
 
 // The memory this process can still have, in bytes: the smaller of the
 // physical memory available and what its address-space limit leaves.
