@@ -117,9 +117,16 @@ const std::vector<Fault>& faults() {
        [](const Function& f, const Args&) {
          return std::vector<std::string>{std::string(f.data_name) + " must be ", "; it is a 0 x 0 double"};
        }},
-      {"wrong size", "size", [](const Function& f, Args& a, int&) { a[f.data] = substitute::make_double(2, 6); },
+      // ylm_analysis reads maps of any nlat x nlon: a 4-D array is its wrong size.
+      {"wrong size", "size",
+       [](const Function& f, Args& a, int&) {
+         a[f.data] = std::string(f.name) == "ylm_analysis" ? substitute::make_numeric(mxDOUBLE_CLASS, {2, 6, 2, 2}, false)
+                                                            : substitute::make_double(2, 6);
+       },
        [](const Function& f, const Args&) {
-         return std::vector<std::string>{std::string(f.data_name) + " must be ", "; it is a 2 x 6 double"};
+         return std::vector<std::string>{std::string(f.data_name) + " must be ",
+                                         std::string(f.name) == "ylm_analysis" ? "; it is a 2 x 6 x 2 x 2 double"
+                                                                               : "; it is a 2 x 6 double"};
        }},
       {"NaN", "value",
        [](const Function& f, Args& a, int&) {

@@ -70,6 +70,10 @@
 %!                                                             sprintf(' %d x %d sparse double', dims)};
 %!     'size',    subst(good, data, {[]}), 1, {[data_name ' must be '], '; it is a 0 x 0 double'};
 %!     'size',    subst(good, data, {ones(2, 6)}), 1, {[data_name ' must be '], '; it is a 2 x 6 double'}};
+%!   if strcmp (name, 'ylm_analysis')
+%!     ## Maps of any nlat x nlon are read: a 4-D array is the wrong size.
+%!     cases(end, :) = {'size', subst(good, data, {ones(2, 6, 2, 2)}), 1, {[data_name ' must be '], '; it is a 2 x 6 x 2 x 2 double'}};
+%!   end
 %!   if finite > 0
 %!     cases(end+1, :) = {'value', subst(good, finite, {NaN}), 1, {[finite_name ' must be '], '; it is NaN'}};
 %!   elseif finite == 0
