@@ -15,7 +15,8 @@ Tables make_tables(const Geometry& g, int B) {
   t.blocks = (t.pairs + block_pairs - 1) / block_pairs;
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
   t.x.assign(padded, 0.0);
-  t.x_low.assign(padded, 0.0);
+  t.cos2.assign(padded, 0.0);
+  t.sin2.assign(padded, 0.0);
   t.weight.assign(padded, 0.0);
 
   const long double pi = 3.141592653589793238462643383279502884L;
@@ -33,8 +34,8 @@ Tables make_tables(const Geometry& g, int B) {
     const long double x = g.cos_theta[row];
     const long double sine = g.sin_theta[row];
     t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
-    if (sine < 0.5L)
-      t.x_low[static_cast<std::size_t>(i)] = static_cast<double>(x - static_cast<long double>(t.x[static_cast<std::size_t>(i)]));
+    t.cos2[static_cast<std::size_t>(i)] = static_cast<double>(x * x);
+    t.sin2[static_cast<std::size_t>(i)] = static_cast<double>(sine * sine);
     t.weight[static_cast<std::size_t>(i)] = g.weight[row] * factor;
     int e = 0;
     long double m = std::frexp(sine, &e);
@@ -105,24 +106,65 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
   }
 }
 
-void order_recurrence(int B, int u, double* a, double* c) {
-  a[0] = 0.0;
-  c[0] = 1.0;
-  const double uu = static_cast<double>(u) * static_cast<double>(u);
-  for (int l = u + 1; l <= B; ++l) {
-    const double ll = static_cast<double>(l) * static_cast<double>(l);
-    const double l1 = static_cast<double>(l - 1) * static_cast<double>(l - 1);
-    const double d = ll - uu;  // exact: integers below 2^53
-    const std::size_t i = static_cast<std::size_t>(l - u);
-    const double alpha = std::sqrt((4.0 * ll - 1.0) / d);
-    if (i == 1) {
-      c[1] = 1.0;
-    } else {
-      const double beta = std::sqrt((static_cast<double>(2 * l + 1) * (l1 - uu)) / (static_cast<double>(2 * l - 3) * d));
-      c[i] = beta * c[i - 2];
+std::size_t recurrence_doubles(int B) { return (recurrence_stride + 2) * (static_cast<std::size_t>(B) / 2 + 4); }
+
+void order_recurrence(int B, int u, double* r) {
+  const long long uu = static_cast<long long>(u) * u;
+  const int steps = (B - u + 1) / 2;
+  const long long top = u + 2 * static_cast<long long>(steps) + 3;  // the largest degree a step reads
+  // e_l (l = u .. top; e_u = 0), each from the exact ratio of integers.
+  double* e = r + recurrence_stride * static_cast<std::size_t>(steps);
+  const auto e_of = [&](long long l) -> double& { return e[l - u]; };
+  for (long long l = u; l <= top; ++l)
+    e_of(l) = std::sqrt(static_cast<double>(l * l - uu) / static_cast<double>((2 * l - 1) * (2 * l + 1)));
+  // One chain: the degrees l_j = first + 2j, the step's four constants at
+  // `at`, its scale factors c_j (gamma or delta) at scale_at.  a_0 = 1 / E_0
+  // and a_j a_(j-1) = 1 / (e_(l_j) e_(l_j - 1))^2, a ratio of integers: each
+  // a_j is one division from that ratio and a_(j-1), so that the product
+  // holds to about a rounding at every step, whatever the chain gathered
+  // before (which only rescales the later values, and c_j follows it).
+  const auto chain = [&](long long first, double c0, std::size_t at, std::size_t scale_at) {
+    double a = 0.0, c = c0, before = 0.0;
+    for (int j = 0; j < steps; ++j) {
+      const long long l = first + 2 * static_cast<long long>(j);
+      long double defect = 0.0L;  // the factor of Y_(j-1), less one, at the stored a_j
+      if (j == 0) {
+        a = 1.0 / (e_of(l + 1) * e_of(l + 2));
+      } else {
+        const long long m = l - 1;
+        const long long num = (2 * l - 1) * (2 * l + 1) * (2 * m - 1) * (2 * m + 1);
+        const long long den = (l * l - uu) * (m * m - uu);
+        const double previous = a;
+        a = (static_cast<double>(num) / static_cast<double>(den)) / previous;
+        defect = static_cast<long double>(a) * previous * static_cast<long double>(den) / static_cast<long double>(num) - 1.0L;
+      }
+      // D_j = e_(l+1)^2 + e_l^2 = num_D / den_D, den_D = (2l-1)(2l+1)(2l+3),
+      // in long double: b_j = -D_j a_j and a_j + b_j = (1 - D_j) a_j are then
+      // each a rounding from their values at the stored a_j (as a double D_j
+      // would add one more, which the recurrence feels at every step), and
+      // the difference forms' b_j + 2 and a_j + b_j - 2 are known to every
+      // digit (kernels_impl.h).
+      const long long den_d = (2 * l - 1) * (2 * l + 1) * (2 * l + 3);
+      const long long num_d = ((l + 1) * (l + 1) - uu) * (2 * l - 1) + (l * l - uu) * (2 * l + 3);
+      const long double d = static_cast<long double>(num_d) / static_cast<long double>(den_d);
+      double* step = r + recurrence_stride * static_cast<std::size_t>(j);
+      step[at] = a;
+      step[at + 1] = static_cast<double>(-(d * a));
+      step[at + 2] = -a;
+      step[at + 3] = static_cast<double>((1.0L - d) * a);
+      step[at + 4] = static_cast<double>((2.0L - d * a) + defect);
+      step[at + 5] = static_cast<double>(((1.0L - d) * a - 2.0L) - defect);
+      step[scale_at] = c;
+      if (scale_at == 14) {
+        step[12] = e_of(l) * c;                          // g_j, e_(u+2j+1) gamma_j
+        step[13] = j == 0 ? 0.0 : e_of(l - 1) * before;  // h_j, e_(u+2j) gamma_(j-1)
+      }
+      before = c;
+      c = c / ((e_of(l + 1) * e_of(l + 2)) * a);  // c_(j+1) = c_j / (E_j a_j)
     }
-    a[i] = alpha * c[i - 1] / c[i];
-  }
+  };
+  chain(u + 1, std::sqrt(static_cast<double>(2 * u + 3)), 0, 14);  // gamma_0 = 1 / e_(u+1)
+  chain(u, 1.0, 6, 15);                                              // delta_0 = 1
 }
 
 }  // namespace sphaera::sht::detail
