@@ -104,3 +104,36 @@
 %!     end
 %!   end
 %! end
+
+%!function [printed, message, id] = evalc_fault (name, args)
+%!  message = '';
+%!  id = '';
+%!  printed = '';
+%!  try
+%!    printed = evalc ('feval (name, args{:});');
+%!  catch err
+%!    message = err.message;
+%!    id = err.identifier;
+%!  end
+%!endfunction
+
+%!test
+%! ## The modules of fixed texts keep them, and carry identifiers of the same
+%! ## list (the usage line the transforms print first is not checked here).
+%! z = zeros (2);
+%! cases = {
+%!   'ylmforward', {ones(4, 6)},          'size',   'Error: data must be a square matrix.';
+%!   'ylmforward', {ones(3)},             'size',   'Error: rows must be even.';
+%!   'ylmforward', {int32(ones(4))},      'class',  'Error: input data must be recorded as double (real or complex).';
+%!   'ylminverse', {ones(3, 4)},          'size',   'Error: coeffs must be a square matrix.';
+%!   'ylminverse', {int32(ones(4))},      'class',  'Error: input coeffs must be recorded as double (real or complex).';
+%!   'wav_hat',    {1},                   'nargin', 'There are not enough parameters';
+%!   'wav_hat',    {z, z, ones(3), 0, 0, 1, 1, 0}, 'size', '''X'', ''Y'' and ''Z'' must have the same size!';
+%!   'wav_modgauss', {z, z, z, 0, 0, 1, 1}, 'nargin', 'There are not enough parameters'};
+%! for k = 1:rows (cases)
+%!   [name, args, fault, text] = cases{k, :};
+%!   [~, message, id] = evalc_fault (name, args);
+%!   assert (id, ['sphaera:' name ':' fault]);
+%!   assert (message, [name ': ' text]);
+%! end
+
