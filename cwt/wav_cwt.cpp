@@ -102,11 +102,10 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const std::size_t K = args.scales.size();
   const bool real = cwt::real_result(prepared, !mxIsComplex(F));
   const std::size_t maps = map.count;
-  const double plane = 4.0 * double(B) * double(B);
-  const double bytes = plane * double(Ng) * double(K) * double(maps) * 8.0 * (real ? 1 : 2);
-  // The map's coefficients and one directional scale's work, 16 Ng (2B)^2
-  // bytes, besides W.
-  const double working = 32.0 * double(B) * double(B) + (args.choice.wavelet->axisymmetric ? 32.0 * plane : 16.0 * double(Ng) * plane);
+  const double bytes = 4.0 * double(B) * double(B) * double(Ng) * double(K) * double(maps) * 8.0 * (real ? 1 : 2);
+  // Besides W: the map's coefficients and one scale's work, about 160 B^2
+  // bytes.
+  const double working = 192.0 * double(B) * double(B);
   const double room = double(cwt::available_memory());
   if (bytes > largest_result_bytes || bytes + working > room) {
     char text[200];

@@ -61,17 +61,19 @@
 %
 % Algorithm: the map is analysed once.  An axisymmetric wavelet is a
 % product in harmonic space, W_lm = sqrt(4 pi/(2l+1)) f_lm conj(psi_l0),
-% then one synthesis per scale.  A directional one goes through the Wigner
-% functions factored at a quarter turn: one accumulation of about
-% (4/3) B^3 (2N-1) terms and one 3-D FFT per scale, the colatitude axis
-% doubled so that it lands on the grid's half-integer colatitudes.
+% then one synthesis per scale.  A directional one is, for each azimuthal
+% order n of the wavelet (|n| < N), one spin-weighted synthesis (spin -n,
+% see ylm_synthesis) of (-1)^n sqrt(4 pi/(2l+1)) f_lm conj(psi_ln), summed
+% over n with the factors exp(i n gamma) of the orientations: 2N-1 spin
+% syntheses per scale, N for a real map and a real wavelet.  The
+% wavelet's coefficients come from a quadrature that resolves it at its
+% scale (wav_coefficients).
 %
 % Memory: W, 32 B^2 Ng numel(a) bytes per map (twice that when complex),
-% plus 32 B^2 for the map's coefficients and, while a scale runs,
-% 16 Ng (2B)^2 bytes for a directional wavelet (128 B^2 for an axisymmetric
-% one), plus the coefficient stage of wav_coefficients.  A call the process
-% cannot have the memory for is refused (sphaera:wav_cwt:memory) before it
-% starts.  Ctrl-C stops it at any stage (sphaera:wav_cwt:interrupted).
+% plus about 160 B^2 bytes while a scale runs, plus the coefficient stage
+% of wav_coefficients.  A call the process cannot have the memory for is
+% refused (sphaera:wav_cwt:memory) before it starts.  Ctrl-C stops it at
+% any stage (sphaera:wav_cwt:interrupted).
 %
 % Errors: a wrong argument count; F not a nonempty square full double
 % matrix (or stack) of even side; B beyond 2048; an unknown wavelet name; scales not
