@@ -75,14 +75,4 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
 // rings' samples.
 std::size_t coefficient_memory(std::size_t L, std::size_t Q, std::size_t N, std::size_t M, unsigned threads);
 
-// The coefficients and the lost fraction alone (1 when the module's values
-// are not finite).
-Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
-                               double* coef_im, double* lost, const wigner::Execution& exec = {});
-
-// The bandwidth that holds the wavelet to `tolerance` (Spectrum::enough),
-// 0 when none up to search_bandwidth(B) does.
-std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance);
-std::size_t search_bandwidth(std::size_t B);
-
 }  // namespace sphaera::cwt
