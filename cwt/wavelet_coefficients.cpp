@@ -549,10 +549,6 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
 
 }  // namespace
 
-std::size_t coefficient_memory(std::size_t L, std::size_t Q, std::size_t N, std::size_t M, unsigned threads) {
-  return 16 * Q * (2 * N - 1) + 32 * L * (N + threads) + threads * M * 32 * 9 * 8;
-}
-
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re, double* coef_im,
                                Spectrum* spectrum, const wigner::Execution& exec, std::size_t memory_limit) {
   if (B == 0) return Status::invalid_size;
