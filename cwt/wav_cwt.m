@@ -55,12 +55,13 @@
 %
 % Algorithm: the map is analysed once.  An axisymmetric wavelet is a
 % product in harmonic space, W_lm = sqrt(4 pi/(2l+1)) f_lm conj(psi_l0),
-% then one synthesis per scale.  A directional one goes through the Wigner
-% functions factored at a quarter turn: one accumulation of about
-% (4/3) B^3 (2N-1) terms and one 3-D FFT per scale, the colatitude axis
-% doubled so that it lands on the grid's half-integer colatitudes.  The
+% then one synthesis per scale.  A directional one is, for each azimuthal
+% order n of the wavelet (|n| < N), one spin-weighted synthesis (spin -n,
+% see ylm_synthesis) of (-1)^n sqrt(4 pi/(2l+1)) f_lm conj(psi_ln), summed
+% over n with the factors exp(i n gamma) of the orientations: 2N-1 spin
+% syntheses per scale, N for a real map and a real wavelet.  The
 % wavelet's coefficients come from its values on a finer grid
-% (wav_coefficients).  Memory: the result, plus 16 Ng (2B)^2 bytes per
+% (wav_coefficients).  Memory: the result, plus about 150 B^2 bytes per
 % directional scale.
 %
 % Errors: a wrong argument count; F not a nonempty square full double

@@ -261,6 +261,8 @@ inline std::size_t walk_chains(const OrderJob& job, int vec0, Body&& f) {
 }
 
 // The vectors of an order's pairs: from the first significant block on.
+// The groups keep their places (multiples of their size) whatever an order
+// skips, so that a vector's sums never depend on the skipping elsewhere.
 inline int first_vector(const OrderJob& job) { return job.first_block * (block_pairs / W); }
 inline int vector_count(const OrderJob& job) { return job.blocks * (block_pairs / W); }
 
@@ -378,7 +380,7 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
   double* sums = acc + 4 * static_cast<std::size_t>(job.B) * K;
   for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
   const int last = vector_count(job);
-  int v = first_vector(job);
+  int v = first_vector(job) / NV * NV;  // groups at fixed places, whatever is skipped
   for (; v + NV <= last; v += NV) analysis_group<NV, Q>(job, plus, minus, v, sums);
   for (; v < last; ++v) analysis_group<1, Q>(job, plus, minus, v, sums);
 
@@ -515,7 +517,7 @@ void synthesis_order(const OrderJob& job, const double* coef, double* plus, doub
           for (int i = 0; i < block_pairs; ++i) run[static_cast<std::size_t>(b) * block_doubles + 2 * h * block_pairs + i] = 0.0;
     }
   const int last = vector_count(job);
-  int v = first_vector(job);
+  int v = first_vector(job) / NV * NV;  // groups at fixed places, whatever is skipped
   for (; v + NV <= last; v += NV) synthesis_group<NV, Q>(job, steps, plus, minus, v);
   for (; v < last; ++v) synthesis_group<1, Q>(job, steps, plus, minus, v);
 }

@@ -1,5 +1,7 @@
 #include "sht/tables.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +23,8 @@ Tables make_tables(const Geometry& g, int B) {
 
   const long double pi = 3.141592653589793238462643383279502884L;
   const double factor = static_cast<double>(std::sqrt(2.0L * pi) / static_cast<long double>(g.grid.nlon));
+
+  for (double w : g.weight) t.weight_sum += std::fabs(w);
 
   t.bits = 1;
   while ((1 << t.bits) <= B) ++t.bits;
@@ -165,6 +169,84 @@ void order_recurrence(int B, int u, double* r) {
   };
   chain(u + 1, std::sqrt(static_cast<double>(2 * u + 3)), 0, 14);  // gamma_0 = 1 / e_(u+1)
   chain(u, 1.0, 6, 15);                                              // delta_0 = 1
+}
+
+namespace {
+
+std::atomic<bool> skipping{true};
+
+// sum_l |Pn_l^u| at pair i, l = u .. B-1, bounded from above through the
+// job's recurrence (|Pn_(u+2j)| <= |g_j Y_j| + |h_j Y_(j-1)|), its values
+// carried as the kernels carry them (mantissa and count of 2^-scale_bits).
+double degree_sum(const OrderJob& job, int i) {
+  const int degrees = job.B - job.u;
+  const std::size_t n = static_cast<std::size_t>((degrees + 1) / 2);
+  const bool polar = job.sin2[i] < job.cos2[i];
+  const double t = polar ? job.sin2[i] : job.cos2[i];
+  const double x = std::fabs(job.x[i]);
+  const double big = std::ldexp(1.0, scale_bits / 2), shrink = std::ldexp(1.0, -scale_bits);
+  double y0 = 0.0, y1 = job.start[i], sum = 0.0;
+  int scale = job.scale[i];
+  for (std::size_t j = 0; j < n; ++j) {
+    const double* k = job.recurrence + recurrence_stride * j;
+    if (scale == 0) {
+      sum += std::fabs(k[12] * y1) + std::fabs(k[13] * y0);
+      if (2 * j + 1 < static_cast<std::size_t>(degrees)) sum += x * std::fabs(k[14] * y1);
+    }
+    const double next = (polar ? k[2] * t + k[3] : k[0] * t + k[1]) * y1 - y0;
+    y0 = y1;
+    y1 = next;
+    if (scale > 0 && std::fabs(y1) > big) {
+      y0 *= shrink;
+      y1 *= shrink;
+      --scale;
+    }
+    if (!std::isfinite(y1)) return INFINITY;
+  }
+  return sum;
+}
+
+}  // namespace
+
+void set_pair_skipping(bool on) { skipping.store(on, std::memory_order_relaxed); }
+
+int first_significant_block(const Tables& t, const OrderJob& job) {
+  const int u = job.u, B = job.B;
+  if (!skipping.load(std::memory_order_relaxed) || u == 0 || B < 2) return 0;
+  // The bound.  Ring pairs whose sin^2 theta is below u^2 / (B (B - 1)) lie,
+  // for every degree l < B, where u^2 / sin^2 theta > l (l + 1): there
+  // (sin theta y')' = sin theta (u^2 / sin^2 theta - l (l + 1)) y has the
+  // sign of y = Pn_l^u(cos theta), which starts as sin^u theta, so |y| grows
+  // with theta from the pole on; so the pairs from the pole to such a pair p
+  // have sum_l |Pn_l^u| at most its value S_p at p.  Leaving them out of
+  // order u changes
+  //   a synthesised sample by at most 2 S_p max|c| / sqrt(2 pi) (orders u
+  //     and -u), so by at most 2 B S_p max|c| / sqrt(2 pi) over all orders;
+  //   a coefficient of order u by at most sqrt(2 pi) S_p max|f| sum_t |w_t|
+  //     (each ring's bin is at most nlon max|f|, weighted by w_t 2 pi / nlon
+  //     and the harmonic's 1 / sqrt(2 pi)).
+  // So S_p <= tau = 1e-14 min(sqrt(2 pi) / (2 B), 1 / (sqrt(2 pi) sum_t |w_t|)) / 2
+  // keeps every result within 1e-14 of the largest coefficient (synthesis)
+  // or sample (analysis), with half of that left for the rounding of S_p.
+  const double root_2pi = 2.5066282746310002;
+  const double weights = t.weight_sum;
+  const double tau = 0.5e-14 * std::min(root_2pi / (2.0 * B), 1.0 / (root_2pi * weights));
+  // The candidates: from the pole on, while sin^2 theta grows and stays
+  // below the limit.
+  const double limit = static_cast<double>(u) * u / (static_cast<double>(B) * (B - 1));
+  int last = -1;
+  while (last + 1 < t.pairs && job.sin2[last + 1] < limit && (last < 0 || job.sin2[last + 1] >= job.sin2[last])) ++last;
+  // Whole blocks only: the largest b whose last pair is a candidate with
+  // S <= tau (S grows with the pair, so bisect).
+  int lo = 0, hi = (last + 1) / block_pairs;  // blocks 0 .. lo-1 are known negligible; hi is the most there can be
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (degree_sum(job, mid * block_pairs - 1) <= tau)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
 }
 
 }  // namespace sphaera::sht::detail

@@ -27,6 +27,7 @@ struct Tables {
   std::vector<double> x, cos2, sin2;
   std::vector<double> weight;   // w_i * sqrt(2 pi) / nlon: the analysis' quadrature factor, w_i
                                 // the northern ring's weight (geometry.h)
+  double weight_sum = 0.0;      // sum over every ring of |w_t| (the skipping's bound, tables.cpp)
   // sin(theta_i)^(2^j) as mantissa (in [1/2, 1)) * 2^exponent, rounded from
   // long double: power_*[j * padded + i] for j < bits.
   int bits = 0;
@@ -73,5 +74,18 @@ void order_start(const Tables& t, int u, double* start, int* scale);
 // constants and working room after them.
 std::size_t recurrence_doubles(int B);
 void order_recurrence(int B, int u, double* r);
+
+struct OrderJob;
+
+// The blocks of ring pairs, from the first on, that order u may leave out
+// (OrderJob::first_block) with no result moving by more than 1e-14 of the
+// largest coefficient (synthesis) or sample (analysis); tables.cpp derives
+// the bound.  The job's start values and recurrence must be set.  0 while
+// skipping is off.
+int first_significant_block(const Tables& t, const OrderJob& job);
+
+// Turns the skipping on (the default) or off, for the tests that compare
+// the two.  Not for use while a transform runs.
+void set_pair_skipping(bool on);
 
 }  // namespace sphaera::sht::detail

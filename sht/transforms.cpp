@@ -106,6 +106,7 @@ OrderJob order_job(const Tables& t, std::size_t run, Scratch& s, int u, std::siz
   job.negative = negative;
   job.map_stride = run;
   job.scratch = s.values.get();
+  job.first_block = detail::first_significant_block(t, job);
   return job;
 }
 

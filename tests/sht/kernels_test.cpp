@@ -189,3 +189,52 @@ INSTANTIATE_TEST_SUITE_P(EverySet, KernelSets,
                          [](const ::testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Leaving out the ring pairs where an order is negligible moves no sample
+// by more than 1e-14 of the largest coefficient and no coefficient by more
+// than 1e-14 of the largest sample (tables.cpp derives the bound).  Against
+// the same transforms with the skipping off: first one order at a time,
+// where only the skipped rings can differ and each order may take 1/B of
+// that; then whole transforms up to B = 2048 (complex maps up to 1024, a
+// real one at 2048, on 4 threads), where the rings' FFTs also round their
+// changed bins differently (up to 32 roundings of the largest sample).
+TEST(PairSkipping, TheSkippedPartIsBelowTheBound) {
+  const double rounding = 32 * 2.2e-16;
+  for (int B : {256, 1024}) {
+    for (int u : {B / 4, B / 2, B - 1}) {
+      Split c{std::vector<double>(std::size_t(B) * B, 0.0), std::vector<double>(std::size_t(B) * B, 0.0)};
+      const Split r = random_split(2 * std::size_t(B), 33);
+      for (int l = u; l < B; ++l) {
+        c.re[host_index(l, u, B)] = r.re[std::size_t(l)];
+        c.im[host_index(l, u, B)] = r.im[std::size_t(l)];
+        c.re[host_index(l, -u, B)] = r.re[std::size_t(B + l)];
+        c.im[host_index(l, -u, B)] = r.im[std::size_t(B + l)];
+      }
+      const Split map = synthesise(B, c);
+      set_pair_skipping(false);
+      const Split full_map = synthesise(B, c);
+      set_pair_skipping(true);
+      EXPECT_LE(max_difference(map, full_map), 1e-14 * max_abs(c) / B) << B << " " << u;
+      EXPECT_GT(max_difference(map, full_map), 0.0) << "nothing skipped at B = " << B << ", u = " << u;
+    }
+  }
+  struct Case {
+    int B;
+    bool real;
+  };
+  for (const Case& k : {Case{64, false}, Case{256, false}, Case{1024, false}, Case{2048, true}}) {
+    const int B = k.B;
+    const Split c = k.real ? conjugate_symmetric(B, 31) : random_split(std::size_t(B) * B, 31);
+    const Split f = random_split(4 * std::size_t(B) * B, 32);
+    const Split map = synthesise(B, c, k.real, 1, threads(4)), coef = analyse(B, f, k.real, 1, threads(4));
+    set_pair_skipping(false);
+    const Split full_map = synthesise(B, c, k.real, 1, threads(4)), full_coef = analyse(B, f, k.real, 1, threads(4));
+    set_pair_skipping(true);
+    EXPECT_LE(max_difference(map, full_map), 1e-14 * max_abs(c) + rounding * max_abs(full_map)) << B;
+    EXPECT_LE(max_difference(coef, full_coef), 1e-14 * max_abs(f) + rounding * max_abs(full_coef)) << B;
+  }
+}
+
+}  // namespace
