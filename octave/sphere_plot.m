@@ -103,17 +103,17 @@ function varargout = sphere_plot (varargin)
 %   nargout  "sphere_plot: gives 1 result (h); 2 were asked for"
 %   class, size
 %            "sphere_plot: F must be an nlat x nlon numeric matrix (real or
-%            complex); it is a 3 x 3 x 2 double" (size also for an empty F,
-%            class for text, logical, cell, ...); "sphere_plot: the rule
-%            'clenshaw_curtis' needs at least 2 rows; nlat is 1",
-%            "sphere_plot: the rule 'driscoll_healy' needs an even number of
-%            rows; nlat is 7" (size)
+%            complex); it is a 2 x 2 x 2 double" (size also for an empty F,
+%            class for text, logical, cell, ...); "sphere_plot: a
+%            'clenshaw_curtis' grid needs at least 2 rows; F has 1",
+%            "sphere_plot: a 'driscoll_healy' grid needs an even number of
+%            rows; F has 7" (size)
 %   option   "sphere_plot: argument 2 must be an option name ('projection',
-%            ... or 'title'); it is a 1 x 1 double",
+%            ... or 'phi0'); it is a 1 x 1 double",
 %            "sphere_plot: unknown option 'colour' (argument 2); the options
 %            are 'projection', 'part', 'centre', 'clim', 'colorbar',
-%            'colormap', 'graticule', 'grid', 'label', 'parent', 'phi0' and
-%            'title'", "sphere_plot: option 'part' (argument 2) needs a value
+%            'colormap', 'graticule', 'label', 'parent', 'title', 'grid' and
+%            'phi0'", "sphere_plot: option 'part' (argument 2) needs a value
 %            after it", "sphere_plot: option 'title' is given twice
 %            (arguments 2 and 4)"
 %   class, size, value, range
@@ -250,10 +250,10 @@ end
 % The rows a rule needs.
 function check_rows (nlat, rule)
   if strcmp (rule, 'clenshaw_curtis') && nlat < 2
-    fail ('size', sprintf ('the rule ''clenshaw_curtis'' needs at least 2 rows; nlat is %d', nlat));
+    fail ('size', sprintf ('a ''clenshaw_curtis'' grid needs at least 2 rows; F has %d', nlat));
   end
   if strcmp (rule, 'driscoll_healy') && mod (nlat, 2) ~= 0
-    fail ('size', sprintf ('the rule ''driscoll_healy'' needs an even number of rows; nlat is %d', nlat));
+    fail ('size', sprintf ('a ''driscoll_healy'' grid needs an even number of rows; F has %d', nlat));
   end
 end
 
@@ -272,7 +272,7 @@ end
 % arguments after F: argument k of them is argument k + 1 of the call.
 function opt = plot_options (args)
   names = {'projection', 'part', 'centre', 'clim', 'colorbar', 'colormap', 'graticule', ...
-           'grid', 'label', 'parent', 'phi0', 'title'};
+           'label', 'parent', 'title', 'grid', 'phi0'};
   specs = cell (1, numel (names));
   for k = 1:numel (names)
     specs{k} = argument_spec (names{k}, 'any');
@@ -796,7 +796,12 @@ end
 %! F = sin (theta) .* cos (phi - 1);
 %! h = sphere_plot (F, 'phi0', pi/360, 'projection', 'mollweide');
 %! C = get (h, 'cdata');
-%! assert (all (abs (C(:)) <= 1));
+%! assert (all (abs (C(:)) <= 1 + 1e-12));
+%! % At the centre of the Mollweide map, [1 0 0], x cos 1 + y sin 1 = cos 1,
+%! % to the interpolation's error there.
+%! U = get (h, 'xdata');  W = get (h, 'ydata');
+%! [~, at] = min (U(:).^2 + W(:).^2);
+%! assert (C(at), cos (1), 1e-3);
 %! [theta, phi] = ylm_grid (8, 'grid', 'clenshaw_curtis', 'size', [17 32]);
 %! h = sphere_plot (cos (theta) .* ones (size (phi)), 'grid', 'clenshaw_curtis', 'centre', [0 0 1]);
 %! C = get (h, 'cdata');
@@ -804,8 +809,8 @@ end
 %! close (fig);
 
 %!error <sphere_plot: F is missing \(argument 1\)> sphere_plot ()
-%!error <sphere_plot: F must be an nlat x nlon numeric matrix \(real or complex\); it is a 3 x 3 x 2 double> sphere_plot (ones (3, 3, 2))
-%!error <sphere_plot: the rule 'driscoll_healy' needs an even number of rows; nlat is 7> sphere_plot (ones (7, 4), 'grid', 'driscoll_healy')
+%!error <sphere_plot: F must be an nlat x nlon numeric matrix \(real or complex\); it is a 2 x 2 x 2 double> sphere_plot (ones (2, 2, 2))
+%!error <sphere_plot: a 'driscoll_healy' grid needs an even number of rows; F has 7> sphere_plot (ones (7, 8), 'grid', 'driscoll_healy')
 %!error <sphere_plot: option 'grid' must be one of 'fejer1', 'clenshaw_curtis', 'gauss' or 'driscoll_healy'; it is 'healpix'> sphere_plot (ones (4), 'grid', 'healpix')
 %!error <sphere_plot: option 'phi0' must be a finite real scalar; it is NaN> sphere_plot (ones (4), 'phi0', NaN)
 %!error <sphere_plot: unknown option 'colour' \(argument 2\); the options are 'projection'> sphere_plot (ones (4), 'colour', 1)
