@@ -60,9 +60,14 @@ Status spin_directional(std::size_t B, const double* f_re, const double* f_im, c
         }
       }
       if (!any) continue;
-      if (const Status st = spin_synthesis(B, 1, -n, g_re.data(), g_im.data(), s_re.data(), s_im.data(), exec);
+      // For a real map and wavelet S_0 is real: its real part alone, at
+      // half the cost.
+      const bool real_part = real && n == 0;
+      if (const Status st = spin_synthesis(B, 1, -n, g_re.data(), g_im.data(), s_re.data(),
+                                           real_part ? nullptr : s_im.data(), exec);
           st != Status::ok)
         return st;
+      if (real_part) std::fill(s_im.begin(), s_im.end(), 0.0);
       // W_g += e^(i n gamma_g) S_n (real: Re of it, twice for n > 0, S_-n
       // being conj(S_n)); the planes' samples in runs over the threads.
       const double weight = real && n > 0 ? 2.0 : 1.0;
