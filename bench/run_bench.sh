@@ -168,6 +168,12 @@ if [ -x "$bin/peer_ducc" ]; then
   done
 fi
 
+# The grids users hold (any rule, nlat x nlon, phi0) beside the 2B x 2B grid
+# of the same B: real maps, one thread, alternating in one process.
+say ""
+say "=== grids: clenshaw_curtis 721 x 1440, fejer1 180 x 360, gauss 1024 x 2048 against 2B x 2B"
+record $pin "$bin/grid_transforms" 9 1024
+
 awk -f "$here/summary.awk" "$raw" > "$report"
 say ""
 cat "$report"

@@ -8,6 +8,11 @@
 //       (sharp_execute with spin S: the two real maps of the complex one),
 //       their ratios, and both round-trip errors (REPS = 0: about 1 s per
 //       job)
+//   spin_transforms directional B N NG THREADS
+//       median seconds of the directional wavelet transform at one scale
+//       (a wavelet of orders |n| < N, NG orientations, complex map and
+//       wavelet) by spin syntheses and by the quarter-turn factorisation,
+//       against NG complex spin-0 syntheses of the same B
 //   spin_transforms harmonic B S L M
 //       the worst sample error of the synthesis of one spin harmonic over
 //       its largest sample, against a long-double Wigner recurrence
@@ -29,7 +34,9 @@
 #include "bench/bench_util.h"
 #include "core/sample_grid.h"
 #include "sht/sht.h"
+#include "cwt/directional.h"
 #include "sht/spin.h"
+#include "sht/spin_directional.h"
 
 namespace sphaera::bench {
 
@@ -125,6 +132,45 @@ int time_command(int B, int S, unsigned threads, int reps) {
   return 0;
 }
 
+int directional_command(int B, int N, int Ng, unsigned threads) {
+  const std::size_t nc = static_cast<std::size_t>(B) * B, plane = 4 * nc;
+  std::mt19937_64 g(9);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> fre(nc), fim(nc), pre(nc, 0.0), pim(nc, 0.0);
+  for (std::size_t i = 0; i < nc; ++i) {
+    fre[i] = u(g);
+    fim[i] = u(g);
+  }
+  for (int l = 0; l < B; ++l)
+    for (int n = -std::min(l, N - 1); n <= std::min(l, N - 1); ++n) {
+      pre[host_index(l, n, B)] = u(g);
+      pim[host_index(l, n, B)] = u(g);
+    }
+  std::vector<double> wre(static_cast<std::size_t>(Ng) * plane), wim(wre.size()), vre(wre.size()), vim(wre.size());
+  sht::Execution exec;
+  exec.nthreads = threads;
+  wigner::Execution wexec;
+  wexec.nthreads = threads;
+  const Stats spin = time_job([&] {
+    sht::spin_directional(B, fre.data(), fim.data(), pre.data(), pim.data(), N, Ng, wre.data(), wim.data(), exec);
+  }, 0);
+  const Stats quarter = time_job([&] {
+    cwt::directional(B, fre.data(), fim.data(), pre.data(), pim.data(), N, Ng, vre.data(), vim.data(), wexec);
+  }, 0);
+  std::vector<double> mre(plane), mim(plane);
+  const Stats syn = time_job([&] { sht::synthesis(B, 1, fre.data(), fim.data(), mre.data(), mim.data(), exec); }, 0);
+  double e = 0.0, top = 0.0;
+  for (std::size_t i = 0; i < wre.size(); ++i) {
+    e = std::max(e, std::hypot(wre[i] - vre[i], wim[i] - vim[i]));
+    top = std::max(top, std::hypot(vre[i], vim[i]));
+  }
+  std::printf("directional B=%d N=%d Ng=%d threads=%u spin %.4g s, quarter-turn %.4g s, one synthesis %.4g s: "
+              "spin = %.2f syntheses, quarter-turn = %.2f syntheses; difference %.2g\n",
+              B, N, Ng, threads, spin.median, quarter.median, syn.median, spin.median / syn.median,
+              quarter.median / syn.median, e / top);
+  return 0;
+}
+
 // d^l_{a,b}(theta) in long double by the textbook recurrence in l.
 long double wigner_d(int l, int a, int b, long double theta) {
   const int l0 = std::max(std::abs(a), std::abs(b));
@@ -192,8 +238,11 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::string(argv[1]) == "time")
     return time_command(std::atoi(argv[2]), std::atoi(argv[3]), static_cast<unsigned>(std::atoi(argv[4])),
                         std::atoi(argv[5]));
+  if (argc == 6 && std::string(argv[1]) == "directional")
+    return directional_command(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                               static_cast<unsigned>(std::atoi(argv[5])));
   if (argc == 6 && std::string(argv[1]) == "harmonic")
     return harmonic_command(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
-  std::fprintf(stderr, "usage: spin_transforms time B S THREADS REPS | harmonic B S L M\n");
+  std::fprintf(stderr, "usage: spin_transforms time B S THREADS REPS | directional B N NG THREADS | harmonic B S L M\n");
   return 2;
 }

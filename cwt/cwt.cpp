@@ -95,8 +95,9 @@ Status transform(const Prepared& p, const double* map_re, const double* map_im,
           if (w_im != nullptr) std::copy(w_im, w_im + plane, w_im + g * plane);
         }
       } else {
-        st = directional(B, f_re.data(), f_im.data(), s.re.data(), s.im.data(), s.azimuthal_band,
-                         orientations, w_re, w_im, exec);
+        // One spin-weighted synthesis per order of the wavelet.
+        st = spin_directional(B, f_re.data(), f_im.data(), s.re.data(), s.im.data(), s.azimuthal_band,
+                              orientations, w_re, w_im, exec);
         if (st != Status::ok) return st;
       }
       if (exec.interrupt_pending != nullptr && exec.interrupt_pending(exec.context))

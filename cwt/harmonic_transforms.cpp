@@ -1,6 +1,7 @@
 #include "cwt/harmonic_transforms.h"
 
 #include "sht/sht.h"
+#include "sht/spin_directional.h"
 
 namespace sphaera::cwt {
 
@@ -35,6 +36,13 @@ Status analysis(std::size_t B, const double* map_re, const double* map_im, doubl
 Status synthesis(std::size_t B, const double* coef_re, const double* coef_im, double* map_re,
                  double* map_im, const wigner::Execution& exec) {
   return status_of(sht::synthesis(B, 1, coef_re, coef_im, map_re, map_im, engine_execution(exec)));
+}
+
+Status spin_directional(std::size_t B, const double* f_re, const double* f_im, const double* psi_re,
+                        const double* psi_im, std::size_t band, std::size_t orientations, double* out_re,
+                        double* out_im, const wigner::Execution& exec) {
+  return status_of(sht::spin_directional(B, f_re, f_im, psi_re, psi_im, band, orientations, out_re, out_im,
+                                         engine_execution(exec)));
 }
 
 }  // namespace sphaera::cwt

@@ -22,4 +22,10 @@ Status analysis(std::size_t B, const double* map_re, const double* map_im, doubl
 Status synthesis(std::size_t B, const double* coef_re, const double* coef_im, double* map_re,
                  double* map_im, const wigner::Execution& exec = {});
 
+// The directional transform at one scale by spin-weighted syntheses
+// (sht/spin_directional.h); the arguments as for directional (directional.h).
+Status spin_directional(std::size_t B, const double* f_re, const double* f_im, const double* psi_re,
+                        const double* psi_im, std::size_t band, std::size_t orientations, double* out_re,
+                        double* out_im, const wigner::Execution& exec = {});
+
 }  // namespace sphaera::cwt

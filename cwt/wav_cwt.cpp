@@ -71,7 +71,7 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                                   inputs, outputs};
   if (host::Problem p = host::check_call(function, signature, nlhs, nrhs)) return p;
   host::SquareStack map;
-  if (host::Problem p = host::read_square_stack(function, "F", "2B", true, prhs[0], &map, false,
+  if (host::Problem p = host::read_square_stack(function, "F", "2B", true, prhs[0], &map, true,
                                                 2 * wigner::max_bandwidth))
     return p;
   const mxArray* F = prhs[0];
@@ -92,7 +92,8 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const std::size_t Ng = args.orientations != 0 ? args.orientations : prepared.default_orientations;
   const std::size_t K = args.scales.size();
   const bool real = cwt::real_result(prepared, !mxIsComplex(F));
-  const double bytes = 4.0 * double(B) * double(B) * double(Ng) * double(K) * 8.0 * (real ? 1 : 2);
+  const std::size_t maps = map.count;
+  const double bytes = 4.0 * double(B) * double(B) * double(Ng) * double(K) * double(maps) * 8.0 * (real ? 1 : 2);
   if (bytes > largest_result_bytes) {
     char text[200];
     std::snprintf(text, sizeof text, "out of memory: W would take %.3g bytes", bytes);
@@ -100,12 +101,17 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   warn_inexact(prepared);
 
-  const mwSize dims[4] = {static_cast<mwSize>(2 * B), static_cast<mwSize>(2 * B), static_cast<mwSize>(Ng),
-                          static_cast<mwSize>(K)};
-  mxArray* W = mxCreateNumericArray(4, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
+  // W is 2B x 2B x Ng x K, and for a stack of maps 2B x 2B x Ng x K x M:
+  // each map transformed on its own, as it is alone.
+  const mwSize dims[5] = {static_cast<mwSize>(2 * B), static_cast<mwSize>(2 * B), static_cast<mwSize>(Ng),
+                          static_cast<mwSize>(K), static_cast<mwSize>(maps)};
+  mxArray* W = mxCreateNumericArray(maps > 1 ? 5 : 4, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
   plhs[0] = W;
-  st = cwt::transform(prepared, mxGetPr(F), mxGetPi(F), Ng, mxGetPr(W), real ? nullptr : mxGetPi(W),
-                      exec);
+  const std::size_t map_size = 4 * B * B, result_size = map_size * Ng * K;
+  const double* f_im = mxGetPi(F);
+  for (std::size_t m = 0; m < maps && st == wigner::Status::ok; ++m)
+    st = cwt::transform(prepared, mxGetPr(F) + m * map_size, f_im != nullptr ? f_im + m * map_size : nullptr, Ng,
+                        mxGetPr(W) + m * result_size, real ? nullptr : mxGetPi(W) + m * result_size, exec);
   if (st == wigner::Status::ok) return {};
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(W);

@@ -16,7 +16,9 @@
 %
 % Arguments:
 %   F      the 2B x 2B map, real or complex, in the layout of ylmforward
-%          (rows: colatitudes, columns: longitudes), B at most 2048.
+%          (rows: colatitudes, columns: longitudes), B at most 2048; or a
+%          2B x 2B x M stack of M maps, each transformed as it is alone
+%          (the same bits; a complex stack is complex in every map).
 %   name   'hat', 'normal', 'gaussdiff' (axisymmetric), 'normal_uu',
 %          'normal_uv', 'modgauss' or 'stretchedhat' (directional): the
 %          module wav_<name>.
@@ -39,8 +41,9 @@
 %   Option names may be written in any case.
 %
 % Result:
-%   W      2B x 2B x Ng x numel(a); real when F and the wavelet are real
-%          (every wavelet but 'modgauss').
+%   W      2B x 2B x Ng x numel(a), for a stack 2B x 2B x Ng x numel(a) x M
+%          (W(:, :, :, :, m) of the map F(:, :, m)); real when F and the
+%          wavelet are real (every wavelet but 'modgauss').
 %
 % Accuracy: for a map of bandwidth B (one that ylmforward and ylminverse
 % reproduce), W equals the integral of the definition to rounding, about
@@ -52,16 +55,17 @@
 %
 % Algorithm: the map is analysed once.  An axisymmetric wavelet is a
 % product in harmonic space, W_lm = sqrt(4 pi/(2l+1)) f_lm conj(psi_l0),
-% then one synthesis per scale.  A directional one goes through the Wigner
-% functions factored at a quarter turn: one accumulation of about
-% (4/3) B^3 (2N-1) terms and one 3-D FFT per scale, the colatitude axis
-% doubled so that it lands on the grid's half-integer colatitudes.  The
+% then one synthesis per scale.  A directional one is, for each azimuthal
+% order n of the wavelet (|n| < N), one spin-weighted synthesis (spin -n,
+% see ylm_synthesis) of (-1)^n sqrt(4 pi/(2l+1)) f_lm conj(psi_ln), summed
+% over n with the factors exp(i n gamma) of the orientations: 2N-1 spin
+% syntheses per scale, N for a real map and a real wavelet.  The
 % wavelet's coefficients come from its values on a finer grid
-% (wav_coefficients).  Memory: the result, plus 16 Ng (2B)^2 bytes per
+% (wav_coefficients).  Memory: the result, plus about 150 B^2 bytes per
 % directional scale.
 %
 % Errors: a wrong argument count; F not a nonempty square full double
-% matrix of even side; B beyond 2048; an unknown wavelet name; scales not
+% matrix (or stack) of even side; B beyond 2048; an unknown wavelet name; scales not
 % positive and finite; an unknown or repeated option; Ng or T not a positive
 % integer; 'params' not a cell of the module's count of real finite scalars;
 % a result beyond memory.  Each has an identifier sphaera:wav_cwt:<fault>
@@ -95,6 +99,22 @@
 %! W = wav_cwt (F, 'modgauss', 0.5, 'orientations', 3, 'params', {2});
 %! assert (iscomplex (W));
 %! assert (size (W), [2*B, 2*B, 3]);
+%!test
+%! % A stack: each map gives the bits it gives alone, real and complex,
+%! % axisymmetric and directional.
+%! warning ('off', 'sphaera:wav_cwt:inexact');
+%! randn ('seed', 3);
+%! R = randn (8, 8, 3);
+%! Z = complex (randn (8, 8, 3), randn (8, 8, 3));
+%! for maps = {R, Z}
+%!   for name = {'hat', 'normal_uu'}
+%!     W = wav_cwt (maps{1}, name{1}, [0.6 1.2], 'orientations', 2);
+%!     assert (size (W), [8 8 2 2 3]);
+%!     for m = 1:3
+%!       assert (isequal (W(:, :, :, :, m), wav_cwt (maps{1}(:, :, m), name{1}, [0.6 1.2], 'orientations', 2)));
+%!     end
+%!   end
+%! end
 %!error <name must be one of 'hat', .*; it is 'mexhat'> wav_cwt (F, 'mexhat', 1)
 %!error <the scales a must be a nonempty real vector of finite values above 0; element 2 is 0> wav_cwt (F, 'hat', [1 0])
 %!error <option 'orientations' must be a positive integer at most 1000000; it is 2.5> wav_cwt (F, 'hat', 1, 'orientations', 2.5)

@@ -2,7 +2,8 @@
 ## The toolbox at work: evaluates the wavelets on a grid of the sphere and
 ## runs the spherical harmonic transforms on a band-limited function, then
 ## the fast transforms beside them, draws the wavelet transform of a map and
-## the gradient of one by a spin-weighted synthesis,
+## the gradient of one by a spin-weighted synthesis, and analyses a real map
+## (Earth's land and ocean) on its own 180 x 360 grid,
 ## printing what it finds and writing its pictures into OUTDIR.
 function sphaera_demo (outdir)
   if (nargin < 1)
@@ -18,4 +19,5 @@ function sphaera_demo (outdir)
   demo_fast_transforms ();
   demo_cwt (outdir);
   demo_spin (outdir);
+  demo_land_mask (outdir);
 endfunction

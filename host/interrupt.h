@@ -16,6 +16,7 @@
 // given number of polls.
 #pragma once
 
+#include "host/errors.h"
 #include "host/host.h"
 
 #include <cstdlib>
@@ -52,8 +53,8 @@ inline bool interrupt_poll(void* /*context*/) { return interrupt_pending(); }
   substituteRaiseInterrupt();
 #elif defined(MATLAB_MEX_FILE)
   // The interrupt stays pending: MATLAB stops the caller once this returns.
-  mexErrMsgIdAndTxt((std::string("sphaera:") + function + ":interrupted").c_str(), "%s: interrupted", function);
-  std::abort();  // not reached
+  // The texts are kept by the module (host/errors.h), not on this frame.
+  raise_error(function, Fault::interrupted, std::string(function) + ": interrupted");
 #else
   (void)function;
   // Octave's handler throws its interrupt exception while the interrupt is

@@ -108,12 +108,9 @@ function varargout = sphere_rotate (varargin)
     threads = {'threads', options.threads};
   end
 
-  K = size (F, 3);
   real_map = isreal (F);
   C = ylm_analysis (F, threads{:});
-  for k = 1:K
-    C(:, :, k) = ylm_rotate (C(:, :, k), angles(1), angles(2), angles(3), threads{:});
-  end
+  C = ylm_rotate (C, angles(1), angles(2), angles(3), threads{:});
   varargout{1} = ylm_synthesis (C, 'real', real_map, threads{:});
 end
 

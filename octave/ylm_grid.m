@@ -1,4 +1,4 @@
-function [theta, phi, w] = ylm_grid (varargin)
+function varargout = ylm_grid (varargin)
 % [theta, phi] = ylm_grid (B)
 % [theta, phi, w] = ylm_grid (B, 'grid', rule, 'size', [nlat nlon], 'phi0', p)
 %
@@ -166,6 +166,10 @@ function [theta, phi, w] = ylm_grid (varargin)
       end
     case 'driscoll_healy'
       theta(nlat/2 + 1) = pi / 2;
+  end
+  varargout = {theta, phi};
+  if nargout > 2
+    varargout{3} = w;
   end
 end
 

@@ -1,3 +1,5 @@
+// Which Legendre kernels run: the best set this CPU has, unless a test forces
+// another it has.
 #include <atomic>
 
 #include "sht/kernels.h"
@@ -6,27 +8,62 @@ namespace sphaera::sht::detail {
 
 namespace {
 
-bool cpu_has_avx2_fma() {
+bool cpu_has(KernelChoice choice) {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
+  switch (choice) {
+    case KernelChoice::best:
+    case KernelChoice::baseline: return true;
+    case KernelChoice::avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case KernelChoice::avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+  }
   return false;
+#else
+  return choice == KernelChoice::best || choice == KernelChoice::baseline;
 #endif
 }
 
-std::atomic<bool> forced_baseline{false};
+const KernelSet& set_of(KernelChoice choice) {
+  static const KernelSet baseline = baseline_kernels();
+  static const KernelSet avx2 = avx2_kernels();
+  static const KernelSet avx512 = avx512_kernels();
+  switch (choice) {
+    case KernelChoice::baseline: return baseline;
+    case KernelChoice::avx2: return avx2;
+    case KernelChoice::avx512: return avx512;
+    case KernelChoice::best: break;
+  }
+  return cpu_has(KernelChoice::avx512) ? avx512 : cpu_has(KernelChoice::avx2) ? avx2 : baseline;
+}
+
+std::atomic<KernelChoice> forced{KernelChoice::best};
 
 }  // namespace
 
-const KernelSet& kernel_set() {
-  static const KernelSet best = cpu_has_avx2_fma() ? avx2_kernels() : baseline_kernels();
-  static const KernelSet baseline = baseline_kernels();
-  return forced_baseline.load(std::memory_order_relaxed) ? baseline : best;
+const KernelSet& kernel_set() { return set_of(forced.load(std::memory_order_relaxed)); }
+
+// The kernels' working memory, for every set (vectors of up to 8 doubles,
+// groups of up to 4 vectors; kernels_impl.h): a group's values of both
+// chains at every step, then the synthesis' coefficients of every step
+// (3 Q a map); the analysis' per-degree results (up to 4 a degree and map),
+// then its lane sums of every step (3 Q vectors a map).
+std::size_t order_scratch_doubles(int B, int maps) {
+  const std::size_t steps = static_cast<std::size_t>(B) / 2 + 1;
+  return 2 * (steps + 1) * 32 + steps * static_cast<std::size_t>(maps) * 3 * 4;
 }
 
-void choose_kernels(KernelChoice choice) {
-  forced_baseline.store(choice == KernelChoice::baseline, std::memory_order_relaxed);
+std::size_t order_sums_doubles(int B, int maps) {
+  const std::size_t steps = static_cast<std::size_t>(B) / 2 + 1;
+  return static_cast<std::size_t>(maps) * (4 * static_cast<std::size_t>(B) + steps * 3 * 4 * 8);
+}
+
+bool cpu_runs(KernelChoice choice) { return cpu_has(choice); }
+
+bool choose_kernels(KernelChoice choice) {
+  if (!cpu_has(choice)) return false;
+  forced.store(choice, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace sphaera::sht::detail

@@ -1,13 +1,41 @@
 // The Legendre stage of the transforms: one order at a time, the associated
-// Legendre functions by their three-term recurrence in the degree, evaluated
-// for blocks of ring pairs at once and folded about the equator.
+// Legendre functions by a recurrence in the degree, evaluated for groups of
+// ring pairs at once and folded about the equator.
 //
 // Ring t and ring 2B-1-t share sin theta and have opposite cos theta, and
 // Pn_l^m(-x) = (-1)^(l+m) Pn_l^m(x): a pair is handled through its northern
 // ring, with the sum (even l+m) and the difference (odd l+m) of the two rings.
 //
+// The recurrence runs in s = cos^2 theta, two degrees a step (tables.h):
+//   Pn_(u+2j+1)(x) = x gamma_j Y_j(s),
+//   Pn_(u+2j)(x)   = g_j Y_j(s) + h_j Y_(j-1)(s),
+//   Y_(j+1) = (a_j s + b_j) Y_j - Y_(j-1),   Y_0 = Pn_u^u, Y_(-1) = 0,
+// so one step (two fused multiply-adds) gives the value that serves the
+// even degree u+2j (with the sum of the pair's rings) and the odd degree
+// u+2j+1 (with their difference times x); the g, h, gamma are applied once
+// per order and degree afterwards (analysis) or before (synthesis).  Near the
+// poles the step is written in sigma = sin^2 theta, a s + b = (a + b) - a sigma,
+// where sigma is known to every digit (tables.h says why it matters).
+//
+// The even degrees so formed cost accuracy near the equator: g_j Y_j is
+// e_(u+2j+1) Pn_(u+2j+1) / x, so the two terms are up to 1/(2|x|) times the
+// largest value of the neighbouring degrees and their rounding is amplified
+// as much (a hundred times and more on the rings next to the equator at
+// B = 1024).  So a vector holding a pair with |x| < equatorial_cosine also
+// runs the even degrees' own recurrence in s,
+//   Pn_(u+2j) = delta_j Z_j,   Z_(j+1) = (a'_j s + b'_j) Z_j - Z_(j-1),
+// and takes its even degrees from it: two more multiply-adds a step there
+// (the cost of the plain three-term recurrence), an amplification of at most
+// 1/(2 equatorial_cosine) = 2 elsewhere.  Next to the equator and the poles
+// the step factor tends to -2 and +2, where the recurrence is least well
+// conditioned; there it runs on differences (kernels_impl.h), one more
+// operation a step.
+//
 // The kernels are compiled once per instruction set (kernels_*.cpp) from the
-// same template (kernels_impl.h); kernel_set() picks the best one the CPU runs.
+// same template (kernels_impl.h); kernel_set() picks the best one the CPU
+// runs.  Every set computes the same sums in the same order up to its
+// rounding (fused or separate multiply-adds), and each order's sums are made
+// by one call on one thread, so results never depend on the thread count.
 #pragma once
 
 #include <cstddef>
@@ -27,36 +55,55 @@ inline constexpr int block_doubles = 4 * block_pairs;
 // contributes nothing (its true value is below 2^-(scale_bits/2)).
 inline constexpr int scale_bits = 900;
 
-// One order's job.  The kernels run the recurrence on y_l = Pn_l^u / c_l,
-//   y_l = a[l-u] x y_(l-1) - y_(l-2)   (y_(u-1) = 0, y_u = Pn_u^u),
-// which takes one product and one fused multiply-add per value (near the
-// poles, where x_low is kept, one of each more); the scale factors c_l go
-// into the coefficients (tables.h).
+// Below this |cos theta| a pair's even degrees come from their own
+// recurrence (above); about 16% of the pairs of an evenly spaced grid.
+inline constexpr double equatorial_cosine = 0.25;
+
+// Doubles a step of the recurrence's constants takes (order_recurrence).
+inline constexpr std::size_t recurrence_stride = 16;
+
+// One order's job.  Whoever feeds the kernels (the ring stage, for any ring
+// geometry) gives, per ring pair i < blocks * block_pairs (padding pairs
+// with start 0 contribute nothing):
+//   x[i] = cos theta of the pair's northern ring (the southern one has -x),
+//   cos2[i], sin2[i] = cos^2 theta, sin^2 theta, each rounded once from a
+//     more precise value (never 1 - the other),
+//   start[i] * 2^(-scale_bits scale[i]) = Pn_u^u at the pair (order_start),
+// and per order the recurrence's constants from order_recurrence.
 struct OrderJob {
   int B = 0;                     // bandwidth: degrees l = u .. B-1
   int u = 0;                     // the order, >= 0
   int blocks = 0;                // blocks of block_pairs ring pairs
-  const double* x = nullptr;     // cos theta of each pair's northern ring (blocks * block_pairs),
-  const double* x_low = nullptr; //   as the sum x + x_low of two doubles
+  int first_block = 0;           // blocks before it hold no significant value of this order (skipped)
+  const double* x = nullptr;     // cos theta, per pair
+  const double* cos2 = nullptr;  // cos^2 theta, per pair
+  const double* sin2 = nullptr;  // sin^2 theta, per pair
   const double* start = nullptr; // mantissa of Pn_u^u at each pair
   const int* scale = nullptr;    // its count of factors 2^-scale_bits
-  const double* a = nullptr;     // recurrence factors by l - u (a[0] unused), B - u + 1 of them
+  const double* recurrence = nullptr;  // order_recurrence (tables.h), recurrence_doubles(B) of them
   int maps = 1;                  // K maps share every Legendre value
   bool negative = false;         // the bin of -u too (complex maps, u > 0): 4 quantities, else 2
   std::size_t map_stride = 0;    // doubles from one map's run of a bin to the next map's (blocks * block_doubles)
-  double* scratch = nullptr;     // (B - u) * 2 * block_pairs doubles
+  double* scratch = nullptr;     // order_scratch_doubles(B, maps) doubles
 };
 
-// Analysis: acc[((l-u) K + k) Q + q] = sum over every pair i of y_l(x_i) times
-// the pair's value of quantity q (real, imaginary part of bin u, then of bin -u)
-// at the parity of l - u, for map k; Q = 4 when job.negative, else 2.  `plus`
-// and `minus` are the runs of bins u and -u (minus, unused unless negative,
-// must still point into the spectra: pass plus).
-// `acc` needs (B - u) * K * Q * 4 doubles; the sums land in its first quarter.
+// Working memory of one order job (scratch) and the sums the analysis leaves
+// or the synthesis reads (acc / coef below), in doubles.
+std::size_t order_scratch_doubles(int B, int maps);
+std::size_t order_sums_doubles(int B, int maps);
+
+// Analysis: acc[((l-u) K + k) Q + q] = sum over every pair i of
+// Pn_l^u(x_i) times the pair's value of quantity q (real, imaginary part of
+// bin u, then of bin -u) at the parity of l - u, for map k; Q = 4 when
+// job.negative, else 2.  `plus` and `minus` are the runs of bins u and -u
+// (minus, unused unless negative, must still point into the spectra: pass
+// plus).  `acc` needs order_sums_doubles(B, K) doubles.
 using AnalysisKernel = void (*)(const OrderJob& job, const double* plus, const double* minus, double* acc);
 
 // Synthesis: writes bins u (and -u) of every map: at each pair and
-// hemisphere h, sum over l of (+-1)^((l-u) h) y_l(x_i) coef[((l-u) K + k) Q + q].
+// hemisphere h, sum over l of (+-1)^((l-u) h) Pn_l^u(x_i) coef[((l-u) K + k) Q + q].
+// `coef` has order_sums_doubles(B, K) doubles; the kernel may overwrite all
+// of them past the first (B - u) K Q.
 using SynthesisKernel = void (*)(const OrderJob& job, const double* coef, double* plus, double* minus);
 
 struct KernelSet {
@@ -67,14 +114,19 @@ struct KernelSet {
 
 KernelSet baseline_kernels();   // SSE2, every x86-64
 KernelSet avx2_kernels();       // AVX2 with FMA
+KernelSet avx512_kernels();     // AVX-512 F (eight doubles a vector) with FMA
 
-enum class KernelChoice { best, baseline };
+enum class KernelChoice { best, baseline, avx2, avx512 };
 
-// The kernels of this CPU (or the baseline when so forced).
+// The kernels of this CPU (or the set forced by choose_kernels).
 const KernelSet& kernel_set();
 
-// Forces the baseline kernels, or returns to the best the CPU runs: the tests
-// compare the two.  Not for use while a transform runs.
-void choose_kernels(KernelChoice choice);
+// Whether this CPU runs the given set (best and baseline: always).
+bool cpu_runs(KernelChoice choice);
+
+// Forces a set the CPU runs (false, and nothing changes, when it does not),
+// or returns to the best: the tests compare them.  Not for use while a
+// transform runs.
+bool choose_kernels(KernelChoice choice);
 
 }  // namespace sphaera::sht::detail

@@ -5,14 +5,15 @@
 
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 namespace sphaera::sht::detail {
 
 namespace avx2_set {
-#define SPHAERA_KERNEL_FMA 1
+#define SPHAERA_KERNEL_LANES 4
+#define SPHAERA_KERNEL_FMA 256
 #include "sht/kernels_impl.h"
 #undef SPHAERA_KERNEL_FMA
+#undef SPHAERA_KERNEL_LANES
 }  // namespace avx2_set
 
 KernelSet avx2_kernels() { return {"avx2", avx2_set::analysis, avx2_set::synthesis}; }

@@ -3,12 +3,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 namespace sphaera::sht::detail {
 
 namespace baseline_set {
+#define SPHAERA_KERNEL_LANES 4
 #include "sht/kernels_impl.h"
+#undef SPHAERA_KERNEL_LANES
 }  // namespace baseline_set
 
 KernelSet baseline_kernels() { return {"baseline", baseline_set::analysis, baseline_set::synthesis}; }

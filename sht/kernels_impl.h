@@ -1,18 +1,26 @@
 // The Legendre kernels, written once for every instruction set: each
 // kernels_<set>.cpp includes this file inside its own namespace, compiled
-// with its own target flags.  See kernels.h for what they compute.
+// with its own target flags, after defining
+//   SPHAERA_KERNEL_LANES  doubles a vector: 4 (AVX2; two SSE2 registers on
+//                         the baseline) or 8 (AVX-512),
+//   SPHAERA_KERNEL_FMA    256 or 512 where fused multiply-adds are had
+//                         (left undefined on the baseline).
+// See kernels.h for what they compute.
 //
-// The vectors are GCC/clang vector extensions of four doubles: one AVX2
-// register each, or two SSE2 registers on the baseline.  A kernel walks the
-// degrees of a group of ring pairs once; every map of a batch takes the very
-// same Legendre values in the same order, so a batch gives the bits of its
-// separate calls.
+// A kernel walks the recurrence's steps for a group of NV vectors of ring
+// pairs once; every map of a batch takes the very same Legendre values in
+// the same order, so a batch gives the bits of its separate calls.  How many
+// vectors a group holds is chosen per job and instruction set so that the
+// values, the sums and what they read stay in registers.
 //
 // (no include guard: included once per kernel file, after <cmath>, <cstring>,
-// <type_traits> and "sht/kernels.h")
+// <cstddef> and "sht/kernels.h")
 
-typedef double Vec __attribute__((vector_size(32)));
-static_assert(block_pairs == 8, "a block is two vectors of four ring pairs");
+constexpr int W = SPHAERA_KERNEL_LANES;
+typedef double Vec __attribute__((vector_size(8 * W)));
+typedef long long Mask __attribute__((vector_size(8 * W)));
+static_assert(W == 4 || W == 8, "four or eight doubles a vector");
+static_assert(block_pairs % W == 0, "a vector's pairs lie in one block");
 
 inline Vec load(const double* p) {
   Vec v;
@@ -22,45 +30,127 @@ inline Vec load(const double* p) {
 
 inline void store(double* p, Vec v) { std::memcpy(p, &v, sizeof v); }
 
-inline Vec broadcast(double a) { return Vec{a, a, a, a}; }
+inline Vec broadcast(double a) {
+#if SPHAERA_KERNEL_LANES == 8
+  return Vec{a, a, a, a, a, a, a, a};
+#else
+  return Vec{a, a, a, a};
+#endif
+}
 
-// a b + c: one rounding where the instruction set has fused multiply-adds,
-// two on the baseline.  The kernels are compiled without contraction, so
-// these are the only fused operations and every instantiation (a map alone
-// or in a batch) rounds alike.
+// a b + c and a b - c: one rounding where the instruction set has fused
+// multiply-adds, two on the baseline.  The kernels are compiled without
+// contraction, so these are the only fused operations and every
+// instantiation (a map alone or in a batch) rounds alike.
 inline Vec fmadd(Vec a, Vec b, Vec c) {
-#ifdef SPHAERA_KERNEL_FMA
+#if SPHAERA_KERNEL_FMA == 512
+  return _mm512_fmadd_pd(a, b, c);
+#elif SPHAERA_KERNEL_FMA == 256
   return _mm256_fmadd_pd(a, b, c);
 #else
   return a * b + c;
 #endif
 }
 
-// The parity of l - u, known to the compiler in the kernels' inner loops.
-template <int P>
-using Parity = std::integral_constant<int, P>;
-
-// Where vector v of a group starting at block `first` lies in a block run:
-// block first + v / 2, lanes 4 (v % 2) .. 4 (v % 2) + 3.
-inline std::size_t vector_offset(int first, int v) {
-  return static_cast<std::size_t>(first + v / 2) * block_doubles + static_cast<std::size_t>(v % 2) * 4;
+inline Vec fmsub(Vec a, Vec b, Vec c) {
+#if SPHAERA_KERNEL_FMA == 512
+  return _mm512_fmsub_pd(a, b, c);
+#elif SPHAERA_KERNEL_FMA == 256
+  return _mm256_fmsub_pd(a, b, c);
+#else
+  return a * b - c;
+#endif
 }
 
-// Calls f(i, y) for the degrees l = u + i, i = 0 .. B-u-1, of the NV vectors
-// of pairs from block `first` on, y being y_l at those pairs, with the pairs
-// still in the underflow zone given as zeros; degrees where every pair is
-// still there are skipped.  Returns the first degree index given to f.
-template <int NV, bool Exact, class F>
-inline int walk_degrees_with(const OrderJob& job, int first, F&& f) {
-  constexpr int lanes = 4 * NV;
-  const int n = job.B - job.u;
-  const int pair0 = first * block_pairs;
-  Vec x[NV], xl[NV], y0[NV], y1[NV];
+// The lanes' sum in a fixed order.
+inline double lane_sum(const double* s) {
+  if (W == 4) return (s[0] + s[1]) + (s[2] + s[3]);
+  return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6 % W] + s[7 % W]));
+}
+
+// Where pair p (a multiple of W for a vector) lies in a run of blocks.
+inline std::size_t pair_at(int p) {
+  return static_cast<std::size_t>(p / block_pairs) * block_doubles + static_cast<std::size_t>(p % block_pairs);
+}
+
+inline std::size_t steps_of(const OrderJob& job) { return static_cast<std::size_t>((job.B - job.u + 1) / 2); }
+
+// How a vector takes the step, by where its pairs are (t = s or sigma):
+//   in_cos2, in_sin2  Y_(j+1) = (a t + b) Y_j - Y_(j-1), t = s (below 45
+//                     degrees from the equator) or sigma (above);
+//   near_equator      the factor tends to -2 as s -> 0, and the values
+//                     depend on its distance from -2: on y0 = S_j = Y_j + Y_(j-1),
+//                     S_(j+1) = (a s + b_2) Y_j - S_j, Y_(j+1) = S_(j+1) - Y_j;
+//   near_pole         the factor tends to +2 as sigma -> 0: on S_j = Y_j - Y_(j-1),
+//                     S_(j+1) = (-a sigma + b_3) Y_j + S_j, Y_(j+1) = S_(j+1) + Y_j.
+// b_2 = b + 2 and b_3 = a + b - 2 hold that distance to every digit, with
+// the recurrence's own defect (its factor of Y_(j-1), one to a rounding) in
+// them (tables.h): near the ends a rounding of either would move the values
+// up to a thousand times more than elsewhere (B = 2048).  A vector takes the
+// equatorial form when one of its pairs has |x| < equatorial_cosine, else
+// the polar one when one has sin theta < equatorial_cosine, else in_sin2
+// when one is nearer a pole than 45 degrees.  Padding pairs count for none.
+enum Form { in_cos2 = 0, in_sin2 = 1, near_equator = 2, near_pole = 3, mixed = 4 };
+
+// A lane is padding when both its cos^2 and sin^2 are zero.
+inline bool padding(const OrderJob& job, int pair) { return job.cos2[pair] == 0.0 && job.sin2[pair] == 0.0; }
+
+inline int vector_form(const OrderJob& job, int pair) {
+  constexpr double ends = equatorial_cosine * equatorial_cosine;
+  bool equator = false, pole = false, polar = false;
+  for (int lane = 0; lane < W; ++lane) {
+    if (padding(job, pair + lane)) continue;
+    equator = equator || job.cos2[pair + lane] < ends;
+    pole = pole || job.sin2[pair + lane] < ends;
+    polar = polar || job.sin2[pair + lane] < job.cos2[pair + lane];
+  }
+  return equator ? near_equator : pole ? near_pole : polar ? in_sin2 : in_cos2;
+}
+
+// Where each form's two constants are in a chain's six (tables.h).
+constexpr int factor_at(int form) { return form == in_sin2 || form == near_pole ? 2 : 0; }
+constexpr int offset_at(int form) { return form == in_cos2 ? 1 : form == in_sin2 ? 3 : form == near_equator ? 4 : 5; }
+
+template <int NV>
+inline Form form_of(const OrderJob& job, int vec0) {
+  const int first = vector_form(job, vec0 * W);
+  for (int v = 1; v < NV; ++v)
+    if (vector_form(job, (vec0 + v) * W) != first) return mixed;
+  return static_cast<Form>(first);
+}
+
+// A vector is equatorial when its even degrees come from Z (kernels.h).
+inline bool equatorial(const OrderJob& job, int pair) { return vector_form(job, pair) == near_equator; }
+
+template <int NV>
+inline bool group_equatorial(const OrderJob& job, int vec0) {
+  bool any = false;
+  for (int v = 0; v < NV; ++v) any = any || equatorial(job, (vec0 + v) * W);
+  return any;
+}
+
+// Calls f(j, y, z) for the steps j = 0 .. steps-1 of the NV vectors of pairs
+// from vector vec0 on, y being Y_j at those pairs and z, where Z (else
+// unused), Z_j; the pairs still in the underflow zone given as zeros; steps
+// where every pair is still there are skipped.  Returns the first step
+// given to f.
+template <int NV, Form F, bool Z, class Body>
+inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f) {
+  constexpr int lanes = W * NV;
+  constexpr int chains = Z ? 2 : 1;
+  const std::size_t n = steps_of(job);
+  const int pair0 = vec0 * W;
+  // y[0] the Y chain, y[1] the Z chain: [chain][vector], values j-1 and j.
+  Vec t[NV], y0[chains][NV], y1[chains][NV];
+  int form[NV];
   for (int v = 0; v < NV; ++v) {
-    x[v] = load(job.x + pair0 + 4 * v);
-    xl[v] = load(job.x_low + pair0 + 4 * v);
-    y0[v] = broadcast(0.0);
-    y1[v] = load(job.start + pair0 + 4 * v);
+    form[v] = F == mixed ? vector_form(job, pair0 + W * v) : F;
+    t[v] = load((factor_at(form[v]) == 2 ? job.sin2 : job.cos2) + pair0 + W * v);
+    for (int c = 0; c < chains; ++c) {
+      y1[c][v] = load(job.start + pair0 + W * v);
+      // Y_(-1) = 0, so S_0 = Y_0 in both difference forms.
+      y0[c][v] = form[v] == in_cos2 || form[v] == in_sin2 ? broadcast(0.0) : y1[c][v];
+    }
   }
   int scale[lanes];
   bool scaled = false;
@@ -68,9 +158,34 @@ inline int walk_degrees_with(const OrderJob& job, int first, F&& f) {
     scale[lane] = job.scale[pair0 + lane];
     scaled = scaled || scale[lane] > 0;
   }
-  const double* a = job.a;
-  int i = 0;
-  int lowest = n;
+  const double* r = job.recurrence;
+  std::size_t j = 0;
+  std::size_t lowest = n;
+
+  // One step of each chain (Y, then Z at offset 6), each vector in its form.
+  const auto step = [&](std::size_t at) {
+    const double* k = r + recurrence_stride * at;
+    for (int c = 0; c < chains; ++c) {
+      const double* kc = k + 6 * c;
+      for (int v = 0; v < NV; ++v) {
+        const int f = F == mixed ? form[v] : F;
+        const Vec factor = fmadd(broadcast(kc[factor_at(f)]), t[v], broadcast(kc[offset_at(f)]));
+        if (f == in_cos2 || f == in_sin2) {
+          const Vec next = fmsub(factor, y1[c][v], y0[c][v]);
+          y0[c][v] = y1[c][v];
+          y1[c][v] = next;
+        } else if (f == near_equator) {
+          const Vec sum = fmsub(factor, y1[c][v], y0[c][v]);
+          y1[c][v] = sum - y1[c][v];
+          y0[c][v] = sum;
+        } else {
+          const Vec difference = fmadd(factor, y1[c][v], y0[c][v]);
+          y1[c][v] = difference + y1[c][v];
+          y0[c][v] = difference;
+        }
+      }
+    }
+  };
 
   // Some pairs still carry a scale: their values are counted as zeros
   // (through `ready`) until the recurrence has brought them back into range.
@@ -83,153 +198,206 @@ inline int walk_degrees_with(const OrderJob& job, int first, F&& f) {
     scaled = false;
     any_ready = false;
     for (int lane = 0; lane < lanes; ++lane) {
-      ready[lane / 4][lane % 4] = scale[lane] == 0 ? 1.0 : 0.0;
+      ready[lane / W][lane % W] = scale[lane] == 0 ? 1.0 : 0.0;
       scaled = scaled || scale[lane] > 0;
       any_ready = any_ready || scale[lane] == 0;
     }
   };
-  // One degree of the recurrence: y0, y1 become y1 and the next value.
-  const auto step = [&](int at) {
-    const Vec ai = broadcast(a[at + 1]);
-    for (int v = 0; v < NV; ++v) {
-      const Vec ax = Exact ? fmadd(ai, x[v], ai * xl[v]) : ai * x[v];
-      const Vec next = fmadd(ax, y1[v], -y0[v]);
-      y0[v] = y1[v];
-      y1[v] = next;
-    }
-  };
   if (scaled) set_ready();
   const Vec upper = broadcast(big), lower = broadcast(-big);
-  while (scaled && i < n) {
+  while (scaled && j < n) {
     if (any_ready) {
-      Vec q[NV];
-      for (int v = 0; v < NV; ++v) q[v] = y1[v] * ready[v];
-      if (lowest == n) lowest = i;
-      if (i & 1)
-        f(i, q, Parity<1>());
-      else
-        f(i, q, Parity<0>());
+      Vec q[chains][NV];
+      for (int c = 0; c < chains; ++c)
+        for (int v = 0; v < NV; ++v) q[c][v] = y1[c][v] * ready[v];
+      if (lowest == n) lowest = j;
+      f(j, q[0], q[chains - 1]);
     }
-    step(i);
-    ++i;
-    // A value grows by at most sqrt(2u+3) + 1 < 2^9 a degree, so looking
-    // every fourth degree keeps it far below overflow.
-    if ((i & 3) != 0) continue;
+    step(j);
+    ++j;
+    // A value grows by less than 2^18 a step (|a_j| + |b_j| + 1 at most,
+    // below 2 (u + 2) for every u the engine takes), so looking every second
+    // step keeps it far below overflow.
+    if ((j & 1) != 0) continue;
     bool grown = false;
-    for (int v = 0; v < NV; ++v) {
-      const auto out = (y1[v] > upper) | (y1[v] < lower);
-      grown = grown || ((out[0] | out[1]) | (out[2] | out[3])) != 0;
-    }
+    for (int c = 0; c < chains; ++c)
+      for (int v = 0; v < NV; ++v) {
+        const Mask out = (y1[c][v] > upper) | (y1[c][v] < lower);
+        for (int lane = 0; lane < W; ++lane) grown = grown || out[lane] != 0;
+      }
     if (!grown) continue;
     for (int lane = 0; lane < lanes; ++lane) {
-      const double hi = y1[lane / 4][lane % 4];
-      if (scale[lane] > 0 && std::fabs(hi) > big) {
-        y1[lane / 4][lane % 4] = hi * shrink;
-        y0[lane / 4][lane % 4] = y0[lane / 4][lane % 4] * shrink;
+      bool past = false;
+      for (int c = 0; c < chains; ++c) past = past || std::fabs(y1[c][lane / W][lane % W]) > big;
+      if (scale[lane] > 0 && past) {
+        for (int c = 0; c < chains; ++c) {
+          y1[c][lane / W][lane % W] *= shrink;
+          y0[c][lane / W][lane % W] *= shrink;
+        }
         --scale[lane];
       }
     }
     set_ready();
   }
-  if (lowest == n && i < n) lowest = i;
-  // Two degrees per turn, so that each call knows its parity.
-  if (i < n && (i & 1) == 1) {
-    f(i, y1, Parity<1>());
-    step(i);
-    ++i;
+  if (lowest == n && j < n) lowest = j;
+  for (; j + 1 < n; ++j) {
+    f(j, y1[0], y1[chains - 1]);
+    step(j);
   }
-  for (; i + 1 < n; i += 2) {
-    f(i, y1, Parity<0>());
-    step(i);
-    f(i + 1, y1, Parity<1>());
-    step(i + 1);
-  }
-  if (i < n) f(i, y1, Parity<0>());
+  if (j < n) f(j, y1[0], y1[chains - 1]);
   return lowest;
 }
 
-// The recurrence takes each factor times the node's exact cosine x + x_low
-// only where x_low is kept (near the poles, tables.h); elsewhere one product
-// less per value.
-template <int NV, class F>
-inline int walk_degrees(const OrderJob& job, int first, F&& f) {
-  bool exact = false;
-  for (int lane = 0; lane < 4 * NV; ++lane) exact = exact || job.x_low[first * block_pairs + lane] != 0.0;
-  return exact ? walk_degrees_with<NV, true>(job, first, f) : walk_degrees_with<NV, false>(job, first, f);
+// Calls walk_steps with the group's form and chains.
+template <int NV, bool Z, class Body>
+inline std::size_t walk_chains(const OrderJob& job, int vec0, Body&& f) {
+  switch (form_of<NV>(job, vec0)) {
+    case in_cos2: return walk_steps<NV, in_cos2, Z>(job, vec0, f);
+    case in_sin2: return walk_steps<NV, in_sin2, Z>(job, vec0, f);
+    case near_equator: return walk_steps<NV, near_equator, Z>(job, vec0, f);
+    case near_pole: return walk_steps<NV, near_pole, Z>(job, vec0, f);
+    default: return walk_steps<NV, mixed, Z>(job, vec0, f);
+  }
+}
+
+// The vectors of an order's pairs: from the first significant block on.
+// The groups keep their places (multiples of their size) whatever an order
+// skips, so that a vector's sums never depend on the skipping elsewhere.
+inline int first_vector(const OrderJob& job) { return job.first_block * (block_pairs / W); }
+inline int vector_count(const OrderJob& job) { return job.blocks * (block_pairs / W); }
+
+// The batch paths keep a group's values of every step, Y then Z, at the
+// start of scratch (at most 4 vectors of 8 doubles a step and chain).
+inline std::size_t values_doubles(const OrderJob& job) {
+  return 2 * (static_cast<std::size_t>(job.B) / 2 + 2) * 32;
+}
+
+template <int NV, bool Z>
+inline void keep_values(const OrderJob& job, std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
+  const std::size_t half = values_doubles(job) / 2;
+  for (int v = 0; v < NV; ++v) {
+    store(job.scratch + (j * NV + v) * W, y[v]);
+    if (Z) store(job.scratch + half + (j * NV + v) * W, z[v]);
+  }
+}
+
+template <int NV, bool Z>
+inline void kept_values(const OrderJob& job, std::size_t j, Vec (&y)[NV], Vec (&z)[NV]) {
+  const std::size_t half = values_doubles(job) / 2;
+  for (int v = 0; v < NV; ++v) {
+    y[v] = load(job.scratch + (j * NV + v) * W);
+    z[v] = Z ? load(job.scratch + half + (j * NV + v) * W) : y[v];
+  }
 }
 
 // ---------------------------------------------------------------- analysis
 
-// The runs a group reads: runs[parity][q] + vector_offset(0, v).
-template <int Q>
-struct Runs {
-  const double* at[2][Q];
+// Lane sums of one step, for every map at sums + (j K + k) 3 Q W:
+// [slot][quantity] vectors of W.  Slot 0 is the even degree through Y (the
+// rings' sum), 1 the odd degree (their difference times x), 2 the even
+// degree through Z (equatorial groups).
+template <int NV, int Q>
+struct GroupData {
+  Vec d[2][Q][NV];
 };
 
-template <int Q>
-inline Runs<Q> group_runs(const double* plus, const double* minus, int first) {
-  Runs<Q> r;
-  for (int parity = 0; parity < 2; ++parity)
-    for (int q = 0; q < Q; ++q)
-      r.at[parity][q] = (q < 2 ? plus : minus) + (parity * 2 + (q & 1)) * block_pairs +
-                        static_cast<std::size_t>(first) * block_doubles;
-  return r;
-}
-
-// Adds the group's contribution at one degree into its lane sums acc
-// (Q vectors).
-template <int NV, int Q, int P>
-inline void analysis_degree(const Vec (&y)[NV], const Runs<Q>& runs, Parity<P>, double* acc) {
-  for (int q = 0; q < Q; ++q) {
-    const double* run = runs.at[P][q];
-    Vec s = y[0] * load(run + vector_offset(0, 0));
-    for (int v = 1; v < NV; ++v) s = fmadd(y[v], load(run + vector_offset(0, v)), s);
-    store(acc + 4 * q, load(acc + 4 * q) + s);
-  }
-}
-
 template <int NV, int Q>
-void analysis_group(const OrderJob& job, const double* plus, const double* minus, int first, double* acc) {
-  const int K = job.maps;
-  if (K == 1) {
-    const Runs<Q> runs = group_runs<Q>(plus, minus, first);
-    walk_degrees<NV>(job, first, [&](int i, const Vec (&y)[NV], auto parity) {
-      analysis_degree<NV, Q>(y, runs, parity, acc + static_cast<std::size_t>(i) * Q * 4);
-    });
-    return;
+inline void load_group(const OrderJob& job, const double* plus, const double* minus, int vec0, GroupData<NV, Q>& g) {
+  for (int v = 0; v < NV; ++v) {
+    const int pair = (vec0 + v) * W;
+    const Vec x = load(job.x + pair);
+    for (int p = 0; p < 2; ++p)
+      for (int q = 0; q < Q; ++q) {
+        const Vec d = load((q < 2 ? plus : minus) + (p * 2 + (q & 1)) * block_pairs + pair_at(pair));
+        g.d[p][q][v] = p == 0 ? d : d * x;
+      }
   }
-  // A batch: the group's Legendre values once, then every map from them.
-  double* values = job.scratch;
-  const int n = job.B - job.u;
-  const int lowest = walk_degrees<NV>(job, first, [&](int i, const Vec (&y)[NV], auto) {
-    for (int v = 0; v < NV; ++v) store(values + static_cast<std::size_t>(i) * 4 * NV + 4 * v, y[v]);
-  });
-  for (int k = 0; k < K; ++k) {
-    const Runs<Q> runs = group_runs<Q>(plus + static_cast<std::size_t>(k) * job.map_stride,
-                                       minus + static_cast<std::size_t>(k) * job.map_stride, first);
-    for (int i = lowest; i < n; ++i) {
-      Vec y[NV];
-      for (int v = 0; v < NV; ++v) y[v] = load(values + static_cast<std::size_t>(i) * 4 * NV + 4 * v);
-      double* to = acc + (static_cast<std::size_t>(i) * K + k) * Q * 4;
-      if (i & 1)
-        analysis_degree<NV, Q>(y, runs, Parity<1>(), to);
-      else
-        analysis_degree<NV, Q>(y, runs, Parity<0>(), to);
+}
+
+template <int NV, int Q, bool Z>
+inline void accumulate(const Vec (&y)[NV], const Vec (&z)[NV], const GroupData<NV, Q>& g, double* s) {
+  for (int p = 0; p < 2; ++p) {
+    const Vec(&value)[NV] = (p == 0 && Z) ? z : y;
+    const int slot = p == 0 ? (Z ? 2 : 0) : 1;
+    for (int q = 0; q < Q; ++q) {
+      Vec acc = value[0] * g.d[p][q][0];
+      for (int v = 1; v < NV; ++v) acc = fmadd(value[v], g.d[p][q][v], acc);
+      double* at = s + (slot * Q + q) * W;
+      store(at, load(at) + acc);
     }
   }
 }
 
+template <int NV, int Q, bool Z>
+void analysis_chains(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
+  const std::size_t K = static_cast<std::size_t>(job.maps);
+  constexpr std::size_t per_step = 3 * Q * W;
+  if (K == 1) {
+    GroupData<NV, Q> g;
+    load_group<NV, Q>(job, plus, minus, vec0, g);
+    walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
+      accumulate<NV, Q, Z>(y, z, g, sums + j * per_step);
+    });
+    return;
+  }
+  // A batch: the group's Legendre values once, then every map from them.
+  const std::size_t n = steps_of(job);
+  const std::size_t lowest = walk_chains<NV, Z>(
+      job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) { keep_values<NV, Z>(job, j, y, z); });
+  for (std::size_t k = 0; k < K; ++k) {
+    GroupData<NV, Q> g;
+    load_group<NV, Q>(job, plus + k * job.map_stride, minus + k * job.map_stride, vec0, g);
+    for (std::size_t j = lowest; j < n; ++j) {
+      Vec y[NV], z[NV];
+      kept_values<NV, Z>(job, j, y, z);
+      accumulate<NV, Q, Z>(y, z, g, sums + (j * K + k) * per_step);
+    }
+  }
+}
+
+template <int NV, int Q>
+void analysis_group(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
+  if (group_equatorial<NV>(job, vec0))
+    analysis_chains<NV, Q, true>(job, plus, minus, vec0, sums);
+  else
+    analysis_chains<NV, Q, false>(job, plus, minus, vec0, sums);
+}
+
+// Vectors an analysis group holds: its data take 2 Q NV registers, its
+// values 3 NV.
+template <int Q>
+constexpr int analysis_vectors() {
+  return W == 8 && Q == 2 ? 2 : 4;
+}
+
 template <int Q>
 void analysis_order(const OrderJob& job, const double* plus, const double* minus, double* acc) {
-  const std::size_t sums = static_cast<std::size_t>(job.B - job.u) * job.maps * Q;
-  for (std::size_t j = 0; j < 4 * sums; ++j) acc[j] = 0.0;
-  // Two blocks at a time (four vectors), then the odd one out.
-  int first = 0;
-  for (; first + 2 <= job.blocks; first += 2) analysis_group<4, Q>(job, plus, minus, first, acc);
-  if (first < job.blocks) analysis_group<2, Q>(job, plus, minus, first, acc);
-  for (std::size_t j = 0; j < sums; ++j) {
-    const double* s = acc + 4 * j;
-    acc[j] = (s[0] + s[1]) + (s[2] + s[3]);
+  constexpr int NV = analysis_vectors<Q>();
+  const std::size_t K = static_cast<std::size_t>(job.maps);
+  const std::size_t n = steps_of(job);
+  const std::size_t degrees = static_cast<std::size_t>(job.B - job.u);
+  constexpr std::size_t per_step = 3 * Q * W;
+  double* sums = acc + 4 * static_cast<std::size_t>(job.B) * K;
+  for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
+  const int last = vector_count(job);
+  int v = first_vector(job) / NV * NV;  // groups at fixed places, whatever is skipped
+  for (; v + NV <= last; v += NV) analysis_group<NV, Q>(job, plus, minus, v, sums);
+  for (; v < last; ++v) analysis_group<1, Q>(job, plus, minus, v, sums);
+
+  // Each step's lane sums to one number (kept in its first lane), then the
+  // degrees: Pn_(u+2j) = g_j Y_j + h_j Y_(j-1) (+ delta_j Z_j where the
+  // equatorial pairs are), Pn_(u+2j+1) = x gamma_j Y_j.
+  for (std::size_t i = 0; i < n * K * 3 * Q; ++i) sums[i * W] = lane_sum(sums + i * W);
+  const double* r = job.recurrence;
+  for (std::size_t j = 0; j < n; ++j) {
+    const double* rj = r + recurrence_stride * j;
+    for (std::size_t k = 0; k < K; ++k)
+      for (int q = 0; q < Q; ++q) {
+        const double* s = sums + (j * K + k) * per_step;
+        const double before = j > 0 ? sums[((j - 1) * K + k) * per_step + q * W] : 0.0;
+        acc[((2 * j) * K + k) * Q + q] = (rj[12] * s[q * W] + rj[13] * before) + rj[15] * s[(2 * Q + q) * W];
+        if (2 * j + 1 < degrees) acc[((2 * j + 1) * K + k) * Q + q] = rj[14] * s[(Q + q) * W];
+      }
   }
 }
 
@@ -242,66 +410,116 @@ void analysis(const OrderJob& job, const double* plus, const double* minus, doub
 
 // --------------------------------------------------------------- synthesis
 
+// Vectors a synthesis group holds: its sums take 2 Q NV registers.
 template <int Q>
+constexpr int synthesis_vectors() {
+  return W == 8 ? (Q == 2 ? 4 : 2) : (Q == 2 ? 2 : 1);
+}
+
+template <int NV, int Q>
 struct Sums {
-  Vec s[2][Q][2];  // [parity][quantity][vector]
+  Vec s[2][Q][NV];  // [parity][quantity][vector]
 };
 
-template <int Q, int P>
-inline void synthesis_degree(const Vec (&y)[2], const double* c, Parity<P>, Sums<Q>& sums) {
+// The step's coefficients c: [even through Y][odd][even through Z], Q each.
+template <int NV, int Q, bool Z>
+inline void add_step(const Vec (&y)[NV], const Vec (&z)[NV], const double* c, Sums<NV, Q>& sums) {
   for (int q = 0; q < Q; ++q) {
-    const Vec cq = broadcast(c[q]);
-    sums.s[P][q][0] = fmadd(y[0], cq, sums.s[P][q][0]);
-    sums.s[P][q][1] = fmadd(y[1], cq, sums.s[P][q][1]);
+    const Vec even = broadcast(c[(Z ? 2 * Q : 0) + q]);
+    const Vec odd = broadcast(c[Q + q]);
+    for (int v = 0; v < NV; ++v) {
+      sums.s[0][q][v] = fmadd(Z ? z[v] : y[v], even, sums.s[0][q][v]);
+      sums.s[1][q][v] = fmadd(y[v], odd, sums.s[1][q][v]);
+    }
   }
 }
 
-template <int Q>
-inline void synthesis_store(const Sums<Q>& sums, double* plus, double* minus, int blk) {
-  for (int q = 0; q < Q; ++q) {
-    double* run = (q < 2 ? plus : minus) + static_cast<std::size_t>(blk) * block_doubles + (q & 1) * block_pairs;
-    for (int v = 0; v < 2; ++v) {
+// North = even + x odd, south = even - x odd.
+template <int NV, int Q>
+inline void store_group(const OrderJob& job, const Sums<NV, Q>& sums, double* plus, double* minus, int vec0) {
+  for (int v = 0; v < NV; ++v) {
+    const int pair = (vec0 + v) * W;
+    const Vec x = load(job.x + pair);
+    for (int q = 0; q < Q; ++q) {
+      double* run = (q < 2 ? plus : minus) + (q & 1) * block_pairs + pair_at(pair);
       const Vec even = sums.s[0][q][v];
-      const Vec odd = sums.s[1][q][v];
-      store(run + 4 * v, even + odd);
-      store(run + 2 * block_pairs + 4 * v, even - odd);
+      const Vec odd = sums.s[1][q][v] * x;
+      store(run, even + odd);
+      store(run + 2 * block_pairs, even - odd);
     }
   }
+}
+
+template <int NV, int Q, bool Z>
+void synthesis_chains(const OrderJob& job, const double* steps, double* plus, double* minus, int vec0) {
+  const std::size_t K = static_cast<std::size_t>(job.maps);
+  constexpr std::size_t per_step = 3 * Q;
+  if (K == 1) {
+    Sums<NV, Q> sums{};
+    walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
+      add_step<NV, Q, Z>(y, z, steps + j * per_step, sums);
+    });
+    store_group<NV, Q>(job, sums, plus, minus, vec0);
+    return;
+  }
+  const std::size_t n = steps_of(job);
+  const std::size_t lowest = walk_chains<NV, Z>(
+      job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) { keep_values<NV, Z>(job, j, y, z); });
+  for (std::size_t k = 0; k < K; ++k) {
+    Sums<NV, Q> sums{};
+    for (std::size_t j = lowest; j < n; ++j) {
+      Vec y[NV], z[NV];
+      kept_values<NV, Z>(job, j, y, z);
+      add_step<NV, Q, Z>(y, z, steps + (j * K + k) * per_step, sums);
+    }
+    store_group<NV, Q>(job, sums, plus + k * job.map_stride, minus + k * job.map_stride, vec0);
+  }
+}
+
+template <int NV, int Q>
+void synthesis_group(const OrderJob& job, const double* steps, double* plus, double* minus, int vec0) {
+  if (group_equatorial<NV>(job, vec0))
+    synthesis_chains<NV, Q, true>(job, steps, plus, minus, vec0);
+  else
+    synthesis_chains<NV, Q, false>(job, steps, plus, minus, vec0);
 }
 
 template <int Q>
 void synthesis_order(const OrderJob& job, const double* coef, double* plus, double* minus) {
-  const int K = job.maps;
-  const int n = job.B - job.u;
-  for (int blk = 0; blk < job.blocks; ++blk) {
-    if (K == 1) {
-      Sums<Q> sums{};
-      walk_degrees<2>(job, blk, [&](int i, const Vec (&y)[2], auto parity) {
-        synthesis_degree<Q>(y, coef + static_cast<std::size_t>(i) * Q, parity, sums);
-      });
-      synthesis_store<Q>(sums, plus, minus, blk);
-      continue;
-    }
-    double* values = job.scratch;
-    const int lowest = walk_degrees<2>(job, blk, [&](int i, const Vec (&y)[2], auto) {
-      store(values + static_cast<std::size_t>(i) * 8, y[0]);
-      store(values + static_cast<std::size_t>(i) * 8 + 4, y[1]);
-    });
-    for (int k = 0; k < K; ++k) {
-      Sums<Q> sums{};
-      for (int i = lowest; i < n; ++i) {
-        const double* v = values + static_cast<std::size_t>(i) * 8;
-        const Vec y[2] = {load(v), load(v + 4)};
-        const double* c = coef + (static_cast<std::size_t>(i) * K + k) * Q;
-        if (i & 1)
-          synthesis_degree<Q>(y, c, Parity<1>(), sums);
-        else
-          synthesis_degree<Q>(y, c, Parity<0>(), sums);
+  constexpr int NV = synthesis_vectors<Q>();
+  const std::size_t K = static_cast<std::size_t>(job.maps);
+  const std::size_t n = steps_of(job);
+  const std::size_t degrees = static_cast<std::size_t>(job.B - job.u);
+  // The degrees' coefficients as the steps' (kept after the group values in
+  // scratch): even through Y  g_j c_(u+2j) + h_(j+1) c_(u+2j+2), odd
+  // gamma_j c_(u+2j+1), even through Z  delta_j c_(u+2j).
+  double* steps = job.scratch + values_doubles(job);
+  const double* r = job.recurrence;
+  const auto c = [&](std::size_t i, std::size_t k, int q) { return i < degrees ? coef[(i * K + k) * Q + q] : 0.0; };
+  for (std::size_t j = 0; j < n; ++j) {
+    const double* rj = r + recurrence_stride * j;
+    for (std::size_t k = 0; k < K; ++k)
+      for (int q = 0; q < Q; ++q) {
+        double* to = steps + (j * K + k) * 3 * Q;
+        const double next = j + 1 < n ? rj[recurrence_stride + 13] * c(2 * j + 2, k, q) : 0.0;
+        to[q] = rj[12] * c(2 * j, k, q) + next;
+        to[Q + q] = rj[14] * c(2 * j + 1, k, q);
+        to[2 * Q + q] = rj[15] * c(2 * j, k, q);
       }
-      synthesis_store<Q>(sums, plus + static_cast<std::size_t>(k) * job.map_stride,
-                         minus + static_cast<std::size_t>(k) * job.map_stride, blk);
-    }
   }
+
+  // Blocks before the first significant one hold zeros.
+  for (std::size_t k = 0; k < K; ++k)
+    for (int q = 0; q < Q; ++q) {
+      double* run = (q < 2 ? plus : minus) + k * job.map_stride + (q & 1) * block_pairs;
+      for (int b = 0; b < job.first_block; ++b)
+        for (int h = 0; h < 2; ++h)
+          for (int i = 0; i < block_pairs; ++i) run[static_cast<std::size_t>(b) * block_doubles + 2 * h * block_pairs + i] = 0.0;
+    }
+  const int last = vector_count(job);
+  int v = first_vector(job) / NV * NV;  // groups at fixed places, whatever is skipped
+  for (; v + NV <= last; v += NV) synthesis_group<NV, Q>(job, steps, plus, minus, v);
+  for (; v < last; ++v) synthesis_group<1, Q>(job, steps, plus, minus, v);
 }
 
 void synthesis(const OrderJob& job, const double* coef, double* plus, double* minus) {

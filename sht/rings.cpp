@@ -28,8 +28,14 @@ const RingPlans* ring_plans(Entry& e, bool real) {
   // sessions could round the same map differently, and a user's results
   // must repeat bit for bit from one session to the next.  Measuring would
   // win 0-3% of a call at B = 1024 and up to 14% at B = 256, and cost the
-  // first call of each bandwidth 0.1-0.5 s.
-  const unsigned flags = FFTW_ESTIMATE;
+  // first call of each bandwidth 0.1-0.5 s.  Without buffering: a buffered
+  // plan allocates its buffers each time it runs, and FFTW ends the process
+  // when that allocation fails (a synthesis at B = 600 with a few tens of
+  // MB left did so); unbuffered plans of the lengths maps have allocate
+  // while planning, inside the reserve below.  They cost up to a few
+  // percent of a call.  Lengths FFTW plans only with buffers (some odd
+  // ones of real rows) get buffered plans.
+  const unsigned flag_sets[] = {FFTW_ESTIMATE | FFTW_NO_BUFFERING, FFTW_ESTIMATE};
   // FFTW ends the process when one of its own allocations fails: room for
   // them is had first, and given back just before planning.  The reserve is
   // eight times what the nine modules' plans need for rings of this length,
@@ -44,10 +50,14 @@ const RingPlans* ring_plans(Entry& e, bool real) {
       fftw_complex* h = reinterpret_cast<fftw_complex*>(bins.get());
       std::free(reserve);
       reserve = nullptr;
-      if (p.real_forward == nullptr)
-        p.real_forward = fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, rrow, h, nullptr, 1, hrow, flags);
-      if (p.real_backward == nullptr)
-        p.real_backward = fftw_plan_many_dft_c2r(1, &n, fft_rows, h, nullptr, 1, hrow, rows.get(), nullptr, 1, rrow, flags);
+      for (const unsigned flags : flag_sets) {
+        if (p.real_forward == nullptr)
+          p.real_forward =
+              fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, rrow, h, nullptr, 1, hrow, flags);
+        if (p.real_backward == nullptr)
+          p.real_backward =
+              fftw_plan_many_dft_c2r(1, &n, fft_rows, h, nullptr, 1, hrow, rows.get(), nullptr, 1, rrow, flags);
+      }
     }
   } else {
     Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * crow);
@@ -55,10 +65,12 @@ const RingPlans* ring_plans(Entry& e, bool real) {
       fftw_complex* z = reinterpret_cast<fftw_complex*>(rows.get());
       std::free(reserve);
       reserve = nullptr;
-      if (p.forward == nullptr)
-        p.forward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_FORWARD, flags);
-      if (p.backward == nullptr)
-        p.backward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_BACKWARD, flags);
+      for (const unsigned flags : flag_sets) {
+        if (p.forward == nullptr)
+          p.forward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_FORWARD, flags);
+        if (p.backward == nullptr)
+          p.backward = fftw_plan_many_dft(1, &n, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_BACKWARD, flags);
+      }
     }
   }
   std::free(reserve);

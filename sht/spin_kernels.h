@@ -55,12 +55,10 @@ struct SpinJob {
 // block_doubles per block: [hemisphere][real, imaginary][pair in the block],
 // hemisphere 0/1 the northern/southern ring (analysis: weights included).
 
-// Analysis: for each degree index i and map k, the Q = 8 (4 without
-// `negative`) pair sums
-//   acc[((i K + k) Q + q)]:  q = 0, 1: <bin u north, N>   (real, imaginary)
-//                            q = 2, 3: <bin u south, S>
-//                            q = 4, 5: <bin -u north, S>
-//                            q = 6, 7: <bin -u south, N>
+// Analysis: for each degree index i (l = l0 + i) and map k, the Q = 4
+// (2 without `negative`) pair sums, sigma = (-1)^(l+u):
+//   acc[((i K + k) Q + q)]:  q = 0, 1: <bin u north, N> + sigma <bin u south, S>    (real, imaginary)
+//                            q = 2, 3: <bin -u north, S> + sigma <bin -u south, N>
 // `acc` needs (B - l0) K Q 4 doubles; the sums land in its first quarter.
 using SpinAnalysisKernel = void (*)(const SpinJob& job, const double* plus, const double* minus, double* acc);
 

@@ -31,6 +31,18 @@ inline Vec fmadd(Vec a, Vec b, Vec c) {
 #endif
 }
 
+// c - a b.
+inline Vec fnmadd(Vec a, Vec b, Vec c) {
+#ifdef SPHAERA_KERNEL_FMA
+  return _mm256_fnmadd_pd(a, b, c);
+#else
+  return c - a * b;
+#endif
+}
+
+template <int P>
+struct Parity {};
+
 // Where absolute vector v (four pairs) lies in a block run.
 inline std::size_t vector_at(int v) {
   return static_cast<std::size_t>(v / 2) * block_doubles + static_cast<std::size_t>(v % 2) * 4;
@@ -147,37 +159,59 @@ inline int spin_walk(const SpinJob& job, int first, F&& f) {
 
 // ---------------------------------------------------------------- analysis
 
-// The runs a group of vectors reads, by quantity q (spin_kernels.h): the
-// hemisphere and part of bin u (q < 4) or -u.
+// The runs a group of vectors reads for its Q sums (spin_kernels.h): sum q
+// meets `first_run[q]` with its first function and `second_run[q]` with
+// the other, the second term signed by the degree's parity.
 template <int Q>
 struct SpinRuns {
-  const double* at[Q];
+  const double* first_run[Q];
+  const double* second_run[Q];
 };
 
 template <int Q>
 inline SpinRuns<Q> spin_runs(const double* plus, const double* minus) {
   SpinRuns<Q> r;
   for (int q = 0; q < Q; ++q) {
-    // q = 0, 1 north of u; 2, 3 south of u; 4, 5 north of -u; 6, 7 south of -u.
-    const int hemisphere = (q / 2) % 2;
-    r.at[q] = (q < 4 ? plus : minus) + (2 * hemisphere + (q & 1)) * block_pairs;
+    // q = 0, 1: bin u north (N) and south (S); q = 2, 3: bin -u north (S)
+    // and south (N); real and imaginary parts.
+    const double* bin = q < 2 ? plus : minus;
+    r.first_run[q] = bin + (q & 1) * block_pairs;
+    r.second_run[q] = bin + (2 + (q & 1)) * block_pairs;
   }
   return r;
 }
 
+// The sign of the second term: + for P = 0, - for P = 1.
+inline Vec second_term(Vec y, Vec x, Vec s, Parity<0>) { return fmadd(y, x, s); }
+inline Vec second_term(Vec y, Vec x, Vec s, Parity<1>) { return fnmadd(y, x, s); }
+
 // Adds one degree's pair sums of the NV vectors from vector `first` into acc.
-template <int NV, int Q>
+template <int NV, int Q, int P>
 inline void spin_analysis_degree(const Vec (&yn)[NV], const Vec (&ys)[NV], const SpinRuns<Q>& runs, int first,
-                                 double* acc) {
+                                 Parity<P> parity, double* acc) {
   for (int q = 0; q < Q; ++q) {
     // N meets bin u north and bin -u south, S the other two.
-    const bool uses_n = q < 2 || q >= 6;
-    const Vec(&y)[NV] = uses_n ? yn : ys;
-    const double* run = runs.at[q];
-    Vec s = y[0] * load(run + vector_at(first));
-    for (int v = 1; v < NV; ++v) s = fmadd(y[v], load(run + vector_at(first + v)), s);
+    const Vec(&y1)[NV] = q < 2 ? yn : ys;
+    const Vec(&y2)[NV] = q < 2 ? ys : yn;
+    const double* r1 = runs.first_run[q];
+    const double* r2 = runs.second_run[q];
+    Vec s = y1[0] * load(r1 + vector_at(first));
+    s = second_term(y2[0], load(r2 + vector_at(first)), s, parity);
+    for (int v = 1; v < NV; ++v) {
+      s = fmadd(y1[v], load(r1 + vector_at(first + v)), s);
+      s = second_term(y2[v], load(r2 + vector_at(first + v)), s, parity);
+    }
     store(acc + 4 * q, load(acc + 4 * q) + s);
   }
+}
+
+// Degree index i at the parity of l + u.
+template <class F>
+inline void at_parity(const SpinJob& job, int i, F&& f) {
+  if (((job.l0 + i + job.u) & 1) != 0)
+    f(Parity<1>());
+  else
+    f(Parity<0>());
 }
 
 template <int NV, int Q>
@@ -186,7 +220,9 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
   if (K == 1) {
     const SpinRuns<Q> runs = spin_runs<Q>(plus, minus);
     spin_walk<NV>(job, first, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
-      spin_analysis_degree<NV, Q>(yn, ys, runs, first, acc + static_cast<std::size_t>(i) * Q * 4);
+      at_parity(job, i, [&](auto parity) {
+        spin_analysis_degree<NV, Q>(yn, ys, runs, first, parity, acc + static_cast<std::size_t>(i) * Q * 4);
+      });
     });
     return;
   }
@@ -208,7 +244,10 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
         yn[v] = load(values + static_cast<std::size_t>(i) * per + 4 * v);
         ys[v] = load(values + static_cast<std::size_t>(i) * per + 4 * (NV + v));
       }
-      spin_analysis_degree<NV, Q>(yn, ys, runs, first, acc + (static_cast<std::size_t>(i) * K + k) * Q * 4);
+      at_parity(job, i, [&](auto parity) {
+        spin_analysis_degree<NV, Q>(yn, ys, runs, first, parity,
+                                    acc + (static_cast<std::size_t>(i) * K + k) * Q * 4);
+      });
     }
   }
 }
@@ -217,8 +256,8 @@ template <int Q>
 void spin_analysis_order(const SpinJob& job, const double* plus, const double* minus, double* acc) {
   const std::size_t sums = static_cast<std::size_t>(job.B - job.l0) * job.maps * Q;
   for (std::size_t j = 0; j < 4 * sums; ++j) acc[j] = 0.0;
-  // A block (two vectors) at a time.
-  // Two blocks (four vectors) at a time, then the odd one out.
+  // Two blocks (four vectors) at a time, then the odd one out: the same
+  // order of sums for every kernel set with fused multiply-adds.
   int blk = 0;
   for (; blk + 2 <= job.blocks; blk += 2) spin_analysis_group<4, Q>(job, plus, minus, 2 * blk, acc);
   if (blk < job.blocks) spin_analysis_group<2, Q>(job, plus, minus, 2 * blk, acc);
@@ -230,9 +269,9 @@ void spin_analysis_order(const SpinJob& job, const double* plus, const double* m
 
 void spin_analysis(const SpinJob& job, const double* plus, const double* minus, double* acc) {
   if (job.negative)
-    spin_analysis_order<8>(job, plus, minus, acc);
-  else
     spin_analysis_order<4>(job, plus, minus, acc);
+  else
+    spin_analysis_order<2>(job, plus, minus, acc);
 }
 
 // --------------------------------------------------------------- synthesis
@@ -268,6 +307,16 @@ void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, 
   const int K = job.maps;
   const int n = job.B - job.l0;
   constexpr int NV = synthesis_vectors;
+  if (K == 1 && NV == 1) {
+    for (int v = 0; v < 2 * job.blocks; ++v) {
+      Vec s[Q] = {};
+      spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
+        spin_synthesis_degree<Q>(yn[0], ys[0], coef + static_cast<std::size_t>(i) * Q, s);
+      });
+      spin_synthesis_store<Q>(s, plus, minus, v);
+    }
+    return;
+  }
   if (K == 1) {
     // Each lane's sums take the same values in the same order whatever NV.
     for (int v = 0; v < 2 * job.blocks; v += NV) {

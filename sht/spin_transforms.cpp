@@ -411,7 +411,7 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
       if (!prepare_orders(sc, L, maps)) return false;
       const int u = static_cast<int>(item);
       const bool negative = u > 0;
-      const int Q = negative ? 8 : 4;
+      const int Q = negative ? 4 : 2;
       const SpinJob job = spin_job(L, sc, u, maps, negative);
       const double* plus = spectra.bin(static_cast<std::size_t>(u), 0);
       const double* minus = negative ? spectra.bin(L.slot_minus(u), 0) : plus;
@@ -424,19 +424,19 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
       HostRun plus_run(u, job.l0, Bi), minus_run(-u, job.l0, Bi);
       for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
         const std::size_t i = static_cast<std::size_t>(l - job.l0);
+        // The kernel has signed the southern rings' terms by (-1)^(l+u);
+        // order -u's northern term carries (-1)^(u+s) (spin_kernels.h).
         const double f = sign_s * c[i];
-        const double south_plus = parity(static_cast<long long>(l) + u);
-        const double south_minus = parity(static_cast<long long>(l) + s);
+        const double g = f * minus_north;
         for (std::size_t k = 0; k < maps; ++k) {
           const double* v = acc + (i * maps + k) * static_cast<std::size_t>(Q);
           double* cre = coef_re + (first + k) * L.coef;
           double* cim = coef_im + (first + k) * L.coef;
           const std::size_t p = plus_run.at();
-          rotate(f * (v[0] + south_plus * v[2]), f * (v[1] + south_plus * v[3]), turn, false, &cre[p], &cim[p]);
+          rotate(f * v[0], f * v[1], turn, false, &cre[p], &cim[p]);
           if (!negative) continue;
           const std::size_t m = minus_run.at();
-          rotate(f * (minus_north * v[4] + south_minus * v[6]), f * (minus_north * v[5] + south_minus * v[7]), turn,
-                 true, &cre[m], &cim[m]);
+          rotate(g * v[2], g * v[3], turn, true, &cre[m], &cim[m]);
         }
       }
       return true;

@@ -1,5 +1,7 @@
 #include "sht/tables.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,11 +17,14 @@ Tables make_tables(const Geometry& g, int B) {
   t.blocks = (t.pairs + block_pairs - 1) / block_pairs;
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
   t.x.assign(padded, 0.0);
-  t.x_low.assign(padded, 0.0);
+  t.cos2.assign(padded, 0.0);
+  t.sin2.assign(padded, 0.0);
   t.weight.assign(padded, 0.0);
 
   const long double pi = 3.141592653589793238462643383279502884L;
   const double factor = static_cast<double>(std::sqrt(2.0L * pi) / static_cast<long double>(g.grid.nlon));
+
+  for (double w : g.weight) t.weight_sum += std::fabs(w);
 
   t.bits = 1;
   while ((1 << t.bits) <= B) ++t.bits;
@@ -33,8 +38,8 @@ Tables make_tables(const Geometry& g, int B) {
     const long double x = g.cos_theta[row];
     const long double sine = g.sin_theta[row];
     t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
-    if (sine < 0.5L)
-      t.x_low[static_cast<std::size_t>(i)] = static_cast<double>(x - static_cast<long double>(t.x[static_cast<std::size_t>(i)]));
+    t.cos2[static_cast<std::size_t>(i)] = static_cast<double>(x * x);
+    t.sin2[static_cast<std::size_t>(i)] = static_cast<double>(sine * sine);
     t.weight[static_cast<std::size_t>(i)] = g.weight[row] * factor;
     int e = 0;
     long double m = std::frexp(sine, &e);
@@ -105,24 +110,143 @@ void order_start(const Tables& t, int u, double* start, int* scale) {
   }
 }
 
-void order_recurrence(int B, int u, double* a, double* c) {
-  a[0] = 0.0;
-  c[0] = 1.0;
-  const double uu = static_cast<double>(u) * static_cast<double>(u);
-  for (int l = u + 1; l <= B; ++l) {
-    const double ll = static_cast<double>(l) * static_cast<double>(l);
-    const double l1 = static_cast<double>(l - 1) * static_cast<double>(l - 1);
-    const double d = ll - uu;  // exact: integers below 2^53
-    const std::size_t i = static_cast<std::size_t>(l - u);
-    const double alpha = std::sqrt((4.0 * ll - 1.0) / d);
-    if (i == 1) {
-      c[1] = 1.0;
-    } else {
-      const double beta = std::sqrt((static_cast<double>(2 * l + 1) * (l1 - uu)) / (static_cast<double>(2 * l - 3) * d));
-      c[i] = beta * c[i - 2];
+std::size_t recurrence_doubles(int B) { return (recurrence_stride + 2) * (static_cast<std::size_t>(B) / 2 + 4); }
+
+void order_recurrence(int B, int u, double* r) {
+  const long long uu = static_cast<long long>(u) * u;
+  const int steps = (B - u + 1) / 2;
+  const long long top = u + 2 * static_cast<long long>(steps) + 3;  // the largest degree a step reads
+  // e_l (l = u .. top; e_u = 0), each from the exact ratio of integers.
+  double* e = r + recurrence_stride * static_cast<std::size_t>(steps);
+  const auto e_of = [&](long long l) -> double& { return e[l - u]; };
+  for (long long l = u; l <= top; ++l)
+    e_of(l) = std::sqrt(static_cast<double>(l * l - uu) / static_cast<double>((2 * l - 1) * (2 * l + 1)));
+  // One chain: the degrees l_j = first + 2j, the step's four constants at
+  // `at`, its scale factors c_j (gamma or delta) at scale_at.  a_0 = 1 / E_0
+  // and a_j a_(j-1) = 1 / (e_(l_j) e_(l_j - 1))^2, a ratio of integers: each
+  // a_j is one division from that ratio and a_(j-1), so that the product
+  // holds to about a rounding at every step, whatever the chain gathered
+  // before (which only rescales the later values, and c_j follows it).
+  const auto chain = [&](long long first, double c0, std::size_t at, std::size_t scale_at) {
+    double a = 0.0, c = c0, before = 0.0;
+    for (int j = 0; j < steps; ++j) {
+      const long long l = first + 2 * static_cast<long long>(j);
+      long double defect = 0.0L;  // the factor of Y_(j-1), less one, at the stored a_j
+      if (j == 0) {
+        a = 1.0 / (e_of(l + 1) * e_of(l + 2));
+      } else {
+        const long long m = l - 1;
+        const long long num = (2 * l - 1) * (2 * l + 1) * (2 * m - 1) * (2 * m + 1);
+        const long long den = (l * l - uu) * (m * m - uu);
+        const double previous = a;
+        a = (static_cast<double>(num) / static_cast<double>(den)) / previous;
+        defect = static_cast<long double>(a) * previous * static_cast<long double>(den) / static_cast<long double>(num) - 1.0L;
+      }
+      // D_j = e_(l+1)^2 + e_l^2 = num_D / den_D, den_D = (2l-1)(2l+1)(2l+3),
+      // in long double: b_j = -D_j a_j and a_j + b_j = (1 - D_j) a_j are then
+      // each a rounding from their values at the stored a_j (as a double D_j
+      // would add one more, which the recurrence feels at every step), and
+      // the difference forms' b_j + 2 and a_j + b_j - 2 are known to every
+      // digit (kernels_impl.h).
+      const long long den_d = (2 * l - 1) * (2 * l + 1) * (2 * l + 3);
+      const long long num_d = ((l + 1) * (l + 1) - uu) * (2 * l - 1) + (l * l - uu) * (2 * l + 3);
+      const long double d = static_cast<long double>(num_d) / static_cast<long double>(den_d);
+      double* step = r + recurrence_stride * static_cast<std::size_t>(j);
+      step[at] = a;
+      step[at + 1] = static_cast<double>(-(d * a));
+      step[at + 2] = -a;
+      step[at + 3] = static_cast<double>((1.0L - d) * a);
+      step[at + 4] = static_cast<double>((2.0L - d * a) + defect);
+      step[at + 5] = static_cast<double>(((1.0L - d) * a - 2.0L) - defect);
+      step[scale_at] = c;
+      if (scale_at == 14) {
+        step[12] = e_of(l) * c;                          // g_j, e_(u+2j+1) gamma_j
+        step[13] = j == 0 ? 0.0 : e_of(l - 1) * before;  // h_j, e_(u+2j) gamma_(j-1)
+      }
+      before = c;
+      c = c / ((e_of(l + 1) * e_of(l + 2)) * a);  // c_(j+1) = c_j / (E_j a_j)
     }
-    a[i] = alpha * c[i - 1] / c[i];
+  };
+  chain(u + 1, std::sqrt(static_cast<double>(2 * u + 3)), 0, 14);  // gamma_0 = 1 / e_(u+1)
+  chain(u, 1.0, 6, 15);                                              // delta_0 = 1
+}
+
+namespace {
+
+std::atomic<bool> skipping{true};
+
+// sum_l |Pn_l^u| at pair i, l = u .. B-1, bounded from above through the
+// job's recurrence (|Pn_(u+2j)| <= |g_j Y_j| + |h_j Y_(j-1)|), its values
+// carried as the kernels carry them (mantissa and count of 2^-scale_bits).
+double degree_sum(const OrderJob& job, int i) {
+  const int degrees = job.B - job.u;
+  const std::size_t n = static_cast<std::size_t>((degrees + 1) / 2);
+  const bool polar = job.sin2[i] < job.cos2[i];
+  const double t = polar ? job.sin2[i] : job.cos2[i];
+  const double x = std::fabs(job.x[i]);
+  const double big = std::ldexp(1.0, scale_bits / 2), shrink = std::ldexp(1.0, -scale_bits);
+  double y0 = 0.0, y1 = job.start[i], sum = 0.0;
+  int scale = job.scale[i];
+  for (std::size_t j = 0; j < n; ++j) {
+    const double* k = job.recurrence + recurrence_stride * j;
+    if (scale == 0) {
+      sum += std::fabs(k[12] * y1) + std::fabs(k[13] * y0);
+      if (2 * j + 1 < static_cast<std::size_t>(degrees)) sum += x * std::fabs(k[14] * y1);
+    }
+    const double next = (polar ? k[2] * t + k[3] : k[0] * t + k[1]) * y1 - y0;
+    y0 = y1;
+    y1 = next;
+    if (scale > 0 && std::fabs(y1) > big) {
+      y0 *= shrink;
+      y1 *= shrink;
+      --scale;
+    }
+    if (!std::isfinite(y1)) return INFINITY;
   }
+  return sum;
+}
+
+}  // namespace
+
+void set_pair_skipping(bool on) { skipping.store(on, std::memory_order_relaxed); }
+
+int first_significant_block(const Tables& t, const OrderJob& job) {
+  const int u = job.u, B = job.B;
+  if (!skipping.load(std::memory_order_relaxed) || u == 0 || B < 2) return 0;
+  // The bound.  Ring pairs whose sin^2 theta is below u^2 / (B (B - 1)) lie,
+  // for every degree l < B, where u^2 / sin^2 theta > l (l + 1): there
+  // (sin theta y')' = sin theta (u^2 / sin^2 theta - l (l + 1)) y has the
+  // sign of y = Pn_l^u(cos theta), which starts as sin^u theta, so |y| grows
+  // with theta from the pole on; so the pairs from the pole to such a pair p
+  // have sum_l |Pn_l^u| at most its value S_p at p.  Leaving them out of
+  // order u changes
+  //   a synthesised sample by at most 2 S_p max|c| / sqrt(2 pi) (orders u
+  //     and -u), so by at most 2 B S_p max|c| / sqrt(2 pi) over all orders;
+  //   a coefficient of order u by at most sqrt(2 pi) S_p max|f| sum_t |w_t|
+  //     (each ring's bin is at most nlon max|f|, weighted by w_t 2 pi / nlon
+  //     and the harmonic's 1 / sqrt(2 pi)).
+  // So S_p <= tau = 1e-14 min(sqrt(2 pi) / (2 B), 1 / (sqrt(2 pi) sum_t |w_t|)) / 2
+  // keeps every result within 1e-14 of the largest coefficient (synthesis)
+  // or sample (analysis), with half of that left for the rounding of S_p.
+  const double root_2pi = 2.5066282746310002;
+  const double weights = t.weight_sum;
+  const double tau = 0.5e-14 * std::min(root_2pi / (2.0 * B), 1.0 / (root_2pi * weights));
+  // The candidates: from the pole on, while sin^2 theta grows and stays
+  // below the limit.
+  const double limit = static_cast<double>(u) * u / (static_cast<double>(B) * (B - 1));
+  int last = -1;
+  while (last + 1 < t.pairs && job.sin2[last + 1] < limit && (last < 0 || job.sin2[last + 1] >= job.sin2[last])) ++last;
+  // Whole blocks only: the largest b whose last pair is a candidate with
+  // S <= tau (S grows with the pair, so bisect).
+  int lo = 0, hi = (last + 1) / block_pairs;  // blocks 0 .. lo-1 are known negligible; hi is the most there can be
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (degree_sum(job, mid * block_pairs - 1) <= tau)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
 }
 
 }  // namespace sphaera::sht::detail

@@ -16,15 +16,18 @@ struct Tables {
   int pairs = 0;   // ring pairs of the geometry (geometry.h)
   int blocks = 0;  // blocks of ring pairs (kernels.h), the last one padded
   // Per ring pair i (its northern ring geometry.pairs[i].north), padded to
-  // blocks * block_pairs entries:
-  // cos theta_i as x + x_low: the recurrence near the poles is as sensitive
-  // to x as (degree)^2 / sin theta, so a node rounded to a double would
-  // shift every value there by up to 1e-10 (relative) at B = 1024.  Where
-  // sin theta >= 1/2 the rounded node costs no more than the recurrence's
-  // own rounding, and x_low is zero (the kernels then skip it).
-  std::vector<double> x, x_low;
+  // blocks * block_pairs entries, each rounded once from long double:
+  // cos theta, and cos^2 theta and sin^2 theta, the recurrence's variable
+  // (kernels.h).  Near the poles the Legendre functions are as sensitive to
+  // the node as (degree)^2 / sin theta: an error of one rounding in cos^2
+  // there would shift every value by up to 1e-10 (relative) at B = 1024,
+  // while sin^2, tiny there, carries a rounding a hundred thousand times
+  // smaller; near the equator it is the other way round.  The kernels take
+  // sin^2 where sin^2 theta < cos^2 theta and cos^2 elsewhere.
+  std::vector<double> x, cos2, sin2;
   std::vector<double> weight;   // w_i * sqrt(2 pi) / nlon: the analysis' quadrature factor, w_i
                                 // the northern ring's weight (geometry.h)
+  double weight_sum = 0.0;      // sum over every ring of |w_t| (the skipping's bound, tables.cpp)
   // sin(theta_i)^(2^j) as mantissa (in [1/2, 1)) * 2^exponent, rounded from
   // long double: power_*[j * padded + i] for j < bits.
   int bits = 0;
@@ -45,15 +48,44 @@ Tables make_tables(int B);
 // they are exact zeros for u > 0.
 void order_start(const Tables& t, int u, double* start, int* scale);
 
-// The recurrence of order u in the kernels' form (kernels.h), for
-// i = l - u = 0 .. B - u:  Pn_l^u = c[i] y_l, with
-//   y_l = a[i] x y_(l-1) - y_(l-2),
-// from the orthonormal recurrence Pn_l = alpha_l x Pn_(l-1) - beta_l Pn_(l-2),
-//   alpha_l = sqrt((4l^2 - 1) / (l^2 - u^2)),
-//   beta_l = sqrt((2l+1)((l-1)^2 - u^2) / ((2l-3)(l^2 - u^2))),
-// by c[0] = c[1] = 1, c[i] = beta_l c[i-2] and a[i] = alpha_l c[i-1] / c[i]
-// (a[0] = 0, unused).  Each stored factor is one or two roundings from its
-// exact value, as alpha and beta themselves would be.
-void order_recurrence(int B, int u, double* a, double* c);
+// The recurrence of order u in the kernels' form (kernels.h), a step
+// j = 0 .. (B - u + 1) / 2 - 1 at r[recurrence_stride j] (kernels.h):
+//   0..5    a_j, b_j, -a_j, a_j + b_j, b_j + 2 + d_j, a_j + b_j - 2 - d_j
+//             Y_(j+1) = (a_j s + b_j) Y_j - Y_(j-1), in s or sigma = 1 - s,
+//             and the difference forms' constants (kernels_impl.h), d_j the
+//             rounding defect of the factor of Y_(j-1), a_j a_(j-1) (e_l e_(l-1))^2 - 1
+//   6..11   the same for Z:  Z_(j+1) = (a'_j s + b'_j) Z_j - Z_(j-1)
+//   12, 13  g_j, h_j     Pn_(u+2j) = g_j Y_j + h_j Y_(j-1)
+//   14      gamma_j      Pn_(u+2j+1) = x gamma_j Y_j
+//   15      delta_j      Pn_(u+2j) = delta_j Z_j
+// with Y_0 = Z_0 = Pn_u^u, Y_(-1) = Z_(-1) = 0.
+// From x Pn_l = e_(l+1) Pn_(l+1) + e_l Pn_(l-1), e_l = sqrt((l^2 - u^2) / (4 l^2 - 1)),
+// applied twice:
+//   x^2 Pn_l = E_l Pn_(l+2) + D_l Pn_l + F_l Pn_(l-2),
+//   E_l = e_(l+1) e_(l+2), D_l = e_(l+1)^2 + e_l^2, F_l = e_l e_(l-1).
+// At the odd degrees l = u+2j+1 (Y), with gamma_0 = gamma_1 = 1 / e_(u+1),
+// gamma_(j+1) = F_l gamma_(j-1) / E_l, a_j = gamma_j / (E_l gamma_(j+1)),
+// b_j = -D_l a_j (the factor of Y_(j-1) is then exactly one); and once at
+// the even degree u+2j: g_j = e_(u+2j+1) gamma_j, h_j = e_(u+2j) gamma_(j-1)
+// (h_0 = 0).  At the even degrees l = u+2j (Z) the same with delta_0 =
+// delta_1 = 1.  Equivalently a_0 = 1 / E_(l_0), a_j a_(j-1) = 1 / (e_l e_(l-1))^2
+// and gamma_(j+1) = gamma_j / (E_l a_j), which is how they are computed
+// (tables.cpp says why).  r holds recurrence_doubles(B) doubles, the steps'
+// constants and working room after them.
+std::size_t recurrence_doubles(int B);
+void order_recurrence(int B, int u, double* r);
+
+struct OrderJob;
+
+// The blocks of ring pairs, from the first on, that order u may leave out
+// (OrderJob::first_block) with no result moving by more than 1e-14 of the
+// largest coefficient (synthesis) or sample (analysis); tables.cpp derives
+// the bound.  The job's start values and recurrence must be set.  0 while
+// skipping is off.
+int first_significant_block(const Tables& t, const OrderJob& job);
+
+// Turns the skipping on (the default) or off, for the tests that compare
+// the two.  Not for use while a transform runs.
+void set_pair_skipping(bool on);
 
 }  // namespace sphaera::sht::detail

@@ -73,40 +73,40 @@ class HostRun {
 // ------------------------------------------------------- per-thread scratch
 
 struct Scratch {
-  Doubles start, a, c, values, acc;
+  Doubles start, recurrence, values, acc;
   std::vector<int> scale;
 };
 
 bool prepare_orders(Scratch& s, const Tables& t, std::size_t maps) {
   if (s.acc) return true;
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
-  const std::size_t B = static_cast<std::size_t>(t.B);
   s.start = allocate(padded);
-  s.a = allocate(B + 2);
-  s.c = allocate(B + 2);
-  s.values = allocate(B * 2 * block_pairs);
-  s.acc = allocate(B * maps * 4 * 4);
-  if (!s.start || !s.a || !s.c || !s.values || !s.acc) return false;
+  s.recurrence = allocate(detail::recurrence_doubles(t.B));
+  s.values = allocate(detail::order_scratch_doubles(t.B, static_cast<int>(maps)));
+  s.acc = allocate(detail::order_sums_doubles(t.B, static_cast<int>(maps)));
+  if (!s.start || !s.recurrence || !s.values || !s.acc) return false;
   s.scale.resize(padded);
   return true;
 }
 
 OrderJob order_job(const Tables& t, std::size_t run, Scratch& s, int u, std::size_t maps, bool negative) {
   detail::order_start(t, u, s.start.get(), s.scale.data());
-  detail::order_recurrence(t.B, u, s.a.get(), s.c.get());
+  detail::order_recurrence(t.B, u, s.recurrence.get());
   OrderJob job;
   job.B = t.B;
   job.u = u;
   job.blocks = t.blocks;
   job.x = t.x.data();
-  job.x_low = t.x_low.data();
+  job.cos2 = t.cos2.data();
+  job.sin2 = t.sin2.data();
   job.start = s.start.get();
   job.scale = s.scale.data();
-  job.a = s.a.get();
+  job.recurrence = s.recurrence.get();
   job.maps = static_cast<int>(maps);
   job.negative = negative;
   job.map_stride = run;
   job.scratch = s.values.get();
+  job.first_block = detail::first_significant_block(t, job);
   return job;
 }
 
@@ -208,7 +208,6 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
       double* acc = s.acc.get();
       kernels.analysis(job, plus, minus, acc);
       const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-      const double* c = s.c.get();
       HostRun plus_run(u, Bi), minus_run(-u, Bi);
       for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
         for (std::size_t k = 0; k < maps; ++k) {
@@ -217,8 +216,8 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
           double* cre = coef_re + (first + k) * call.coef;
           double* cim = coef_im + (first + k) * call.coef;
           const std::size_t p = plus_run.at();
-          cre[p] = c[i] * v[0];
-          cim[p] = c[i] * v[1];
+          cre[p] = v[0];
+          cim[p] = v[1];
           rotate(call, u, true, &cre[p], &cim[p]);
           if (u == 0) continue;
           const std::size_t m = minus_run.at();
@@ -226,8 +225,8 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
             cre[m] = sign * cre[p];
             cim[m] = -sign * cim[p];
           } else {
-            cre[m] = sign * (c[i] * v[2]);
-            cim[m] = sign * (c[i] * v[3]);
+            cre[m] = sign * v[2];
+            cim[m] = sign * v[3];
             rotate(call, u, false, &cre[m], &cim[m]);
           }
         }
@@ -267,16 +266,15 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* c
       const int Q = negative ? 4 : 2;
       const OrderJob job = order_job(t, spectra.run, s, u, maps, negative);
       const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-      const double* c = s.c.get();
-      // The order's coefficients, with the harmonics' 1/sqrt(2 pi), the
-      // recurrence's scale c_l (and the (-1)^u of the negative order), and
-      // the phase e^(+-i u phi0) of the longitude origin.
+      // The order's coefficients, with the harmonics' 1/sqrt(2 pi) (and the
+      // (-1)^u of the negative order), and the phase e^(+-i u phi0) of the
+      // longitude origin.
       double* coef = s.acc.get();
       HostRun plus_run(u, Bi), minus_run(-u, Bi);
       for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
         for (std::size_t k = 0; k < maps; ++k) {
           const std::size_t i = static_cast<std::size_t>(l - u);
-          const double f = c[i] * inv_sqrt_2pi;
+          const double f = inv_sqrt_2pi;
           const double* cre = coef_re + (first + k) * call.coef;
           const double* cim = coef_im != nullptr ? coef_im + (first + k) * call.coef : nullptr;
           double* to = coef + (i * maps + k) * Q;

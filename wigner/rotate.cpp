@@ -1,5 +1,6 @@
 #include "wigner/rotate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -53,6 +54,18 @@ struct Worker {
       : scratch(apply_scratch_doubles(B - 1)), a_re(2 * B), a_im(2 * B), b_re(2 * B), b_im(2 * B) {}
 };
 
+// The workers a rotation runs on: those asked for, but only as many as have
+// each about 2^19 entries of the products to make (a quarter of a
+// millisecond or more on one core), as starting a thread costs tens of
+// microseconds.  The
+// work of degree l grows as l^2, so the bandwidth's is about B^3 / 3.
+unsigned rotation_workers(std::size_t B, const Execution& exec) {
+  const double work = static_cast<double>(B) * static_cast<double>(B) * static_cast<double>(B) / 3.0;
+  const double pay = std::max(1.0, std::floor(work / 524288.0));
+  const unsigned asked = worker_count(B, exec);
+  return pay < static_cast<double>(asked) ? static_cast<unsigned>(pay) : asked;
+}
+
 }  // namespace
 
 // Per degree: a_n = i^n e^(-i n gamma) f_n; b = Delta^T a; c_k = (-1)^k
@@ -62,7 +75,7 @@ struct Worker {
 Status rotate(std::size_t B, const double* in_re, const double* in_im, double* out_re,
               double* out_im, const EulerAngles& angles, const Execution& exec) {
   if (B == 0 || B > max_bandwidth) return Status::invalid_size;
-  const unsigned workers = worker_count(B, exec);
+  const unsigned workers = rotation_workers(B, exec);
   std::vector<Worker> pool;
   try {
     const Phases alpha(B, angles.alpha), beta(B, angles.beta), gamma(B, angles.gamma);
@@ -110,7 +123,7 @@ Status rotate(std::size_t B, const double* in_re, const double* in_im, double* o
 Status rotate_real(std::size_t B, const double* in_re, const double* in_im, double* out_re,
                    double* out_im, const EulerAngles& angles, const Execution& exec) {
   if (B == 0 || B > max_bandwidth) return Status::invalid_size;
-  const unsigned workers = worker_count(B, exec);
+  const unsigned workers = rotation_workers(B, exec);
   std::vector<Worker> pool;
   try {
     const Phases alpha(B, angles.alpha), beta(B, angles.beta), gamma(B, angles.gamma);

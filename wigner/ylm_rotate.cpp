@@ -23,6 +23,7 @@ constexpr const char* function = "ylm_rotate";
 // Everything a valid call asks for.
 struct Request {
   std::size_t B = 0;
+  std::size_t K = 1;  // matrices in the stack C
   wigner::EulerAngles angles;
   wigner::Execution exec;
   bool real = false;  // C holds a real function's coefficients
@@ -34,9 +35,10 @@ host::Problem read_request(int nlhs, int nrhs, const mxArray* prhs[], Request* r
   const host::Signature signature{"G = ylm_rotate (C, alpha, beta, gamma, 'real', R, 'threads', T)", inputs, outputs};
   if (host::Problem p = host::check_call(function, signature, nlhs, nrhs)) return p;
   host::SquareStack C;
-  if (host::Problem p = host::read_square_stack(function, "C", "B", false, prhs[0], &C, false, wigner::max_bandwidth))
+  if (host::Problem p = host::read_square_stack(function, "C", "B", false, prhs[0], &C, true, wigner::max_bandwidth))
     return p;
   r->B = C.side;
+  r->K = C.count;
   host::Argument angles[] = {host::real_argument("alpha"), host::real_argument("beta"), host::real_argument("gamma")};
   for (int k = 0; k < 3; ++k)
     if (host::Problem p = host::read_argument(function, prhs[k + 1], &angles[k])) return p;
@@ -58,10 +60,19 @@ SPHAERA_MEX_ENTRY {
   if (host::Problem p = read_request(nlhs, nrhs, prhs, &r)) host::raise(function, std::move(p));
   r.exec.interrupt_pending = &host::interrupt_poll;
   const mxArray* C = prhs[0];
-  mxArray* G = mxCreateDoubleMatrix(r.B, r.B, mxCOMPLEX);
+  // G has the shape of C: B x B, or B x B x K for a stack, each matrix
+  // rotated on its own, as it is alone.
+  const mwSize dims[3] = {static_cast<mwSize>(r.B), static_cast<mwSize>(r.B), static_cast<mwSize>(r.K)};
+  mxArray* G = mxCreateNumericArray(r.K > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX);
   plhs[0] = G;
   const auto rotate = r.real ? wigner::rotate_real : wigner::rotate;
-  const wigner::Status status = rotate(r.B, mxGetPr(C), mxGetPi(C), mxGetPr(G), mxGetPi(G), r.angles, r.exec);
+  const std::size_t n = r.B * r.B;
+  const double* c_re = mxGetPr(C);
+  const double* c_im = mxGetPi(C);
+  wigner::Status status = wigner::Status::ok;
+  for (std::size_t k = 0; k < r.K && status == wigner::Status::ok; ++k)
+    status = rotate(r.B, c_re + k * n, c_im != nullptr ? c_im + k * n : nullptr, mxGetPr(G) + k * n,
+                    mxGetPi(G) + k * n, r.angles, r.exec);
   if (status == wigner::Status::ok) return;
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(G);

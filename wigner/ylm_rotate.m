@@ -33,7 +33,9 @@
 %   - the inverse rotation: ylm_rotate (G, -gamma, -beta, -alpha) gives C back.
 %
 % Arguments:
-%   C      B x B full double matrix, real or complex, 1 <= B <= 2048.
+%   C      B x B full double matrix, real or complex, 1 <= B <= 2048; or a
+%          B x B x K stack of K such matrices, each rotated as it is alone
+%          (the same bits).
 %   alpha, beta, gamma   real finite scalars, radians (any value; taken
 %          modulo a full turn).
 %   'real', R   true when C holds the coefficients of a real function,
@@ -43,12 +45,13 @@
 %          from it, its imaginary parts at m = 0 are zero), at about half
 %          the work.  For coefficients with the symmetry the result is that
 %          of the full rotation, to rounding.  R is a logical or real scalar.
-%   'threads', T   worker threads (default: the CPUs the process may use);
-%          the result is the same, bit for bit, for every T.  Option names
+%   'threads', T   worker threads (default: the CPUs the process may use;
+%          small B run on fewer, where starting threads would cost more
+%          than they save); the result is the same, bit for bit, for every T.  Option names
 %          may be written in any case.
 %
 % Result:
-%   G      B x B complex matrix, in the layout of C.
+%   G      B x B (x K) complex, in the layout and of the size of C.
 %
 % Cost: about 4 B^3 / 3 multiply-adds (half of that with 'real'), memory
 % about 60 B doubles per thread beyond C and G.
@@ -63,7 +66,7 @@
 %
 % Errors (each names ylm_rotate): a wrong argument count; C not a nonempty
 % square full double matrix (sparse, single, integer, logical, char, cell
-% or more than two dimensions); B beyond 2048; an angle that is not a real
+% or more than three dimensions); B beyond 2048; an angle that is not a real
 % finite scalar; an unknown or repeated option; R not a logical or real
 % scalar; T not a positive integer.
 % Each has an identifier sphaera:ylm_rotate:<fault> (see ylm_analysis for
@@ -124,6 +127,18 @@
 %! % 'real', false is the full rotation, bit for bit.
 %! C = randn (5) + 1i * randn (5);
 %! assert (ylm_rotate (C, 1, 2, 3, 'real', false), ylm_rotate (C, 1, 2, 3));
+%!test
+%! % A stack: each matrix gives the bits it gives alone, with either form.
+%! randn ('seed', 7);
+%! C = complex (randn (6, 6, 3), randn (6, 6, 3));
+%! for real_form = [false true]
+%!   G = ylm_rotate (C, 0.4, -1.1, 2.3, 'real', real_form);
+%!   assert (size (G), [6 6 3]);
+%!   for k = 1:3
+%!     assert (isequal (G(:, :, k), ylm_rotate (C(:, :, k), 0.4, -1.1, 2.3, 'real', real_form)));
+%!   end
+%! end
+%!error <ylm_rotate: C must be a B x B double matrix or a B x B x K double array .*; it is a 3 x 3 x 2 x 2 double> ylm_rotate (ones (3, 3, 2, 2), 0, 0, 0)
 %!error <option 'real' must be true or false> ylm_rotate (ones (3), 0, 0, 0, 'real', [1 1])
 %!error <ylm_rotate: C must be a B x B double matrix .*; it is a 3 x 4 double> ylm_rotate (ones (3, 4), 0, 0, 0)
 %!error <ylm_rotate: beta must be a finite real scalar; it is NaN> ylm_rotate (ones (3), 0, NaN, 0)

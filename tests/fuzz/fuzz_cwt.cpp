@@ -5,11 +5,13 @@
 // Input layout (missing bytes read as zero):
 //   module and flags | call settings | interrupt | arguments...
 // With the "well formed" flag the call is one the module must answer: a
-// small dense argument of the right shape, angles or scales from the input
-// (any finite value, or positive scales), a known wavelet name, and up to
-// three valid options (a repeat is skipped).  It must then succeed, unless an allocation limit or
-// an interrupt stops it.  Otherwise up to eight arguments of any kind: a
-// call may fail, but only with a message that names the function or memory.
+// small dense argument of the right shape (for ylm_rotate and wav_cwt one
+// matrix or a stack of two), angles or scales from the input (any finite
+// value, or positive scales), a known wavelet name, and up to three valid
+// options (a repeat is skipped).  It must then succeed, unless an
+// allocation limit or an interrupt stops it.  Otherwise up to eight
+// arguments of any kind: a call may fail, but only with a message that
+// names the function or memory.
 
 #include "tests/fuzz/fuzz_arguments.h"
 #include "tests/support/module_loader.h"
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,12 +88,18 @@ void add_params(ByteReader& r, ArgumentList& args, const char* wavelet) {
 void well_formed_call(ByteReader& r, std::size_t which, ArgumentList& args) {
   const std::size_t B = 1 + read_byte(r) % 6;
   const sphaera::fuzz::Limits limits{16, 256};
-  const Kind kind = read_byte(r) & 1 ? Kind::complex_double : Kind::dense_double;
+  // The kind byte: complex or real, and for ylm_rotate and wav_cwt one
+  // matrix or a stack of two.
+  const std::uint8_t form = read_byte(r);
+  const Kind kind = form & 1 ? Kind::complex_double : Kind::dense_double;
+  const auto shape = [&](std::size_t side) {
+    return (form >> 1) & 1 ? std::vector<std::size_t>{side, side, 2} : std::vector<std::size_t>{side, side};
+  };
   if (which == 0) {
-    sphaera::fuzz::add_argument(r, limits, args, kind, {B, B});
+    sphaera::fuzz::add_argument(r, limits, args, kind, shape(B));
     for (int k = 0; k < 3; ++k) push(args, substitute::make_scalar(finite_value(r)));
   } else if (which == 1) {
-    sphaera::fuzz::add_argument(r, limits, args, kind, {2 * B, 2 * B});
+    sphaera::fuzz::add_argument(r, limits, args, kind, shape(2 * B));
     add_wavelet_and_scales(r, args);
   } else {
     add_wavelet_and_scales(r, args);

@@ -130,7 +130,7 @@
 %!error <F must be a 2B x 2B double .*; it is an 8 x 6 double> wav_cwt (zeros (8, 6), 'hat', 1)
 %!error <F must be a 2B x 2B double .*; it is an 8 x 8 single> wav_cwt (single (zeros (8)), 'hat', 1)
 %!error <F must be a 2B x 2B double .*; it is an 8 x 8 sparse double> wav_cwt (sparse (zeros (8)), 'hat', 1)
-%!error <F must be a 2B x 2B double .*; it is an 8 x 8 x 2 double> wav_cwt (zeros (8, 8, 2), 'hat', 1)
+%!error <F must be a 2B x 2B double .*; it is an 8 x 8 x 2 x 2 double> wav_cwt (zeros (8, 8, 2, 2), 'hat', 1)
 %!error <F must be a 2B x 2B double .*2B at most 4096; it is a 4098 x 4098 double> wav_cwt (zeros (4098), 'hat', 1)
 %!error <a is missing .argument 3.; usage: W = wav_cwt> wav_cwt (zeros (8), 'hat')
 %!error <option 'threads' .argument 4. needs a value after it> wav_cwt (zeros (8), 'hat', 1, 'threads')

@@ -120,9 +120,9 @@
 % Every refused argument, with its message.
 %!test
 %! f = 'ylm_analysis: ';
-%! shape = 'F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B; it is ';
+%! shape = 'F must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is ';
 %! cases = {
-%!   {},                          'F is missing (argument 1); usage: C = ylm_analysis (F, ''threads'', T)', 'nargin';
+%!   {},                          'F is missing (argument 1); usage: C = ylm_analysis (F, ''grid'', rule, ''phi0'', p, ''bandwidth'', B, ''spin'', S, ''threads'', T)', 'nargin';
 %!   {single(ones(4))},           [shape 'a 4 x 4 single'], 'class';
 %!   {int32(ones(4))},            [shape 'a 4 x 4 int32'], 'class';
 %!   {true(4)},                   [shape 'a 4 x 4 logical'], 'class';
@@ -131,15 +131,12 @@
 %!   {sparse(eye(4))},            [shape 'a 4 x 4 sparse double'], 'class';
 %!   {[]},                        [shape 'a 0 x 0 double'], 'size';
 %!   {zeros(4, 4, 0)},            [shape 'a 4 x 4 x 0 double'], 'size';
-%!   {ones(4, 6)},                [shape 'a 4 x 6 double'], 'size';
-%!   {ones(4, 2, 2)},             [shape 'a 4 x 2 x 2 double'], 'size';
 %!   {ones(4, 4, 2, 2)},          [shape 'a 4 x 4 x 2 x 2 double'], 'size';
-%!   {ones(3)},                   [shape 'a 3 x 3 double'], 'size';
 %!   {ones(4), 'threads'},        'option ''threads'' (argument 2) needs a value after it', 'option';
-%!   {ones(4), 'thread', 2},      'unknown option ''thread'' (argument 2); the options are ''threads'' and ''spin''', 'option';
-%!   {ones(4), 'real', true},     'unknown option ''real'' (argument 2); the options are ''threads'' and ''spin''', 'option';
-%!   {ones(4), ['threads' char(0)], 2}, 'unknown option ''threads...'' (argument 2); the options are ''threads'' and ''spin''', 'option';
-%!   {ones(4), 4, 2},             'argument 2 must be an option name (''threads'' or ''spin''); it is a 1 x 1 double', 'option';
+%!   {ones(4), 'thread', 2},      'unknown option ''thread'' (argument 2); the options are ''grid'', ''phi0'', ''bandwidth'', ''spin'' and ''threads''', 'option';
+%!   {ones(4), 'real', true},     'unknown option ''real'' (argument 2); the options are ''grid'', ''phi0'', ''bandwidth'', ''spin'' and ''threads''', 'option';
+%!   {ones(4), ['threads' char(0)], 2}, 'unknown option ''threads...'' (argument 2); the options are ''grid'', ''phi0'', ''bandwidth'', ''spin'' and ''threads''', 'option';
+%!   {ones(4), 4, 2},             'argument 2 must be an option name (''grid'', ''phi0'', ''bandwidth'', ''spin'' or ''threads''); it is a 1 x 1 double', 'option';
 %!   {ones(4), 'threads', 1, 'THREADS', 2}, 'option ''threads'' is given twice (arguments 2 and 4)', 'option';
 %!   {ones(4), 'threads', 0},     'option ''threads'' must be a positive integer at most 1024; it is 0', 'range';
 %!   {ones(4), 'threads', 2.5},   'option ''threads'' must be a positive integer at most 1024; it is 2.5', 'value';

@@ -94,7 +94,7 @@
 %! shape = 'C must be a B x B double matrix or a B x B x K double array (real or complex); it is ';
 %! flag = 'option ''real'' must be true or false (a logical or real scalar); it is ';
 %! cases = {
-%!   {},                          'C is missing (argument 1); usage: F = ylm_synthesis (C, ''real'', R, ''threads'', T)', 'nargin';
+%!   {},                          'C is missing (argument 1); usage: F = ylm_synthesis (C, ''grid'', rule, ''size'', [nlat nlon], ''phi0'', p, ''real'', R, ''spin'', S, ''threads'', T)', 'nargin';
 %!   {single(ones(4))},           [shape 'a 4 x 4 single'], 'class';
 %!   {uint8(ones(4))},            [shape 'a 4 x 4 uint8'], 'class';
 %!   {true(4)},                   [shape 'a 4 x 4 logical'], 'class';
@@ -105,8 +105,8 @@
 %!   {ones(3, 4)},                [shape 'a 3 x 4 double'], 'size';
 %!   {ones(3, 3, 2, 2)},          [shape 'a 3 x 3 x 2 x 2 double'], 'size';
 %!   {ones(4), 'real'},           'option ''real'' (argument 2) needs a value after it', 'option';
-%!   {ones(4), 'reals', 1},       'unknown option ''reals'' (argument 2); the options are ''threads'', ''real'' and ''spin''', 'option';
-%!   {ones(4), {1}, 1},           'argument 2 must be an option name (''threads'', ''real'' or ''spin''); it is a 1 x 1 cell', 'option';
+%!   {ones(4), 'reals', 1},       'unknown option ''reals'' (argument 2); the options are ''grid'', ''size'', ''phi0'', ''real'', ''spin'' and ''threads''', 'option';
+%!   {ones(4), {1}, 1},           'argument 2 must be an option name (''grid'', ''size'', ''phi0'', ''real'', ''spin'' or ''threads''); it is a 1 x 1 cell', 'option';
 %!   {ones(4), 'real', 1, 'Real', 0}, 'option ''real'' is given twice (arguments 2 and 4)', 'option';
 %!   {ones(4), 'real', 'yes'},    [flag 'a 1 x 3 char'], 'class';
 %!   {ones(4), 'real', [1 1]},    [flag 'a 1 x 2 double'], 'size';

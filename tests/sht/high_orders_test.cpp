@@ -25,22 +25,25 @@ TEST(HighOrders, LegendreValuesAtBandwidth4096AreFiniteAndRight) {
     int u, l;
   };
   for (const Case& k : {Case{1000, 4095}, Case{3000, 3900}, Case{4000, 4095}, Case{4095, 4095}}) {
-    std::vector<double> start(padded), a(B + 2), c(B + 2), coef(2 * std::size_t(B - k.u), 0.0);
+    std::vector<double> start(padded), recurrence(recurrence_doubles(B));
+    std::vector<double> coef(order_sums_doubles(B, 1), 0.0), scratch(order_scratch_doubles(B, 1));
     std::vector<int> scale(padded);
     order_start(t, k.u, start.data(), scale.data());
-    order_recurrence(B, k.u, a.data(), c.data());
+    order_recurrence(B, k.u, recurrence.data());
     // Unit coefficient at degree l: the synthesis writes Pn_l^u at every
     // northern (and southern) ring.
-    coef[2 * std::size_t(k.l - k.u)] = c[std::size_t(k.l - k.u)];
+    coef[2 * std::size_t(k.l - k.u)] = 1.0;
     OrderJob job;
     job.B = B;
     job.u = k.u;
     job.blocks = t.blocks;
     job.x = t.x.data();
-    job.x_low = t.x_low.data();
+    job.cos2 = t.cos2.data();
+    job.sin2 = t.sin2.data();
     job.start = start.data();
     job.scale = scale.data();
-    job.a = a.data();
+    job.recurrence = recurrence.data();
+    job.scratch = scratch.data();
     std::vector<double> plus(std::size_t(t.blocks) * block_doubles);
     kernel_set().synthesis(job, coef.data(), plus.data(), plus.data());
 

@@ -232,7 +232,10 @@ TEST(SpinTransforms, SpinZeroIsTheScalarTransform) {
   EXPECT_LE(max_difference(g, f), 1e-14 * max_abs(f));
   ASSERT_EQ(sphaera::sht::spin_analysis(rings, B, 1, 0, f.re.data(), f.im.data(), d.re.data(), d.im.data(), {}),
             Status::ok);
-  EXPECT_LE(max_difference(d, analyse(B, f)), 1e-14);
+  // Two engines' roundings, each within 1e-14 of c.
+  EXPECT_LE(max_difference(d, analyse(B, f)), 2e-14);
+  EXPECT_LE(max_difference(d, c), 1e-14);
+  EXPECT_LE(max_difference(analyse(B, f), c), 1e-14);
 }
 
 // conj(sY_lm) = (-1)^(s+m) (-s)Y_l,-m: the conjugate of a spin-s synthesis

@@ -112,17 +112,21 @@ std::vector<Refused> refused_calls() {
     return v;
   };
   const std::string F_shape =
-      " must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B; it is ";
+      " must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is ";
   const std::string C_shape = " must be a B x B double matrix or a B x B x K double array (real or complex); it is ";
   std::vector<Refused> r;
   for (const auto& [m, name, arg] : {std::tuple{a, "ylm_analysis", "F"}, std::tuple{s, "ylm_synthesis", "C"}}) {
     const std::string f = std::string(name) + ": ";
     const std::string shape = std::string(arg) + (m == a ? F_shape : C_shape);
-    const std::string options = m == a ? "'threads' and 'spin'" : "'threads', 'real' and 'spin'";
-    const std::string either = m == a ? "'threads' or 'spin'" : "'threads', 'real' or 'spin'";
+    const std::string options =
+        m == a ? "'grid', 'phi0', 'bandwidth', 'spin' and 'threads'" : "'grid', 'size', 'phi0', 'real', 'spin' and 'threads'";
+    const std::string either =
+        m == a ? "'grid', 'phi0', 'bandwidth', 'spin' or 'threads'" : "'grid', 'size', 'phi0', 'real', 'spin' or 'threads'";
     r.push_back({"no argument", m, {},
-                 f + (m == a ? "F is missing (argument 1); usage: C = ylm_analysis (F, 'threads', T)"
-                             : "C is missing (argument 1); usage: F = ylm_synthesis (C, 'real', R, 'threads', T)"),
+                 f + (m == a ? "F is missing (argument 1); usage: C = ylm_analysis (F, 'grid', rule, 'phi0', p, "
+                               "'bandwidth', B, 'spin', S, 'threads', T)"
+                             : "C is missing (argument 1); usage: F = ylm_synthesis (C, 'grid', rule, 'size', "
+                               "[nlat nlon], 'phi0', p, 'real', R, 'spin', S, 'threads', T)"),
                  "nargin"});
     r.push_back({"two outputs", m, one(substitute::make_double(4, 4)),
                  f + (m == a ? "gives 1 result (C); 2 were asked for" : "gives 1 result (F); 2 were asked for"),
@@ -137,9 +141,6 @@ std::vector<Refused> refused_calls() {
     r.push_back({"0 x 0", m, one(substitute::make_empty()), f + shape + "a 0 x 0 double", "size"});
     r.push_back({"4 x 4 x 0", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 0}, false)),
                  f + shape + "a 4 x 4 x 0 double", "size"});
-    r.push_back({"4 x 6", m, one(substitute::make_double(4, 6)), f + shape + "a 4 x 6 double", "size"});
-    r.push_back({"4 x 2 x 2", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 2, 2}, true)),
-                 f + shape + "a 4 x 2 x 2 complex double", "size"});
     r.push_back({"4 x 4 x 2 x 2", m, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 2, 2}, false)),
                  f + shape + "a 4 x 4 x 2 x 2 double", "size"});
     r.push_back({"option without value", m, with(substitute::make_double(4, 4), one(substitute::make_text("threads"))),
@@ -162,10 +163,78 @@ std::vector<Refused> refused_calls() {
                    with(substitute::make_double(4, 4), pair("Threads", substitute::make_scalar(t))),
                    f + "option 'threads' must be a positive integer at most 1024; it is " + text, fault});
   }
-  r.push_back({"odd side", a, one(substitute::make_double(3, 3)),
-               "ylm_analysis: F" + F_shape + "a 3 x 3 double", "size"});
+  // Coefficients are square; maps of any nlat x nlon are read.
+  r.push_back({"4 x 6", s, one(substitute::make_double(4, 6)), "ylm_synthesis: C" + C_shape + "a 4 x 6 double", "size"});
+  r.push_back({"4 x 2 x 2", s, one(substitute::make_numeric(mxDOUBLE_CLASS, {4, 2, 2}, true)),
+               "ylm_synthesis: C" + C_shape + "a 4 x 2 x 2 complex double", "size"});
   r.push_back({"real for analysis", a, with(substitute::make_double(4, 4), pair("real", substitute::make_scalar(1))),
-               "ylm_analysis: unknown option 'real' (argument 2); the options are 'threads' and 'spin'", "option"});
+               "ylm_analysis: unknown option 'real' (argument 2); the options are 'grid', 'phi0', 'bandwidth', "
+               "'spin' and 'threads'",
+               "option"});
+  r.push_back({"size for analysis", a, with(substitute::make_double(4, 4), pair("size", substitute::make_double(1, 2))),
+               "ylm_analysis: unknown option 'size' (argument 2); the options are 'grid', 'phi0', 'bandwidth', "
+               "'spin' and 'threads'",
+               "option"});
+  r.push_back({"bandwidth for synthesis", s,
+               with(substitute::make_double(4, 4), pair("bandwidth", substitute::make_scalar(2))),
+               "ylm_synthesis: unknown option 'bandwidth' (argument 2); the options are 'grid', 'size', 'phi0', "
+               "'real', 'spin' and 'threads'",
+               "option"});
+  // The grids: a rule that is not one, rows the rule does not take, a
+  // bandwidth the grid cannot resolve, a longitude that is not a number.
+  const std::string rules = "one of 'fejer1', 'clenshaw_curtis', 'gauss' or 'driscoll_healy'";
+  for (const auto& [m, name] : {std::pair{a, "ylm_analysis"}, std::pair{s, "ylm_synthesis"}}) {
+    const std::string f = std::string(name) + ": ";
+    r.push_back({"unknown rule", m, with(substitute::make_double(4, 4), pair("grid", substitute::make_text("fejer"))),
+                 f + "option 'grid' must be " + rules + "; it is 'fejer'", "value"});
+    r.push_back({"rule not text", m, with(substitute::make_double(4, 4), pair("Grid", substitute::make_scalar(1))),
+                 f + "option 'grid' must be " + rules + "; it is a 1 x 1 double", "class"});
+    for (const auto& [v, text] : {std::pair{std::nan(""), "NaN"}, std::pair{HUGE_VAL, "Inf"}})
+      r.push_back({std::string("phi0 ") + text, m, with(substitute::make_double(4, 4), pair("phi0", substitute::make_scalar(v))),
+                   f + "option 'phi0' must be a finite real scalar; it is " + text, "value"});
+    r.push_back({"phi0 of two", m, with(substitute::make_double(4, 4), pair("PHI0", substitute::make_double(1, 2))),
+                 f + "option 'phi0' must be a finite real scalar; it is a 1 x 2 double", "size"});
+  }
+  auto grid_of = [&](const char* rule, Array map) {
+    return with(std::move(map), pair("grid", substitute::make_text(rule)));
+  };
+  r.push_back({"clenshaw_curtis of one row", a, grid_of("clenshaw_curtis", substitute::make_double(1, 4)),
+               "ylm_analysis: a 'clenshaw_curtis' grid needs at least 2 rows; F has 1", "size"});
+  r.push_back({"driscoll_healy of odd rows", a, grid_of("driscoll_healy", substitute::make_double(7, 8)),
+               "ylm_analysis: a 'driscoll_healy' grid needs an even number of rows; F has 7", "size"});
+  r.push_back({"bandwidth above the exact one", a,
+               with(substitute::make_double(180, 360), pair("bandwidth", substitute::make_scalar(91))),
+               "ylm_analysis: option 'bandwidth' must be at most 90, the largest exact bandwidth of the 180 x 360 "
+               "'fejer1' grid; it is 91",
+               "range"});
+  {
+    std::vector<Array> args = grid_of("gauss", substitute::make_double(5, 12));
+    for (Array& x : pair("bandwidth", substitute::make_scalar(6))) args.push_back(std::move(x));
+    r.push_back({"bandwidth above gauss's", a, std::move(args),
+                 "ylm_analysis: option 'bandwidth' must be at most 5, the largest exact bandwidth of the 5 x 12 "
+                 "'gauss' grid; it is 6",
+                 "range"});
+  }
+  r.push_back({"bandwidth not a count", a,
+               with(substitute::make_double(8, 8), pair("bandwidth", substitute::make_scalar(2.5))),
+               "ylm_analysis: option 'bandwidth' must be a positive integer at most 46340; it is 2.5", "value"});
+  auto sized = [&](const char* rule, Array size) {
+    std::vector<Array> args = grid_of(rule, substitute::make_double(4, 4));
+    for (Array& x : pair("size", std::move(size))) args.push_back(std::move(x));
+    return args;
+  };
+  r.push_back({"clenshaw_curtis of size 1 x 4", s, sized("clenshaw_curtis", substitute::make_double(1, 2, {1, 4})),
+               "ylm_synthesis: a 'clenshaw_curtis' grid needs at least 2 rows; option 'size' gives 1", "size"});
+  r.push_back({"driscoll_healy of size 7 x 8", s, sized("driscoll_healy", substitute::make_double(1, 2, {7, 8})),
+               "ylm_synthesis: a 'driscoll_healy' grid needs an even number of rows; option 'size' gives 7", "size"});
+  r.push_back({"size of three", s, sized("gauss", substitute::make_double(1, 3, {4, 4, 4})),
+               "ylm_synthesis: option 'size' must be a pair of positive integers, each at most 16777216; it is a "
+               "1 x 3 double",
+               "size"});
+  r.push_back({"size as text", s, sized("gauss", substitute::make_text("ab")),
+               "ylm_synthesis: option 'size' must be a pair of positive integers, each at most 16777216; it is a "
+               "1 x 2 char",
+               "class"});
   r.push_back({"real not a scalar", s, with(substitute::make_double(4, 4), pair("real", substitute::make_double(1, 2))),
                "ylm_synthesis: option 'real' must be true or false (a logical or real scalar); it is a 1 x 2 double",
                "size"});

@@ -181,13 +181,17 @@ TEST(Rotate, PowerPerDegreeIsKept) {
   }
 }
 
+// Small bandwidths run on fewer threads than asked, large ones on all of
+// them: the same bits either way.
 TEST(Rotate, ResultsAreTheSameForEveryThreadCount) {
-  const Coefficients f = random_coefficients(50, 9);
-  const Coefficients one = rotated(f, {0.5, 1.5, 2.5}, 1);
-  for (unsigned threads : {2u, 7u, 64u}) {
-    const Coefficients many = rotated(f, {0.5, 1.5, 2.5}, threads);
-    EXPECT_EQ(many.re, one.re) << threads;
-    EXPECT_EQ(many.im, one.im) << threads;
+  for (std::size_t B : {50u, 300u}) {
+    const Coefficients f = random_coefficients(B, 9);
+    const Coefficients one = rotated(f, {0.5, 1.5, 2.5}, 1);
+    for (unsigned threads : {2u, 7u, 64u}) {
+      const Coefficients many = rotated(f, {0.5, 1.5, 2.5}, threads);
+      EXPECT_EQ(many.re, one.re) << B << " " << threads;
+      EXPECT_EQ(many.im, one.im) << B << " " << threads;
+    }
   }
 }
 
@@ -308,13 +312,16 @@ TEST(RotateReal, RotatedFunctionTakesTheValueOfTheInverselyRotatedPoint) {
 }
 
 TEST(RotateReal, SameBitsForEveryThreadCountAndWithoutImaginaryParts) {
-  const Coefficients f = real_function(70, 13);
-  const Coefficients one = rotated_real(f, {0.5, 1.5, 2.5}, 1);
-  for (unsigned threads : {2u, 7u, 64u}) {
-    const Coefficients many = rotated_real(f, {0.5, 1.5, 2.5}, threads);
-    EXPECT_EQ(many.re, one.re) << threads;
-    EXPECT_EQ(many.im, one.im) << threads;
+  for (std::size_t B : {70u, 300u}) {
+    const Coefficients g = real_function(B, 13);
+    const Coefficients one = rotated_real(g, {0.5, 1.5, 2.5}, 1);
+    for (unsigned threads : {2u, 7u, 64u}) {
+      const Coefficients many = rotated_real(g, {0.5, 1.5, 2.5}, threads);
+      EXPECT_EQ(many.re, one.re) << B << " " << threads;
+      EXPECT_EQ(many.im, one.im) << B << " " << threads;
+    }
   }
+  const Coefficients f = real_function(70, 13);
   Coefficients real_only = f;
   std::fill(real_only.im.begin(), real_only.im.end(), 0.0);
   const Coefficients with_zeros = rotated_real(real_only, {1, 2, 3});

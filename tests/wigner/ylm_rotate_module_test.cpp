@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,19 +124,19 @@ const std::vector<BadCall>& bad_calls() {
          return a;
        },
        "option 'threads' (argument 5) needs a value after it", "option"},
-      {"not square", [] { return arguments(substitute::make_double(3, 4), 0, 0, 0); }, "C must be a B x B double matrix (real or complex), B at most 2048; it is a 3 x 4 double", "size"},
-      {"empty", [] { return arguments(substitute::make_empty(), 0, 0, 0); }, "C must be a B x B double matrix (real or complex), B at most 2048; it is a 0 x 0 double", "size"},
+      {"not square", [] { return arguments(substitute::make_double(3, 4), 0, 0, 0); }, "C must be a B x B double matrix or a B x B x K double array (real or complex), B at most 2048; it is a 3 x 4 double", "size"},
+      {"empty", [] { return arguments(substitute::make_empty(), 0, 0, 0); }, "C must be a B x B double matrix or a B x B x K double array (real or complex), B at most 2048; it is a 0 x 0 double", "size"},
       {"sparse", [] { return arguments(substitute::make_sparse(4, 4, 2, false), 0, 0, 0); },
-       "C must be a B x B double matrix (real or complex), B at most 2048; it is a 4 x 4 sparse double", "class"},
+       "C must be a B x B double matrix or a B x B x K double array (real or complex), B at most 2048; it is a 4 x 4 sparse double", "class"},
       {"single",
        [] { return arguments(substitute::make_numeric(mxSINGLE_CLASS, {4, 4}, false), 0, 0, 0); },
-       "C must be a B x B double matrix (real or complex), B at most 2048; it is a 4 x 4 single", "class"},
-      {"three dimensions",
-       [] { return arguments(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 2}, false), 0, 0, 0); },
-       "C must be a B x B double matrix (real or complex), B at most 2048; it is a 4 x 4 x 2 double", "size"},
-      {"cell", [] { return arguments(substitute::make_cell(2, 2), 0, 0, 0); }, "C must be a B x B double matrix (real or complex), B at most 2048; it is a 2 x 2 cell", "class"},
+       "C must be a B x B double matrix or a B x B x K double array (real or complex), B at most 2048; it is a 4 x 4 single", "class"},
+      {"four dimensions",
+       [] { return arguments(substitute::make_numeric(mxDOUBLE_CLASS, {4, 4, 2, 2}, false), 0, 0, 0); },
+       "C must be a B x B double matrix or a B x B x K double array (real or complex), B at most 2048; it is a 4 x 4 x 2 x 2 double", "size"},
+      {"cell", [] { return arguments(substitute::make_cell(2, 2), 0, 0, 0); }, "C must be a B x B double matrix or a B x B x K double array (real or complex), B at most 2048; it is a 2 x 2 cell", "class"},
       {"beyond the stable range", [] { return arguments(substitute::make_double(2049, 2049), 0, 0, 0); },
-       "C must be a B x B double matrix (real or complex), B at most 2048; it is a 2049 x 2049 double", "range"},
+       "C must be a B x B double matrix or a B x B x K double array (real or complex), B at most 2048; it is a 2049 x 2049 double", "range"},
       {"NaN angle", [] { return arguments(substitute::make_double(4, 4), 0, NAN, 0); },
        "beta must be a finite real scalar; it is NaN", "value"},
       {"infinite angle", [] { return arguments(substitute::make_double(4, 4), INFINITY, 0, 0); },
@@ -255,6 +256,51 @@ TEST(YlmRotateModule, ArgumentsAreUntouchedAndNothingIsLeftBehind) {
   EXPECT_EQ(substitute::live_host_blocks(), 0u);
   EXPECT_EQ(substitute::real_part(args[0].get()), re);
   EXPECT_EQ(substitute::imag_part(args[0].get()), im);
+}
+
+// A stack of K matrices: each slice of the result is, bit for bit, the
+// rotation of that matrix alone, for a complex and a real stack, either form.
+TEST(YlmRotateModule, AStackRotatesEachMatrixAsAlone) {
+  Module module("ylm_rotate");
+  const std::size_t B = 5, K = 3, n = B * B;
+  for (const bool complex : {true, false}) {
+    std::vector<double> re(n * K), im(n * K);
+    for (std::size_t i = 0; i < n * K; ++i) {
+      re[i] = std::sin(0.7 * i + 0.2);
+      im[i] = complex ? std::cos(1.3 * i) : 0.0;
+    }
+    Array stack = substitute::make_numeric(mxDOUBLE_CLASS, {B, B, K}, complex);
+    std::copy(re.begin(), re.end(), mxGetPr(stack.get()));
+    if (complex) std::copy(im.begin(), im.end(), mxGetPi(stack.get()));
+    for (const bool real_form : {false, true}) {
+      std::vector<Array> args;
+      args.push_back(std::move(stack));
+      for (double v : {0.4, -1.1, 2.3}) args.push_back(substitute::make_scalar(v));
+      args.push_back(substitute::make_text("real"));
+      args.push_back(substitute::make_scalar(real_form ? 1 : 0));
+      const auto all = module.call(views(args));
+      ASSERT_FALSE(all.raised) << all.error;
+      const mxArray* G = all.outputs.at(0).get();
+      ASSERT_EQ(mxGetNumberOfDimensions(G), 3u);
+      ASSERT_EQ(mxGetDimensions(G)[2], K);
+      const std::vector<double> g_re = substitute::real_part(G), g_im = substitute::imag_part(G);
+      for (std::size_t k = 0; k < K; ++k) {
+        std::vector<double> one_re(re.begin() + k * n, re.begin() + (k + 1) * n);
+        std::vector<double> one_im(im.begin() + k * n, im.begin() + (k + 1) * n);
+        args[0] = complex ? substitute::make_double(B, B, one_re, one_im) : substitute::make_double(B, B, one_re);
+        const auto alone = module.call(views(args));
+        ASSERT_FALSE(alone.raised) << alone.error;
+        const std::vector<double> a_re = substitute::real_part(alone.outputs.at(0).get());
+        const std::vector<double> a_im = substitute::imag_part(alone.outputs.at(0).get());
+        EXPECT_TRUE(std::equal(a_re.begin(), a_re.end(), g_re.begin() + k * n)) << k;
+        EXPECT_TRUE(std::equal(a_im.begin(), a_im.end(), g_im.begin() + k * n)) << k;
+      }
+      // The stack again for the next form (args took it).
+      stack = substitute::make_numeric(mxDOUBLE_CLASS, {B, B, K}, complex);
+      std::copy(re.begin(), re.end(), mxGetPr(stack.get()));
+      if (complex) std::copy(im.begin(), im.end(), mxGetPi(stack.get()));
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+% demo_land_mask (outdir)
+% A real map no one here made: Earth's land (1) and ocean (0) on the common
+% 1 degree cell-centred grid, 180 rows from north to south and 360 columns
+% eastward, the first column at longitude 0.5 degrees (data/land_mask_1deg.txt,
+% made with GMT from the GSHHG shorelines; how, and their licence, are in
+% the file's header).  ylm_analysis reads it on its own grid: Fejer's first
+% rule in latitude (the rows are the cell centres (t + 1/2) degrees from the
+% north pole), 360 longitudes from phi0 = pi/360, at the grid's largest exact
+% bandwidth B = 90.  The land fraction from the coefficient f(0,0) is set
+% against the direct area-weighted mean of the cells, the power per degree
+% and the band-limited map are drawn into outdir/land_mask.png.
+function demo_land_mask (outdir)
+  here = fileparts (mfilename ('fullpath'));
+  L = read_mask (fullfile (here, 'data', 'land_mask_1deg.txt'));
+  [nlat, nlon] = size (L);
+  printf ('A real map: land and ocean on the %d x %d cell-centred grid (GSHHG via GMT)\n', nlat, nlon);
+
+  tic;
+  C = ylm_analysis (L, 'phi0', pi/360);      % fejer1 rows, B = 90
+  t = toc;
+  B = rows (C);
+  printf ('  ylm_analysis (L, ''phi0'', pi/360): B = %d in %.4f s\n', B, t);
+
+  % The land fraction: f(0,0) = integral of L times Y_0^0 = sqrt(1/(4 pi)),
+  % so the mean over the sphere is f(0,0) / sqrt(4 pi); the cells' own mean,
+  % each weighted by its area (between colatitudes t and t + 1 degrees, the
+  % difference of their cosines), is the fraction of the mask itself.
+  from_coefficient = real (C(1, 1)) / sqrt (4*pi);
+  edges = (0:nlat)' * pi / nlat;
+  area = cos (edges(1:end-1)) - cos (edges(2:end));
+  direct = sum (area .* mean (L, 2)) / sum (area);
+  printf ('  land fraction from f(0,0): %.6f; area-weighted mean of the cells: %.6f\n', ...
+          from_coefficient, direct);
+
+  % The same function synthesised back onto the map's own grid and
+  % analysed again gives the coefficients back.
+  G = ylm_synthesis (C, 'size', [nlat nlon], 'phi0', pi/360, 'real', true);
+  D = ylm_analysis (G, 'phi0', pi/360);
+  printf ('  round trip on the 180 x 360 grid: max |ylm_analysis (ylm_synthesis (C)) - C| = %.1e\n', ...
+          max (abs (D(:) - C(:))));
+
+  P = ylm_power (C);
+  fig = figure ('visible', 'off', 'position', [0 0 1200 420]);
+  colormap (jet (256));
+  subplot (1, 2, 1);
+  semilogy (0:B-1, P, 'b.-');
+  xlabel ('degree l');
+  ylabel ('power  \Sigma_m |f_{lm}|^2');
+  title ('Land mask: power per degree');
+  grid on;
+  subplot (1, 2, 2);
+  % The band-limited map on the 2B x 2B grid that sphere_plot draws.
+  sphere_plot (ylm_synthesis (C, 'real', true), 'projection', 'mollweide', 'clim', [-0.2 1.2]);
+  title (sprintf ('The mask below degree %d', B));
+  print (fig, fullfile (outdir, 'land_mask.png'), '-dpng', '-r80');
+  close (fig);
+  printf ('  picture: %s\n', fullfile (outdir, 'land_mask.png'));
+end
+
+% The 0/1 digits of the file, one row of the map per line; '#' lines are
+% its header.
+function L = read_mask (file)
+  text = fileread (file);
+  lines = strsplit (text, "\n");
+  lines = lines(! cellfun (@isempty, lines));
+  lines = lines(! strncmp (lines, '#', 1));
+  L = double (cell2mat (lines') - '0');
+end

@@ -1,0 +1,22 @@
+// The Legendre kernels compiled for AVX-512 F with FMA, eight doubles a
+// vector (this file's own target flags).
+#include "sht/kernels.h"
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace sphaera::sht::detail {
+
+namespace avx512_set {
+#define SPHAERA_KERNEL_LANES 8
+#define SPHAERA_KERNEL_FMA 512
+#include "sht/kernels_impl.h"
+#undef SPHAERA_KERNEL_FMA
+#undef SPHAERA_KERNEL_LANES
+}  // namespace avx512_set
+
+KernelSet avx512_kernels() { return {"avx512", avx512_set::analysis, avx512_set::synthesis}; }
+
+}  // namespace sphaera::sht::detail
