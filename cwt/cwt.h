@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "cwt/wavelet_coefficients.h"
@@ -26,7 +27,8 @@ using wigner::Execution;
 struct PreparedScale {
   double scale = 1.0;
   std::vector<double> re, im;  // B x B host matrix of the north-pole wavelet
-  double lost = 0.0;           // see north_pole_coefficients
+  double lost = 0.0;           // spectrum.lost, 1 when not finite
+  Spectrum spectrum;           // see north_pole_coefficients
   std::size_t azimuthal_band = 1;  // N: orders |n| < N carry the wavelet
 };
 
@@ -43,9 +45,40 @@ struct Prepared {
 // largest coefficient are taken as absent (they are at rounding level).
 inline constexpr double azimuthal_tolerance = 1e-14;
 
-// `exec` runs the analyses of the finer grids (threads, interrupt poll).
+// `exec` runs the coefficients' quadratures (threads, interrupt poll);
+// `memory_limit` bounds each one's working memory (0: no limit).  A scale
+// whose wavelet is not finite, or whose norm underflows, is not an error
+// here: its spectrum says so, and the caller refuses it.
 Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
-               std::size_t scale_count, Prepared* out, const Execution& exec = {});
+               std::size_t scale_count, Prepared* out, const Execution& exec = {},
+               std::size_t memory_limit = 0);
+
+// Whether the scale's wavelet is finite and has a norm above zero.
+bool representable(const PreparedScale& s);
+
+// N: the orders |n| < N at which some coefficient of the B x B host matrix
+// reaches azimuthal_tolerance of its largest one.
+std::size_t azimuthal_band(std::size_t B, const double* re, const double* im);
+
+// The largest orientation count a call may take by default; beyond it the
+// caller names the count it wants.
+inline constexpr std::size_t orientation_budget = 63;
+
+// Which extra parameter makes the wavelet's values not finite whatever the
+// scale: its index (0 or 1), 2 for both together, -1 for none (the scale is
+// then at fault).  Judged from the module's values at scale 1 on a few
+// rings, each parameter in turn put back to its default.
+int non_finite_parameter(const WaveletChoice& choice);
+
+// Why the wavelet of `scale` cannot be had from its values, as a message
+// for the user; empty when it can.  *parameter_at_fault tells whether an
+// extra parameter (named in the message) or the scale is to blame.
+std::string unrepresentable(const WaveletChoice& choice, double scale, const Spectrum& spectrum,
+                            bool* parameter_at_fault);
+
+// The memory this process can still have, in bytes: the smaller of the
+// physical memory available and what its address-space limit leaves.
+std::size_t available_memory();
 
 // Whether W is real: a real map and a real wavelet.
 inline bool real_result(const Prepared& p, bool real_map) {

@@ -3,6 +3,7 @@
 // engine, warns where a scale is too small for the bandwidth, and raises any
 // error only once the engine has released what it held.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -38,27 +39,22 @@ host::Problem status_problem(wigner::Status s, std::size_t B) {
                        "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had");
 }
 
+// Names, for each scale whose wavelet keeps more than inexact_fraction of
+// its norm at degrees B and above, the bandwidth that would hold it.
 void warn_inexact(const cwt::Prepared& p) {
   for (const cwt::PreparedScale& s : p.scales) {
     if (!(s.lost > inexact_fraction)) continue;
-    cwt::WaveletChoice c = p.choice;
-    c.scale = s.scale;
-    const std::size_t enough = cwt::sufficient_bandwidth(c, p.B, inexact_fraction);
-    char text[480];
-    const int n = std::snprintf(text, sizeof text,
-                                "at scale %g, a fraction %.2g of the wavelet's norm lies at degrees "
-                                "%zu and above, beyond the grid: W is exact only for maps "
-                                "band-limited to B = %zu; ",
-                                s.scale, s.lost, p.B, p.B);
-    const std::size_t used = n > 0 ? static_cast<std::size_t>(n) : 0;
-    if (used < sizeof text) {
-      if (enough != 0)
-        std::snprintf(text + used, sizeof text - used, "B = %zu would hold the wavelet", enough);
-      else
-        std::snprintf(text + used, sizeof text - used,
-                      "a bandwidth above %zu or a larger scale would be needed",
-                      cwt::search_bandwidth(p.B) / 2);
-    }
+    char text[300];
+    if (s.spectrum.enough != 0)
+      std::snprintf(text, sizeof text,
+                    "at scale %g, a fraction %.2g of the wavelet's norm lies at degrees %zu and above; "
+                    "B = %zu would hold it",
+                    s.scale, s.lost, p.B, s.spectrum.enough);
+    else
+      std::snprintf(text, sizeof text,
+                    "at scale %g, a fraction %.2g of the wavelet's norm lies at degrees %zu and above; "
+                    "a bandwidth above %zu would hold it",
+                    s.scale, s.lost, p.B, s.spectrum.searched);
     host::warn(function, "inexact", text);
   }
 }
@@ -86,17 +82,35 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   exec.nthreads = args.threads;
   exec.interrupt_pending = &host::interrupt_poll;
   cwt::Prepared prepared;
-  wigner::Status st =
-      cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared, exec);
+  wigner::Status st = cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared, exec,
+                                   std::max<std::size_t>(cwt::available_memory(), 1));
   if (st != wigner::Status::ok) return status_problem(st, B);
+  for (const cwt::PreparedScale& s : prepared.scales) {
+    bool parameter = false;
+    const std::string why = cwt::unrepresentable(prepared.choice, s.scale, s.spectrum, &parameter);
+    if (!why.empty()) return host::problem(function, parameter ? host::Fault::value : host::Fault::range, why);
+  }
+  if (args.orientations == 0 && prepared.default_orientations > cwt::orientation_budget) {
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "the wavelet's azimuthal band asks for %zu orientations by default, beyond the budget of %zu: "
+                  "give 'orientations', Ng",
+                  prepared.default_orientations, cwt::orientation_budget);
+    return host::problem(function, host::Fault::value, text);
+  }
   const std::size_t Ng = args.orientations != 0 ? args.orientations : prepared.default_orientations;
   const std::size_t K = args.scales.size();
   const bool real = cwt::real_result(prepared, !mxIsComplex(F));
   const std::size_t maps = map.count;
   const double bytes = 4.0 * double(B) * double(B) * double(Ng) * double(K) * double(maps) * 8.0 * (real ? 1 : 2);
-  if (bytes > largest_result_bytes) {
+  // Besides W: the map's coefficients and one scale's work, about 160 B^2
+  // bytes.
+  const double working = 192.0 * double(B) * double(B);
+  const double room = double(cwt::available_memory());
+  if (bytes > largest_result_bytes || bytes + working > room) {
     char text[200];
-    std::snprintf(text, sizeof text, "out of memory: W would take %.3g bytes", bytes);
+    std::snprintf(text, sizeof text, "out of memory: W would take %.3g bytes and its working memory %.3g, %.3g are available",
+                  bytes, working, room);
     return host::problem(function, host::Fault::memory, text);
   }
   warn_inexact(prepared);

@@ -32,7 +32,12 @@
 %          order |n| at which some coefficient of the north-pole wavelet (of
 %          any scale given) reaches 1e-14 of its largest one, so that W at
 %          any other angle follows from these Ng by trigonometric
-%          interpolation.  Any other Ng gives W exactly at its own angles.
+%          interpolation (wav_coefficients gives this count as its third
+%          result).  The default is bounded by a budget of 63 orientations:
+%          a wavelet whose band asks for more (modgauss and stretchedhat at
+%          B = 64 and above, for one) is an error asking for Ng
+%          (sphaera:wav_cwt:value).  Any other Ng gives W exactly at its own
+%          angles.
 %   'params', {p1, ...}   the module's extra parameters in its order
 %          (default: those listed by wav_<name> ([]), e.g. {6} for
 %          'modgauss' and {0.99, 2} for 'stretchedhat').
@@ -47,11 +52,12 @@
 %
 % Accuracy: for a map of bandwidth B (one that ylmforward and ylminverse
 % reproduce), W equals the integral of the definition to rounding, about
-% 1e-14 relative.  W sees the wavelet only through its degrees below B:
-% when the wavelet has more than 1e-10 of its L2 norm at degrees B and above
-% (a scale too small for B, see wav_coefficients), wav_cwt warns with the
-% identifier 'sphaera:wav_cwt:inexact' and names the bandwidth that would hold the
-% wavelet; W is then the transform with the wavelet's band-limited part.
+% 1e-14 relative, at every scale: W sees the wavelet only through its
+% degrees below B, and those come from a quadrature that resolves the
+% wavelet at its scale (wav_coefficients).  When the wavelet has more than
+% 1e-10 of its L2 norm at degrees B and above, wav_cwt warns with the
+% identifier 'sphaera:wav_cwt:inexact' and names the bandwidth that would
+% hold the wavelet: a map with degrees at and above B would need it.
 %
 % Algorithm: the map is analysed once.  An axisymmetric wavelet is a
 % product in harmonic space, W_lm = sqrt(4 pi/(2l+1)) f_lm conj(psi_l0),
@@ -60,15 +66,23 @@
 % see ylm_synthesis) of (-1)^n sqrt(4 pi/(2l+1)) f_lm conj(psi_ln), summed
 % over n with the factors exp(i n gamma) of the orientations: 2N-1 spin
 % syntheses per scale, N for a real map and a real wavelet.  The
-% wavelet's coefficients come from its values on a finer grid
-% (wav_coefficients).  Memory: the result, plus about 150 B^2 bytes per
-% directional scale.
+% wavelet's coefficients come from a quadrature that resolves it at its
+% scale (wav_coefficients).
+%
+% Memory: W, 32 B^2 Ng numel(a) bytes per map (twice that when complex),
+% plus about 160 B^2 bytes while a scale runs, plus the coefficient stage
+% of wav_coefficients.  A call the process cannot have the memory for is
+% refused (sphaera:wav_cwt:memory) before it starts.  Ctrl-C stops it at
+% any stage (sphaera:wav_cwt:interrupted).
 %
 % Errors: a wrong argument count; F not a nonempty square full double
 % matrix (or stack) of even side; B beyond 2048; an unknown wavelet name; scales not
 % positive and finite; an unknown or repeated option; Ng or T not a positive
 % integer; 'params' not a cell of the module's count of real finite scalars;
-% a result beyond memory.  Each has an identifier sphaera:wav_cwt:<fault>
+% parameters for which the wavelet is not finite (naming the parameter) or
+% scales at which its values are not finite or underflow (naming the
+% scale); a default orientation count beyond the budget; a result beyond
+% memory.  Each has an identifier sphaera:wav_cwt:<fault>
 % (see ylm_analysis for the faults).
 %
 % Example: a Mexican hat transform at three scales and a directional one.

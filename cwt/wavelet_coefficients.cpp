@@ -1,219 +1,643 @@
 #include "cwt/wavelet_coefficients.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <map>
+#include <memory>
 #include <new>
 #include <vector>
 
-#include <fftw3.h>
-
 #include "core/fftw_threads.h"
+#include "parallel/thread_pool.h"
 #include "wigner/coefficient_layout.h"
 
 namespace sphaera::cwt {
 
-// The analysis of bandwidth F takes the degrees l < B of a function from its
-// degrees below about 2F - B: twice B leaves every degree below 3B exact, and
-// at least 64 keeps the broad wavelets a small B meets exact too (their
-// spectra fall slowly, from the flattening towards the antipode).
-std::size_t fine_bandwidth(std::size_t B) { return std::max<std::size_t>(2 * B, 64); }
-
 namespace {
 
-// Fejer's first rule on the n colatitudes (2t + 1) pi / (2n) of the grid,
-// for the integral over x = cos(theta) in [-1, 1]:
-//   w_t = (2/n) (1 - 2 sum_(j >= 1, 2j < n) cos(2j theta_t) / (4j^2 - 1)),
-// the DCT-III of the sequence 1, 0, -1/3, 0, -1/15, ... (the interpolatory
-// rule of these nodes, the one the grid's analysis sums with), in
-// O(n log n).
-bool fejer_weights(std::size_t n, std::vector<double>& w) {
-  std::vector<double> x(n, 0.0);
-  w.assign(n, 0.0);
-  x[0] = 1.0;
-  for (std::size_t j = 1; 2 * j < n; ++j) {
-    const double dj = static_cast<double>(j);
-    x[2 * j] = -1.0 / (4.0 * dj * dj - 1.0);
-  }
-  const PlannerThreads saved = plan_single_threaded();
-  fftw_plan plan = fftw_plan_r2r_1d(static_cast<int>(n), x.data(), w.data(), FFTW_REDFT01, FFTW_ESTIMATE);
-  if (plan != nullptr) {
-    fftw_execute(plan);
-    fftw_destroy_plan(plan);
-  }
-  restore_planner_threads(saved);
-  if (plan == nullptr) return false;
-  // FFTW's REDFT01 is x_0 + 2 sum_(j >= 1) x_j cos(pi j (2t + 1) / (2n)).
-  for (double& v : w) v *= 2.0 / static_cast<double>(n);
-  return true;
-}
+constexpr int nodes_per_panel = 32;
+constexpr int tail_from = 16;  // the Legendre degrees on a panel that must be negligible
+constexpr double eps = 2.220446049250313e-16;
+constexpr double pi = 3.141592653589793;
+constexpr double sqrt_two_pi = 2.5066282746310002;
+// The most longitudes a ring is sampled at.  The orders a ring holds are
+// not bounded by the degrees wanted: every order the wavelet has on the
+// ring must be resolved, or the high ones alias onto the low.
+constexpr std::size_t longitude_limit = std::size_t(1) << 16;
 
-// The wavelet's coefficients on the grid of bandwidth F.  For an
-// axisymmetric wavelet only the order 0 is there (`order_zero`, F values,
-// re and im indexed by degree); otherwise re and im are the F x F host
-// matrices of the grid's analysis.
-struct FineWavelet {
-  std::size_t F = 0;
-  bool order_zero = false;
-  std::vector<double> re, im;
+// Gauss-Legendre nodes and weights on [-1, 1], and the rows j = 16 .. 31 of
+// the projection onto the Legendre polynomials, (2j + 1)/2 w_i P_j(x_i), all
+// computed once in long double.
+struct GaussRule {
+  double x[nodes_per_panel], w[nodes_per_panel];
+  double tail[nodes_per_panel - tail_from][nodes_per_panel];
 };
 
-// The north-pole wavelet (angle 0) at the given points, as its module
-// evaluates it; im holds zeros for a real wavelet.
-void evaluate_at_north_pole(const WaveletChoice& choice, const std::vector<double>& x,
-                            const std::vector<double>& y, const std::vector<double>& z,
-                            std::vector<double>& re, std::vector<double>& im) {
+GaussRule make_gauss_rule() {
+  GaussRule r{};
+  const int n = nodes_per_panel;
+  for (int i = 0; i < n; ++i) {
+    long double x = std::cos(3.14159265358979323846L * (i + 0.75L) / (n + 0.5L));
+    long double dp = 0.0L;
+    for (int it = 0; it < 100; ++it) {
+      long double p0 = 1.0L, p1 = x;
+      for (int k = 2; k <= n; ++k) {
+        const long double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+        p0 = p1;
+        p1 = p2;
+      }
+      dp = n * (x * p1 - p0) / (x * x - 1.0L);
+      const long double step = p1 / dp;
+      x -= step;
+      if (std::fabs(step) < 1e-19L) break;
+    }
+    long double p0 = 1.0L, p1 = x;
+    for (int k = 2; k <= n; ++k) {
+      const long double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+      p0 = p1;
+      p1 = p2;
+    }
+    dp = n * (x * p1 - p0) / (x * x - 1.0L);
+    const long double w = 2.0L / ((1.0L - x * x) * dp * dp);
+    r.x[i] = static_cast<double>(x);
+    r.w[i] = static_cast<double>(w);
+    long double q0 = 1.0L, q1 = x;
+    for (int j = 0; j < n; ++j) {
+      const long double pj = j == 0 ? 1.0L : q1;
+      if (j >= tail_from) r.tail[j - tail_from][i] = static_cast<double>((2 * j + 1) / 2.0L * w * pj);
+      if (j >= 1) {
+        const long double q2 = ((2 * j + 1) * x * q1 - j * q0) / (j + 1);
+        q0 = q1;
+        q1 = q2;
+      }
+    }
+  }
+  return r;
+}
+
+const GaussRule& gauss_rule() {
+  static const GaussRule rule = make_gauss_rule();
+  return rule;
+}
+
+// One panel [lo, hi] of colatitudes and what its nodes gave.
+struct Panel {
+  double lo = 0.0, hi = 0.0;
+  std::size_t M = 1;  // longitudes sampled on each node ring
+  double parent_tail = -1.0;  // the tail of the panel this one halves (-1: none)
+  bool evaluated = false, accepted = false, finite = true;
+  bool azimuth_resolved = true;
+  double abs_integral = 0.0;  // of mean over longitude |psi| sin theta
+  double sq_integral = 0.0;   // of mean over longitude |psi|^2 sin theta
+  double peak = 0.0;          // the largest |psi| sin theta
+  double tail = 0.0;          // the largest Legendre coefficient of degree >= 16, over the orders
+  std::size_t band = 1;       // orders |m| < band kept
+  // The rings' Fourier coefficients of the orders -(band-1) .. band-1:
+  // node i, order m at i * (2 band - 1) + m + band - 1.
+  std::vector<std::complex<double>> c;
+  double width() const { return hi - lo; }
+  double theta(int i) const { return lo + 0.5 * width() * (gauss_rule().x[i] + 1.0); }
+};
+
+// FFTW plans of 32 rings of M complex samples, made on the calling thread.
+class RingPlans {
+ public:
+  ~RingPlans() {
+    for (auto& [M, plan] : plans_) fftw_destroy_plan(plan);
+  }
+  bool make(std::size_t M) {
+    if (M <= 1 || plans_.count(M) != 0) return true;
+    std::vector<fftw_complex> a(nodes_per_panel * M), b(nodes_per_panel * M);
+    const int n = static_cast<int>(M);
+    const PlannerThreads saved = plan_single_threaded();
+    fftw_plan p = fftw_plan_many_dft(1, &n, nodes_per_panel, a.data(), nullptr, 1, n, b.data(), nullptr, 1, n,
+                                     FFTW_FORWARD, FFTW_ESTIMATE | FFTW_UNALIGNED);
+    restore_planner_threads(saved);
+    if (p == nullptr) return false;
+    plans_[M] = p;
+    return true;
+  }
+  fftw_plan get(std::size_t M) const { return plans_.at(M); }
+
+ private:
+  std::map<std::size_t, fftw_plan> plans_;
+};
+
+struct Context {
+  const WaveletChoice* choice;
+  std::size_t L;       // degrees wanted: l < L
+  std::size_t M_cap;   // the most longitudes a ring gets
+  const RingPlans* plans;
+};
+
+// Samples the panel's 32 rings and fills everything but `accepted`.
+void evaluate_panel(const Context& ctx, Panel& p) {
+  const GaussRule& rule = gauss_rule();
+  const std::size_t M = p.M, n = nodes_per_panel * M;
+  std::vector<double> x(n), y(n), z(n), re(n, 0.0), im(n, 0.0);
+  double sines[nodes_per_panel];
+  for (int i = 0; i < nodes_per_panel; ++i) {
+    const double t = p.theta(i), s = std::sin(t), c = std::cos(t);
+    sines[i] = s;
+    for (std::size_t j = 0; j < M; ++j) {
+      const double phi = 2.0 * pi * static_cast<double>(j) / static_cast<double>(M);
+      const std::size_t at = static_cast<std::size_t>(i) * M + j;
+      x[at] = M == 1 ? s : s * std::cos(phi);
+      y[at] = M == 1 ? 0.0 : s * std::sin(phi);
+      z[at] = c;
+    }
+  }
+  const WaveletChoice& w = *ctx.choice;
   WaveletCall call;
-  call.count = x.size();
+  call.count = n;
   call.x = x.data();
   call.y = y.data();
   call.z = z.data();
-  call.scale = choice.scale;
-  call.extra[0] = choice.extra[0];
-  call.extra[1] = choice.extra[1];
-  re.assign(x.size(), 0.0);
-  im.assign(x.size(), 0.0);
-  choice.wavelet->info->evaluate(call, re.data(), choice.wavelet->info->complex_output ? im.data() : nullptr);
+  call.scale = w.scale;
+  call.extra[0] = w.extra[0];
+  call.extra[1] = w.extra[1];
+  w.wavelet->info->evaluate(call, re.data(), w.wavelet->info->complex_output ? im.data() : nullptr);
+  p.evaluated = true;
+  p.finite = true;
+  double largest = 0.0;
+  p.abs_integral = p.sq_integral = p.peak = 0.0;
+  for (int i = 0; i < nodes_per_panel; ++i) {
+    double sum_abs = 0.0, sum_sq = 0.0;
+    for (std::size_t j = 0; j < M; ++j) {
+      const std::size_t at = static_cast<std::size_t>(i) * M + j;
+      if (!std::isfinite(re[at]) || !std::isfinite(im[at])) p.finite = false;
+      const double a = std::hypot(re[at], im[at]);
+      sum_abs += a;
+      sum_sq += a * a;
+      largest = std::max(largest, a);
+      p.peak = std::max(p.peak, a * sines[i]);
+    }
+    const double weight = rule.w[i] * 0.5 * p.width() * sines[i] / static_cast<double>(M);
+    p.abs_integral += weight * sum_abs;
+    p.sq_integral += weight * sum_sq;
+  }
+  if (!p.finite) return;
+
+  // The rings' orders.
+  std::vector<std::complex<double>> spectrum(n);
+  if (M == 1) {
+    for (std::size_t i = 0; i < n; ++i) spectrum[i] = {re[i], im[i]};
+  } else {
+    std::vector<std::complex<double>> in(n);
+    for (std::size_t i = 0; i < n; ++i) in[i] = {re[i], im[i]};
+    fftw_execute_dft(ctx.plans->get(M), reinterpret_cast<fftw_complex*>(in.data()),
+                     reinterpret_cast<fftw_complex*>(spectrum.data()));
+    const double scale = 1.0 / static_cast<double>(M);
+    for (auto& v : spectrum) v *= scale;
+  }
+  auto order = [&](int i, long m) {
+    const long Ml = static_cast<long>(M);
+    return spectrum[static_cast<std::size_t>(i) * M + static_cast<std::size_t>(((m % Ml) + Ml) % Ml)];
+  };
+  const double noise = 32.0 * eps * largest;
+  // Orders near M/2 must be at the rounding level, or M is too small.
+  p.azimuth_resolved = true;
+  if (M > 1) {
+    const long half = static_cast<long>(M / 2);
+    double top = 0.0;
+    for (int i = 0; i < nodes_per_panel; ++i)
+      for (long m = (3 * half) / 4; m <= half; ++m) top = std::max({top, std::abs(order(i, m)), std::abs(order(i, -m))});
+    p.azimuth_resolved = top <= noise || M >= ctx.M_cap;
+  }
+  // The orders kept: up to the last one above the rounding level.
+  const long limit = M == 1 ? 1 : static_cast<long>(std::min(ctx.L, M / 2));
+  long band = 1;
+  for (long m = 1; m < limit; ++m)
+    for (int i = 0; i < nodes_per_panel; ++i)
+      if (std::abs(order(i, m)) > noise || std::abs(order(i, -m)) > noise) {
+        band = m + 1;
+        break;
+      }
+  p.band = static_cast<std::size_t>(band);
+  const std::size_t width = 2 * p.band - 1;
+  p.c.assign(nodes_per_panel * width, {0.0, 0.0});
+  for (int i = 0; i < nodes_per_panel; ++i)
+    for (long m = -(band - 1); m <= band - 1; ++m)
+      p.c[static_cast<std::size_t>(i) * width + static_cast<std::size_t>(m + band - 1)] = order(i, m);
+  // The Legendre tail of psi_m sin theta on the panel.
+  p.tail = 0.0;
+  for (std::size_t k = 0; k < width; ++k)
+    for (int j = 0; j < nodes_per_panel - tail_from; ++j) {
+      std::complex<double> s = 0.0;
+      for (int i = 0; i < nodes_per_panel; ++i) s += rule.tail[j][i] * sines[i] * p.c[static_cast<std::size_t>(i) * width + k];
+      p.tail = std::max(p.tail, std::abs(s));
+    }
 }
 
-// f_l0 = sqrt(2 pi) times the integral over x = cos(theta) of psi Pn_l(x),
-// by Fejer's rule on the grid's 2F colatitudes: the same sum the analysis of
-// the whole grid makes for a function that does not depend on the
-// longitude, from 2F values of the wavelet instead of 4F^2.
-Status order_zero_coefficients(const WaveletChoice& choice, std::size_t F, FineWavelet& out) {
-  const std::size_t side = 2 * F;
-  const double pi = 3.141592653589793;
-  std::vector<double> x(side), y(side, 0.0), z(side);
-  for (std::size_t t = 0; t < side; ++t) {
-    const double theta = static_cast<double>(2 * t + 1) * pi / static_cast<double>(4 * F);
-    x[t] = std::sin(theta);
-    z[t] = std::cos(theta);
+// The node data the Legendre stage reads: every ring of a panel that can
+// matter, with its weight (Gauss weight times the panel's half width times
+// sin theta times sqrt(2 pi)).
+struct Ring {
+  double x, s, weight;
+  const Panel* panel;
+  int index;
+};
+
+// The power per degree (l < L) and the coefficients below B of the
+// accepted panels, one order pair +-m per work item.
+struct LegendreStage {
+  std::size_t B, L, N;
+  std::vector<Ring> rings;
+  double* coef_re;
+  double* coef_im;
+};
+
+// Pn_m^m's factor sqrt((2m+1)/2 prod_(k<=m) (2k-1)/(2k)) (without the sign
+// (-1)^m and sin^m).
+double sectoral_factor(std::size_t m) {
+  double f = 0.5;
+  for (std::size_t k = 1; k <= m; ++k) f *= static_cast<double>(2 * k - 1) / static_cast<double>(2 * k);
+  return std::sqrt(f * static_cast<double>(2 * m + 1));
+}
+
+// The degree's work for order pair +-m: out_power[l - m] for l in [m, L).
+void order_pair(const LegendreStage& st, std::size_t m, std::vector<double>& out_power) {
+  const std::size_t L = st.L;
+  constexpr int lanes = 8;
+  std::vector<double> alpha(L + 1, 0.0), beta(L + 1, 0.0);
+  const double dm = static_cast<double>(m), mm = dm * dm;
+  for (std::size_t l = m + 1; l <= L; ++l) {
+    const double dl = static_cast<double>(l), ll = dl * dl;
+    alpha[l] = std::sqrt((4.0 * ll - 1.0) / (ll - mm));
+    beta[l] = l == m + 1 ? 0.0 : std::sqrt((2.0 * dl + 1.0) * ((dl - 1.0) * (dl - 1.0) - mm) / ((2.0 * dl - 3.0) * (ll - mm)));
   }
-  std::vector<double> v_re, v_im, weights;
-  evaluate_at_north_pole(choice, x, y, z, v_re, v_im);
-  if (!fejer_weights(side, weights)) return Status::out_of_memory;
-  // P_l(z) by its recurrence l P_l = (2l - 1) z P_(l-1) - (l - 1) P_(l-2).
-  std::vector<double> a(F + 1), b(F + 1);
-  for (std::size_t l = 1; l <= F; ++l) {
-    const double dl = static_cast<double>(l);
-    a[l] = (2.0 * dl - 1.0) / dl;
-    b[l] = (dl - 1.0) / dl;
-  }
-  out.F = F;
-  out.order_zero = true;
-  out.re.assign(F, 0.0);
-  out.im.assign(F, 0.0);
-  for (std::size_t t = 0; t < side; ++t) {
-    double previous = 0.0, current = 1.0;
-    const double wr = weights[t] * v_re[t], wi = weights[t] * v_im[t];
-    for (std::size_t l = 0; l < F; ++l) {
-      out.re[l] += wr * current;
-      out.im[l] += wi * current;
-      const double next = a[l + 1] * z[t] * current - b[l + 1] * previous;
-      previous = current;
-      current = next;
+  const std::size_t span = L - m;
+  // Per lane sums of the four parts (re, im of +m and -m), reduced at the end.
+  std::vector<double> acc(4 * lanes * span, 0.0);
+  const double factor = sectoral_factor(m);
+  const double sign = (m & 1) ? -1.0 : 1.0;
+  std::vector<const Ring*> active;
+  for (const Ring& r : st.rings)
+    if (r.panel->band > m) active.push_back(&r);
+  for (std::size_t first = 0; first < active.size(); first += lanes) {
+    double x[lanes] = {}, p0[lanes] = {}, p1[lanes] = {}, w[4][lanes] = {};
+    double inject0[lanes] = {}, inject1[lanes] = {};
+    std::size_t start[lanes];
+    for (int j = 0; j < lanes; ++j) {
+      start[j] = L;
+      const std::size_t k = first + static_cast<std::size_t>(j);
+      if (k >= active.size()) continue;
+      const Ring& r = *active[k];
+      const Panel& p = *r.panel;
+      const std::size_t width = 2 * p.band - 1;
+      const std::complex<double> cp = p.c[static_cast<std::size_t>(r.index) * width + (p.band - 1) + m];
+      const std::complex<double> cn = p.c[static_cast<std::size_t>(r.index) * width + (p.band - 1) - m];
+      w[0][j] = r.weight * cp.real();
+      w[1][j] = r.weight * cp.imag();
+      w[2][j] = r.weight * cn.real();
+      w[3][j] = r.weight * cn.imag();
+      if (w[0][j] == 0.0 && w[1][j] == 0.0 && w[2][j] == 0.0 && w[3][j] == 0.0) continue;
+      x[j] = r.x;
+      // Pn_m^m = (-1)^m factor s^m; where that leaves the doubles' range,
+      // the recurrence runs scaled until its values come back into it
+      // (below about e^-650 they cannot matter).
+      const double log_start = std::log(factor) + dm * std::log(r.s);
+      if (log_start > -650.0) {
+        start[j] = m;
+        inject0[j] = 0.0;
+        inject1[j] = sign * factor * std::pow(r.s, dm);
+        continue;
+      }
+      double lg = log_start, q0 = 0.0, q1 = sign;
+      for (std::size_t l = m; l < L; ++l) {
+        if (std::fabs(q1) > 1e100) {
+          q0 *= 1e-100;
+          q1 *= 1e-100;
+          lg += 230.25850929940458;
+        }
+        if (lg > -890.0 && lg + std::log(std::fabs(q1)) > -650.0) {
+          start[j] = l;
+          inject0[j] = q0 * std::exp(lg);
+          inject1[j] = q1 * std::exp(lg);
+          break;
+        }
+        const double q2 = alpha[l + 1] * r.x * q1 - beta[l + 1] * q0;
+        q0 = q1;
+        q1 = q2;
+      }
+    }
+    // Segments between the lanes' starting degrees.
+    std::size_t bounds[lanes + 1];
+    for (int j = 0; j < lanes; ++j) bounds[j] = start[j];
+    bounds[lanes] = L;
+    std::sort(bounds, bounds + lanes + 1);
+    for (int b = 0; b < lanes; ++b) {
+      const std::size_t s0 = bounds[b], s1 = bounds[b + 1];
+      for (int j = 0; j < lanes; ++j)
+        if (start[j] == s0) {
+          p0[j] = inject0[j];
+          p1[j] = inject1[j];
+        }
+      for (std::size_t l = s0; l < s1; ++l) {
+        double* a = acc.data() + 4 * lanes * (l - m);
+        const double al = alpha[l + 1], bl = beta[l + 1];
+        for (int j = 0; j < lanes; ++j) {
+          const double p = p1[j];
+          a[j] += w[0][j] * p;
+          a[lanes + j] += w[1][j] * p;
+          a[2 * lanes + j] += w[2][j] * p;
+          a[3 * lanes + j] += w[3][j] * p;
+          const double next = al * x[j] * p - bl * p0[j];
+          p0[j] = p;
+          p1[j] = next;
+        }
+      }
     }
   }
-  for (std::size_t l = 0; l < F; ++l) {
-    const double factor = std::sqrt(2.0 * pi) * std::sqrt((2.0 * static_cast<double>(l) + 1.0) / 2.0);
-    out.re[l] *= factor;
-    out.im[l] *= factor;
+  out_power.assign(span, 0.0);
+  const double neg = (m & 1) ? -1.0 : 1.0;
+  for (std::size_t l = m; l < L; ++l) {
+    const double* a = acc.data() + 4 * lanes * (l - m);
+    double v[4];
+    for (int q = 0; q < 4; ++q) {
+      double s = 0.0;
+      for (int j = 0; j < lanes; ++j) s += a[q * lanes + j];
+      v[q] = sqrt_two_pi * s;
+    }
+    // psi_(l,-m) = (-1)^m sqrt(2 pi) sum w c_(-m) Pn_l^m.
+    v[2] *= neg;
+    v[3] *= neg;
+    double power = v[0] * v[0] + v[1] * v[1];
+    if (m > 0) power += v[2] * v[2] + v[3] * v[3];
+    out_power[l - m] = power;
+    if (l < st.B && m < st.B) {
+      const long sm = static_cast<long>(m);
+      const std::size_t at = wigner::host_offset(l, sm, st.B);
+      st.coef_re[at] = v[0];
+      st.coef_im[at] = v[1];
+      if (m > 0) {
+        const std::size_t bt = wigner::host_offset(l, -sm, st.B);
+        st.coef_re[bt] = v[2];
+        st.coef_im[bt] = v[3];
+      }
+    }
+  }
+}
+
+struct Pass {
+  bool finite = true;
+  std::vector<double> power;  // per degree l < L
+  double norm_sq = 0.0, abs_integral = 0.0;
+};
+
+parallel::Poll poll_of(const wigner::Execution& exec) { return {exec.interrupt_pending, exec.context}; }
+
+bool pending(const wigner::Execution& exec) {
+  return exec.interrupt_pending != nullptr && exec.interrupt_pending(exec.context);
+}
+
+// One quadrature for the degrees below L.
+Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, double* coef_re, double* coef_im,
+                Pass& out, const wigner::Execution& exec, std::size_t memory_limit) {
+  const bool axisymmetric = choice.wavelet->axisymmetric;
+  const unsigned threads = std::max(1u, exec.nthreads);
+  const double h_max = std::min(pi / 8.0, 24.0 / static_cast<double>(L));
+  const std::size_t first_panels = static_cast<std::size_t>(std::ceil(pi / h_max));
+  RingPlans plans;
+  Context ctx{&choice, L, axisymmetric ? 1 : longitude_limit, &plans};
+  std::vector<std::unique_ptr<Panel>> panels;
+  for (std::size_t k = 0; k < first_panels; ++k) {
+    auto p = std::make_unique<Panel>();
+    p->lo = pi * static_cast<double>(k) / static_cast<double>(first_panels);
+    p->hi = k + 1 == first_panels ? pi : pi * static_cast<double>(k + 1) / static_cast<double>(first_panels);
+    p->M = axisymmetric ? 1 : 32;
+    panels.push_back(std::move(p));
+  }
+  const std::size_t sample_bytes = 32 * 9 * sizeof(double);  // per longitude of a panel's rings
+  for (int round = 0;; ++round) {
+    if (pending(exec)) return Status::interrupted;
+    std::vector<Panel*> todo;
+    for (auto& p : panels)
+      if (!p->evaluated) todo.push_back(p.get());
+    std::size_t widest = 1, stored = 0;
+    for (Panel* p : todo) {
+      widest = std::max(widest, p->M);
+      if (!plans.make(p->M)) return Status::out_of_memory;
+    }
+    for (auto& p : panels) stored += p->c.size() * sizeof(std::complex<double>);
+    if (memory_limit != 0 && stored + threads * widest * sample_bytes > memory_limit) return Status::out_of_memory;
+    if (!todo.empty()) {
+      const parallel::Outcome o = parallel::run(
+          todo.size(), threads,
+          [&](std::size_t k, unsigned) {
+            evaluate_panel(ctx, *todo[k]);
+            return true;
+          },
+          poll_of(exec));
+      if (o == parallel::Outcome::interrupted) return Status::interrupted;
+      if (o == parallel::Outcome::failed) return Status::out_of_memory;
+    }
+    double total = 0.0;
+    for (auto& p : panels) {
+      if (!p->finite) {
+        out.finite = false;
+        return Status::ok;
+      }
+      total += p->abs_integral;
+    }
+    // Accept or refine.
+    std::vector<std::unique_ptr<Panel>> next;
+    bool changed = false;
+    for (auto& p : panels) {
+      if (p->accepted) {
+        next.push_back(std::move(p));
+        continue;
+      }
+      const double h = p->width();
+      const bool negligible = p->peak * h <= 1e-20 * total;
+      // Near the antipode the module reads the distance through A = 4 - d^2
+      // (d = pi - theta), which doubles resolve only to steps of about
+      // 2 eps / d in d: a panel a few steps wide sees a staircase, not the
+      // wavelet, and is not halved further.
+      const double from_antipode = std::max(pi - p->hi, eps);
+      const bool tiny = h <= std::max(pi * 0x1p-50, 256.0 * eps / from_antipode);
+      if (!negligible && !p->azimuth_resolved) {
+        p->M *= 2;
+        p->evaluated = false;
+        next.push_back(std::move(p));
+        changed = true;
+        continue;
+      }
+      // The rounding of the module's values sets a floor under the tail that
+      // depends on how the module forms them (a large phase, for one); a
+      // tail below 1e-12 of the panel's peak leaves the degrees the rule
+      // does not integrate exactly far below that floor for a function
+      // analytic on the panel, as the wavelets are.
+      const bool resolved = p->tail <= std::max(1e-16 * total / pi, 1e-12 * p->peak);
+      // Halving a panel that is nearly resolved shrinks the tail by about
+      // 2^16; where it no longer shrinks while already far below the peak,
+      // what is left is the noise of the module's rounding (near the
+      // antipode, for one, where its 4 - A cancels, up to 1e-6 of the
+      // values), and halving further only costs.
+      const bool at_noise = p->parent_tail >= 0.0 && p->tail > 0.125 * p->parent_tail &&
+                            p->tail <= 1e-5 * p->peak;
+      if (negligible || tiny || resolved || at_noise) {
+        p->accepted = true;
+        next.push_back(std::move(p));
+        continue;
+      }
+      changed = true;
+      const double mid = 0.5 * (p->lo + p->hi);
+      for (int half = 0; half < 2; ++half) {
+        auto q = std::make_unique<Panel>();
+        q->lo = half == 0 ? p->lo : mid;
+        q->hi = half == 0 ? mid : p->hi;
+        q->M = p->M;
+        q->parent_tail = p->tail;
+        next.push_back(std::move(q));
+      }
+    }
+    panels.swap(next);
+    if (!changed) break;
+    (void)round;
+  }
+
+  // The rings that can matter, in the order of the colatitudes.
+  LegendreStage st{B, L, 1, {}, coef_re, coef_im};
+  double total = 0.0;
+  for (auto& p : panels) total += p->abs_integral;
+  out.abs_integral = total;
+  out.norm_sq = 0.0;
+  std::size_t stored = 0;
+  const GaussRule& rule = gauss_rule();
+  for (auto& p : panels) {
+    out.norm_sq += p->sq_integral;
+    stored += p->c.size() * sizeof(std::complex<double>);
+    if (p->peak * p->width() <= 1e-20 * total) continue;
+    st.N = std::max(st.N, p->band);
+    for (int i = 0; i < nodes_per_panel; ++i) {
+      const double t = p->theta(i);
+      st.rings.push_back({std::cos(t), std::sin(t), rule.w[i] * 0.5 * p->width() * std::sin(t), p.get(), i});
+    }
+  }
+  out.norm_sq *= 2.0 * pi;
+  out.abs_integral *= 2.0 * pi;
+  const std::size_t N = std::min(st.N, L);
+  const std::size_t chunk = 32;
+  const std::size_t legendre_bytes =
+      chunk * L * sizeof(double) + threads * (4 * 8 + 3) * L * sizeof(double) + st.rings.size() * sizeof(Ring);
+  if (memory_limit != 0 && stored + legendre_bytes > memory_limit) return Status::out_of_memory;
+
+  std::fill(coef_re, coef_re + B * B, 0.0);
+  std::fill(coef_im, coef_im + B * B, 0.0);
+  out.power.assign(L, 0.0);
+  std::vector<std::vector<double>> powers(chunk);
+  for (std::size_t m0 = 0; m0 < N; m0 += chunk) {
+    const std::size_t count = std::min(chunk, N - m0);
+    const parallel::Outcome o = parallel::run(
+        count, threads,
+        [&](std::size_t k, unsigned) {
+          order_pair(st, m0 + k, powers[k]);
+          return true;
+        },
+        poll_of(exec));
+    if (o == parallel::Outcome::interrupted) return Status::interrupted;
+    if (o == parallel::Outcome::failed) return Status::out_of_memory;
+    for (std::size_t k = 0; k < count; ++k)
+      for (std::size_t l = m0 + k; l < L; ++l) out.power[l] += powers[k][l - m0 - k];
   }
   return Status::ok;
 }
 
-// The wavelet sampled on the grid of bandwidth F (column-major, like a host
-// map) and analysed there.
-Status analysed_wavelet(const WaveletChoice& choice, std::size_t F, FineWavelet& out,
-                        const wigner::Execution& exec) {
-  if (choice.wavelet->axisymmetric) return order_zero_coefficients(choice, F, out);
-  const std::size_t side = 2 * F;
-  std::vector<double> x(side * side), y(side * side), z(side * side);
-  const double pi = 3.141592653589793;
-  for (std::size_t j = 0; j < side; ++j) {
-    const double phi = 2.0 * pi * static_cast<double>(j) / static_cast<double>(side);
-    for (std::size_t t = 0; t < side; ++t) {
-      const double theta = static_cast<double>(2 * t + 1) * pi / static_cast<double>(4 * F);
-      const std::size_t at = t + side * j;
-      x[at] = std::sin(theta) * std::cos(phi);
-      y[at] = std::sin(theta) * std::sin(phi);
-      z[at] = std::cos(theta);
-    }
-  }
-  std::vector<double> v_re, v_im;
-  evaluate_at_north_pole(choice, x, y, z, v_re, v_im);
-  const bool complex_values = choice.wavelet->info->complex_output;
-  x = std::vector<double>();
-  y = std::vector<double>();
-  z = std::vector<double>();
-  out.F = F;
-  out.order_zero = false;
-  out.re.assign(F * F, 0.0);
-  out.im.assign(F * F, 0.0);
-  return analysis(F, v_re.data(), complex_values ? v_im.data() : nullptr, out.re.data(), out.im.data(),
-                  exec);
-}
-
-// The power of each degree l < F.
-std::vector<long double> degree_power(const FineWavelet& w) {
-  std::vector<long double> power(w.F, 0.0L);
-  auto add = [&](std::size_t l, std::size_t at) {
-    power[l] += static_cast<long double>(w.re[at]) * w.re[at] + static_cast<long double>(w.im[at]) * w.im[at];
-  };
-  if (w.order_zero)
-    for (std::size_t l = 0; l < w.F; ++l) add(l, l);
-  else
-    wigner::for_each_coefficient(w.F, [&](std::size_t l, long, std::size_t at) { add(l, at); });
-  return power;
-}
-
-// sqrt(power at degrees >= B / all power), 1 for values that are not finite.
-double lost_fraction(const std::vector<long double>& power, std::size_t B) {
-  long double kept = 0.0L, cut = 0.0L;
-  for (std::size_t l = 0; l < power.size(); ++l) (l < B ? kept : cut) += power[l];
-  const long double total = kept + cut;
-  const double lost = total > 0.0L ? static_cast<double>(std::sqrt(cut / total)) : 0.0;
-  return std::isfinite(lost) ? lost : 1.0;  // NaN or Inf in the wavelet's values
-}
-
 }  // namespace
 
-Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
-                               double* coef_im, double* lost, const wigner::Execution& exec) {
+std::size_t coefficient_memory(std::size_t L, std::size_t Q, std::size_t N, std::size_t M, unsigned threads) {
+  return 16 * Q * (2 * N - 1) + 32 * L * (N + threads) + threads * M * 32 * 9 * 8;
+}
+
+Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re, double* coef_im,
+                               Spectrum* spectrum, const wigner::Execution& exec, std::size_t memory_limit) {
+  if (B == 0) return Status::invalid_size;
   try {
-    FineWavelet fine;
-    const Status s = analysed_wavelet(choice, fine_bandwidth(B), fine, exec);
-    if (s != Status::ok) return s;
-    const std::size_t F = fine.F;
-    wigner::for_each_coefficient(B, [&](std::size_t l, long m, std::size_t to) {
-      if (fine.order_zero) {
-        coef_re[to] = m == 0 ? fine.re[l] : 0.0;
-        coef_im[to] = m == 0 ? fine.im[l] : 0.0;
-      } else {
-        const std::size_t at = wigner::host_offset(l, m, F);
-        coef_re[to] = fine.re[at];
-        coef_im[to] = fine.im[at];
+    const std::size_t limit = std::max(search_limit, 2 * B);
+    std::size_t L = 2 * B;
+    Pass pass;
+    bool capped = false;
+    for (;;) {
+      pass = Pass();
+      const Status s = run_pass(choice, B, L, coef_re, coef_im, pass, exec, memory_limit);
+      if (s != Status::ok) return s;
+      if (!pass.finite) {
+        *spectrum = Spectrum();
+        spectrum->finite = false;
+        return Status::ok;
       }
-    });
-    *lost = lost_fraction(degree_power(fine), B);
+      double below = 0.0, top = 0.0;
+      for (std::size_t l = 0; l < L; ++l) {
+        below += pass.power[l];
+        if (2 * l >= L) top += pass.power[l];
+      }
+      const double total = pass.norm_sq;
+      const bool done = top <= 1e-24 * total && total - below <= 1e-12 * total;
+      if (done || L >= limit) {
+        capped = !done;
+        break;
+      }
+      L = std::min(2 * L, limit);
+    }
+    Spectrum out;
+    const double total = pass.norm_sq;
+    out.norm = std::sqrt(total);
+    out.searched = L;
+    double below = 0.0;
+    for (double p : pass.power) below += p;
+    // Beyond L: what the norm leaves over, when the search stopped short of
+    // the wavelet's end; otherwise rounding only.
+    const double rest = total - below;
+    const double beyond = capped && rest > 64.0 * eps * total ? rest : 0.0;
+    out.lost = 1.0;  // a norm that underflows: nothing of the wavelet is held
+    if (total > 0.0) {
+      double tail = beyond;
+      std::vector<double> tails(L + 1, 0.0);
+      tails[L] = beyond;
+      for (std::size_t l = L; l-- > 0;) tails[l] = tails[l + 1] + pass.power[l];
+      out.lost = std::min(1.0, std::sqrt(std::max(0.0, tails[B] / total)));
+      const double held = held_fraction * held_fraction * total;
+      out.enough = 0;
+      if (beyond <= held)
+        for (std::size_t b = 1; b <= L; ++b)
+          if (tails[b] <= held) {
+            out.enough = b;
+            break;
+          }
+      (void)tail;
+    }
+    double largest = 0.0;
+    for (std::size_t i = 0; i < B * B; ++i) largest = std::max(largest, std::hypot(coef_re[i], coef_im[i]));
+    out.largest = largest;
+    out.uncertainty = 4.0 * eps * std::sqrt((2.0 * static_cast<double>(B) - 1.0) / (4.0 * pi)) * pass.abs_integral;
+    *spectrum = out;
     return Status::ok;
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
   }
 }
 
-std::size_t search_bandwidth(std::size_t B) {
-  return std::min<std::size_t>(std::max<std::size_t>(8 * B, 64), 1024);
+Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
+                               double* coef_im, double* lost, const wigner::Execution& exec) {
+  Spectrum spectrum;
+  const Status s = north_pole_coefficients(choice, B, coef_re, coef_im, &spectrum, exec);
+  if (s == Status::ok) *lost = spectrum.finite ? spectrum.lost : 1.0;
+  return s;
 }
 
+std::size_t search_bandwidth(std::size_t B) { return 2 * std::max(search_limit, 2 * B); }
+
 std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance) {
-  const std::size_t S = search_bandwidth(B);
+  (void)tolerance;  // the engine's own held_fraction
   try {
-    FineWavelet fine;
-    if (analysed_wavelet(choice, S, fine, {}) != Status::ok) return 0;
-    const std::vector<long double> power = degree_power(fine);
-    for (std::size_t b = 2 * B; 2 * b <= S; b *= 2)
-      if (lost_fraction(power, b) <= tolerance) return b;
-    return 0;
+    std::vector<double> re(B * B), im(B * B);
+    Spectrum spectrum;
+    if (north_pole_coefficients(choice, B, re.data(), im.data(), &spectrum) != Status::ok) return 0;
+    return spectrum.finite ? spectrum.enough : 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }

@@ -1,5 +1,6 @@
 // The spherical harmonic coefficients of a wavelet centred at the north pole
-// with angle 0, as its module evaluates it.
+// with angle 0, as its module evaluates it, by a quadrature that resolves the
+// wavelet at every scale.
 #pragma once
 
 #include <cstddef>
@@ -15,26 +16,73 @@ struct WaveletChoice {
   double extra[2] = {0.0, 0.0};  // the module's extra parameters, in its order
 };
 
-// The bandwidth of the finer grid the coefficients of bandwidth B are cut from.
-std::size_t fine_bandwidth(std::size_t B);
+// A bandwidth B' "holds" the wavelet when at most this fraction of its L2
+// norm lies at degrees B' and above.
+inline constexpr double held_fraction = 1e-10;
 
-// The wavelet sampled on the grid of fine_bandwidth(B), analysed there and
-// cut to the degrees below B: coef_re and coef_im receive a B x B host
-// matrix.  *lost receives the fraction of the wavelet's L2 norm at degrees B
-// and above, as measured on the finer grid: the square root of the cut
-// power over the power of every degree the finer grid holds.  An
-// axisymmetric wavelet's coefficients of order 0 come from its values on the
-// finer grid's colatitudes alone; the other orders are zero.
+// The degrees looked at to find the bandwidth that holds a wavelet go up to
+// the larger of this and 2B.
+inline constexpr std::size_t search_limit = 16384;
+
+// What the quadrature learns about the wavelet besides its coefficients.
+struct Spectrum {
+  // False when the module gave a value that is not finite (NaN or Inf) at
+  // some quadrature node; nothing else below is then set.
+  bool finite = true;
+  double norm = 0.0;  // the L2 norm over the sphere
+  // sqrt(power at degrees >= B / norm^2): the part of the norm the
+  // coefficients below B leave out.
+  double lost = 0.0;
+  // The smallest bandwidth B' holding the wavelet (held_fraction); 0 when it
+  // lies beyond `searched`, the last degree + 1 whose power was summed.
+  std::size_t enough = 0;
+  std::size_t searched = 0;
+  // The largest |psi_lm| below B, and the uncertainty of every coefficient
+  // from the rounding of the module's values: 4 eps sqrt((2B-1)/(4 pi))
+  // times the integral of |psi|.
+  double largest = 0.0;
+  double uncertainty = 0.0;
+};
+
+// The wavelet's coefficients psi_lm = integral of psi conj(Y_lm) over the
+// sphere for l < B, as a B x B host matrix (coef_re, coef_im; zero for
+// |m| > l), and *spectrum.
+//
+// The quadrature: the colatitudes [0, pi] are cut into panels of 32
+// Gauss-Legendre nodes, each at most 24/L wide (L the largest degree
+// wanted, at least 2B) so that every Y_lm below L is integrated exactly to
+// rounding, and halved until the wavelet on each is resolved: its Legendre
+// coefficients of degree 16 and above on the panel fall below 1e-16 of the
+// integral of |psi| or to the rounding of its values.  On each node ring
+// the wavelet is sampled at M longitudes (1 for the axisymmetric
+// wavelets), M doubled until the ring's Fourier coefficients near M/2 are
+// at the rounding level; the orders then come from the ring's FFT and the
+// degrees from the normalised Legendre recurrence.  L starts at 2B and is
+// doubled (up to max(search_limit, 2B)) while the top octave of degrees
+// holds more than 1e-24 of the power, so that `lost` and `enough` come from
+// the power at the degrees themselves.
+//
+// Memory: `memory_limit` bytes (0: no limit) bounds the working memory; a
+// call needing more returns out_of_memory before it allocates the bulk of
+// it.  See coefficient_memory().
+Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
+                               double* coef_im, Spectrum* spectrum, const wigner::Execution& exec = {},
+                               std::size_t memory_limit = 0);
+
+// The working memory of north_pole_coefficients for L, the node count Q and
+// the azimuthal band N (orders |m| < N): 16 Q (2N - 1) for the rings'
+// orders, 32 L (N + threads) for the coefficients and recurrences, and the
+// rings' samples.
+std::size_t coefficient_memory(std::size_t L, std::size_t Q, std::size_t N, std::size_t M, unsigned threads);
+
+// The coefficients and the lost fraction alone (1 when the module's values
+// are not finite).
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
                                double* coef_im, double* lost, const wigner::Execution& exec = {});
 
-// The bandwidth of the one analysis sufficient_bandwidth makes:
-// 8B within 64 .. 1024.
-std::size_t search_bandwidth(std::size_t B);
-
-// The smallest of 2B, 4B, ... up to half of search_bandwidth(B) whose lost
-// fraction, read from one analysis at search_bandwidth(B), is at most
-// `tolerance`; 0 when none is.
+// The bandwidth that holds the wavelet to `tolerance` (Spectrum::enough),
+// 0 when none up to search_bandwidth(B) does.
 std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance);
+std::size_t search_bandwidth(std::size_t B);
 
 }  // namespace sphaera::cwt

@@ -8,7 +8,8 @@
 % north pole), 360 longitudes from phi0 = pi/360, at the grid's largest exact
 % bandwidth B = 90.  The land fraction from the coefficient f(0,0) is set
 % against the direct area-weighted mean of the cells, the power per degree
-% and the band-limited map are drawn into outdir/land_mask.png.
+% and the map with its band-limited part (both on their own grid, by
+% sphere_plot) are drawn into outdir/land_mask.png.
 function demo_land_mask (outdir)
   here = fileparts (mfilename ('fullpath'));
   L = read_mask (fullfile (here, 'data', 'land_mask_1deg.txt'));
@@ -40,18 +41,21 @@ function demo_land_mask (outdir)
           max (abs (D(:) - C(:))));
 
   P = ylm_power (C);
-  fig = figure ('visible', 'off', 'position', [0 0 1200 420]);
+  fig = figure ('visible', 'off', 'position', [0 0 1500 400]);
   colormap (jet (256));
-  subplot (1, 2, 1);
+  subplot (1, 3, 1);
   semilogy (0:B-1, P, 'b.-');
   xlabel ('degree l');
   ylabel ('power  \Sigma_m |f_{lm}|^2');
   title ('Land mask: power per degree');
   grid on;
-  subplot (1, 2, 2);
-  % The band-limited map on the 2B x 2B grid that sphere_plot draws.
-  sphere_plot (ylm_synthesis (C, 'real', true), 'projection', 'mollweide', 'clim', [-0.2 1.2]);
-  title (sprintf ('The mask below degree %d', B));
+  subplot (1, 3, 2);
+  % The map itself, on its own grid.
+  sphere_plot (L, 'phi0', pi/360, 'projection', 'mollweide', 'title', 'Land (1) and ocean (0)');
+  subplot (1, 3, 3);
+  % Its band-limited part, drawn on the same grid.
+  sphere_plot (G, 'phi0', pi/360, 'projection', 'mollweide', 'clim', [-0.2 1.2], ...
+               'title', sprintf ('The mask below degree %d', B));
   print (fig, fullfile (outdir, 'land_mask.png'), '-dpng', '-r80');
   close (fig);
   printf ('  picture: %s\n', fullfile (outdir, 'land_mask.png'));

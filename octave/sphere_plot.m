@@ -2,15 +2,19 @@ function varargout = sphere_plot (varargin)
 % h = sphere_plot (F)
 % h = sphere_plot (F, name, value, ...)
 %
-% Draws a map given on the 2B x 2B sample grid, on the sphere seen from
-% outside or as a Mollweide map of the whole sphere, into the current axes,
-% and returns the handle of the surface drawn.
+% Draws a map given on a grid of latitude rings (by default the 2B x 2B
+% sample grid), on the sphere seen from outside or as a Mollweide map of the
+% whole sphere, into the current axes, and returns the handle of the
+% surface drawn.
 %
 % Argument:
-%   F      a 2B x 2B numeric matrix, real or complex, of samples on the grid
-%          that ylmforward reads and ylminverse writes: row t+1 at
-%          colatitude (2t+1)*pi/(4B), column j+1 at longitude 2*pi*j/(2B)
-%          (see ylm_grid).  NaN samples are left out of the picture.
+%   F      an nlat x nlon numeric matrix, real or complex, of samples on a
+%          grid of ylm_analysis and ylm_synthesis: row t+1 at the rule's
+%          colatitude theta_t, column j+1 at longitude phi0 + 2*pi*j/nlon
+%          (see ylm_grid); by default, with the rule 'fejer1' and nlat =
+%          nlon = 2B, the grid that ylmforward reads and ylminverse writes:
+%          colatitude (2t+1)*pi/(4B), longitude 2*pi*j/(2B).  NaN samples
+%          are left out of the picture.
 %
 % Options, as name, value pairs (names in any case, each given once):
 %   'projection'  'sphere' (default): the hemisphere facing the viewer, seen
@@ -51,6 +55,13 @@ function varargout = sphere_plot (varargin)
 %   'parent'      the axes to draw into (default: the current axes, as made
 %                 by subplot, say).  Its contents are replaced unless hold is
 %                 on.
+%   'grid'        the rule of F's rows: 'fejer1' (default), 'clenshaw_curtis'
+%                 (both poles as rows, nlat >= 2), 'gauss' or
+%                 'driscoll_healy' (the north pole first, nlat even), as for
+%                 ylm_analysis.
+%   'phi0'        the longitude of F's first column, a finite real scalar in
+%                 radians (default 0): pi/360 for 1 degree cells that start
+%                 at longitude 0.
 %
 % Result:
 %   h      the handle of the surface object (returned when asked for).
@@ -70,9 +81,10 @@ function varargout = sphere_plot (varargin)
 % frame whose north is n and whose longitude 0 is c.
 %
 % The map is drawn closed: the longitudes wrap around without a seam, and
-% each pole takes the value the samples around it extrapolate to (their ring
-% means, to fourth order in the grid step), so a smooth function is drawn
-% smooth over the poles too.  The picture's mesh is laid out about the view
+% each pole that is not a row of the grid takes the value the samples around
+% it extrapolate to (the means of the two rings nearest it, to fourth order
+% in their distances from it), so a smooth function is drawn smooth over the
+% poles too.  The picture's mesh is laid out about the view
 % centre, as fine as the grid (at least 64 x 128 meshes over the sphere, at
 % most 512 x 1024); its points take the map's values interpolated linearly
 % in colatitude and longitude, and the colours are interpolated between
@@ -84,15 +96,18 @@ function varargout = sphere_plot (varargin)
 %   nargin   "sphere_plot: F is missing (argument 1); usage: ..."
 %   nargout  "sphere_plot: gives 1 result (h); 2 were asked for"
 %   class, size
-%            "sphere_plot: F must be a 2B x 2B numeric matrix (real or
-%            complex); it is a 3 x 3 double" (size also for an empty F, one
-%            of an odd side or of more than two dimensions, class for text,
-%            logical, cell, ...)
+%            "sphere_plot: F must be an nlat x nlon numeric matrix (real or
+%            complex); it is a 2 x 2 x 2 double" (size also for an empty F,
+%            class for text, logical, cell, ...); "sphere_plot: a
+%            'clenshaw_curtis' grid needs at least 2 rows; F has 1",
+%            "sphere_plot: a 'driscoll_healy' grid needs an even number of
+%            rows; F has 7" (size)
 %   option   "sphere_plot: argument 2 must be an option name ('projection',
 %            ... or 'title'); it is a 1 x 1 double",
 %            "sphere_plot: unknown option 'colour' (argument 2); the options
 %            are 'projection', 'part', 'centre', 'clim', 'colorbar',
-%            'colormap', 'graticule', 'label', 'parent' and 'title'",
+%            'colormap', 'graticule', 'label', 'parent', 'title', 'grid' and
+%            'phi0'",
 %            "sphere_plot: option 'part' (argument 2) needs a value after
 %            it", "sphere_plot: option 'title' is given twice (arguments 2
 %            and 4)"
@@ -123,6 +138,13 @@ function varargout = sphere_plot (varargin)
 %   % headless, e.g. in octave-cli: figure ('visible', 'off'), then
 %   % print ('-dpng', 'map.png')
 %
+% Example: a map on the 1 degree cell-centred grid (180 x 360, the first
+% column at longitude 0.5 degrees), as such grids come.
+%   [theta, phi] = ylm_grid (90, 'size', [180 360], 'phi0', pi/360);
+%   F = sin (theta) .* cos (phi);              % x
+%   figure;
+%   sphere_plot (F, 'phi0', pi/360, 'projection', 'mollweide', 'title', 'x');
+%
 % See also: ylm_grid, ylminverse, ylmforward, sphere_rotate.
 
   if nargin < 1
@@ -134,9 +156,10 @@ function varargout = sphere_plot (varargin)
   F = varargin{1};
   check_map (F);
   opt = plot_options (varargin(2:end));
+  check_rows (F, opt.grid);
   try
     V = shown_part (double (full (F)), opt.part);
-    map = closed_map (V);
+    map = closed_map (V, opt.grid, opt.phi0);
   catch err
     if any (strcmp (err.identifier, {'Octave:bad-alloc', 'MATLAB:nomem', 'MATLAB:array:SizeLimitExceeded'}))
       fail ('memory', ['F, ' described(F) ', needs more memory to draw than there is']);
@@ -255,12 +278,23 @@ end
 
 % F must fill a grid: one requirement for every fault of it.
 function check_map (F)
-  wrong = ['F must be a 2B x 2B numeric matrix (real or complex); it is ' described(F)];
+  wrong = ['F must be an nlat x nlon numeric matrix (real or complex); it is ' described(F)];
   if ~isnumeric (F)
     fail ('class', wrong);
   end
-  if isempty (F) || ndims (F) ~= 2 || size (F, 1) ~= size (F, 2) || mod (size (F, 1), 2) ~= 0
+  if isempty (F) || ndims (F) ~= 2
     fail ('size', wrong);
+  end
+end
+
+% The rule takes F's rows.
+function check_rows (F, rule)
+  nlat = size (F, 1);
+  if strcmp (rule, 'clenshaw_curtis') && nlat < 2
+    fail ('size', sprintf ('a ''clenshaw_curtis'' grid needs at least 2 rows; F has %d', nlat));
+  end
+  if strcmp (rule, 'driscoll_healy') && mod (nlat, 2) ~= 0
+    fail ('size', sprintf ('a ''driscoll_healy'' grid needs an even number of rows; F has %d', nlat));
   end
 end
 
@@ -280,9 +314,9 @@ end
 function opt = plot_options (args)
   opt = struct ('projection', 'sphere', 'part', 'real', 'centre', [], 'clim', [], ...
                 'colorbar', true, 'colormap', [], 'symmetric', false, 'label', '', ...
-                'title', '', 'graticule', 0, 'parent', []);
+                'title', '', 'graticule', 0, 'parent', [], 'grid', 'fejer1', 'phi0', 0);
   names = {'projection', 'part', 'centre', 'clim', 'colorbar', 'colormap', 'graticule', ...
-           'label', 'parent', 'title'};
+           'label', 'parent', 'title', 'grid', 'phi0'};
   where_given = zeros (1, numel (names));
   for k = 1:2:numel (args)
     where = k + 1;
@@ -331,6 +365,20 @@ function opt = plot_options (args)
         opt.(option) = value;
       case 'parent'
         opt.parent = axes_handle (value);
+      case 'grid'
+        opt.grid = choice (value, 'grid', {'fejer1', 'clenshaw_curtis', 'gauss', 'driscoll_healy'});
+      case 'phi0'
+        wrong = 'option ''phi0'' must be a finite real scalar; it is ';
+        if ~(isnumeric (value) && isreal (value) && ~issparse (value))
+          fail ('class', [wrong described(value)]);
+        end
+        if ~isscalar (value)
+          fail ('size', [wrong described(value)]);
+        end
+        if ~isfinite (value)
+          fail ('value', [wrong shown(value)]);
+        end
+        opt.phi0 = double (value);
     end
   end
   if isempty (opt.centre)
@@ -513,29 +561,44 @@ function step = graticule_step (value)
 end
 
 % The map closed over the whole sphere, ready for interpolation at any point:
-% rows at both poles added to the grid's colatitudes THETA, the first column
-% repeated at longitude 2 pi.
-function map = closed_map (V)
-  n = size (V, 1);                              % 2B
-  map.theta = [0; (2 * (0:n-1)' + 1) * pi / (2 * n); pi];
-  map.phi = [2 * pi * (0:n-1) / n, 2 * pi];
-  north = pole_value (V);
-  south = pole_value (flipud (V));
-  values = [north; V; south];
+% rows at the poles the grid lacks added to its colatitudes (ylm_grid), the
+% first column repeated at longitude phi0 + 2 pi.
+function map = closed_map (V, rule, phi0)
+  [nlat, nlon] = size (V);
+  rows_theta = ylm_grid (1, 'grid', rule, 'size', [nlat 1]);
+  theta = rows_theta;
+  values = V;
+  if rows_theta(1) > 0
+    theta = [0; theta];
+    values = [pole_value(V, rows_theta); values];
+  end
+  if rows_theta(end) < pi
+    theta = [theta; pi];
+    values = [values; pole_value(flipud (V), pi - flipud (rows_theta))];
+  end
+  map.theta = theta;
+  map.phi = phi0 + [2 * pi * (0:nlon-1) / nlon, 2 * pi];
+  map.phi0 = phi0;
   map.values = [values, values(:, 1)];
-  map.n = n;
+  map.n = max (nlat, nlon);
 end
 
-% The value at the pole nearest the first row of V.  On the two rings nearest
-% a pole, at colatitudes h/2 and 3h/2 from it, the ring means of a smooth
-% function are g0 = a + b h^2/4 + O(h^4) and g1 = a + 9 b h^2/4 + O(h^4),
-% since only the order-0 part, even in the colatitude, survives the mean; the
-% pole value a is then (9 g0 - g1) / 8 to O(h^4).  Every point of the pole
-% row takes it.  NaN samples are left out of the means.
-function row = pole_value (V)
+% The value at the pole nearest the first row of V, whose rows lie at the
+% distances D from it.  On the two rings nearest the pole, at d0 and d1, the
+% ring means of a smooth function are g0 = a + b d0^2 + O(d0^4) and
+% g1 = a + b d1^2 + O(d1^4), since only the order-0 part, even in the
+% colatitude, survives the mean; the pole value a is then
+% (d1^2 g0 - d0^2 g1) / (d1^2 - d0^2) to fourth order ((9 g0 - g1) / 8 on
+% the 2B x 2B grid, d1 = 3 d0).  Every point of the pole row takes it; a
+% grid of one row gives its mean.  NaN samples are left out of the means.
+function row = pole_value (V, d)
   g0 = finite_mean (V(1, :));
-  g1 = finite_mean (V(2, :));
-  row = repmat ((9 * g0 - g1) / 8, 1, size (V, 2));
+  a = g0;
+  if rows (V) > 1
+    g1 = finite_mean (V(2, :));
+    a = (d(2)^2 * g0 - d(1)^2 * g1) / (d(2)^2 - d(1)^2);
+  end
+  row = repmat (a, 1, size (V, 2));
 end
 
 function m = finite_mean (v)
@@ -551,7 +614,7 @@ end
 % and longitude between the samples of the closed map.
 function values = map_at (map, X, Y, Z)
   T = acos (min (max (Z, -1), 1));
-  P = mod (atan2 (Y, X), 2 * pi);
+  P = map.phi0 + mod (atan2 (Y, X) - map.phi0, 2 * pi);
   values = interp2 (map.phi, map.theta, map.values, P, T, 'linear');
 end
 
@@ -807,8 +870,23 @@ end
 %! assert (numel (findobj (ax2, 'tag', 'outline')), 1);
 %! close (fig);
 
+%!test
+%! % The second example: the map's value at the centre of the Mollweide
+%! % map, [1 0 0], is x = 1 to the interpolation's error there.
+%! [theta, phi] = ylm_grid (90, 'size', [180 360], 'phi0', pi/360);
+%! F = sin (theta) .* cos (phi);
+%! fig = figure ('visible', 'off');
+%! h = sphere_plot (F, 'phi0', pi/360, 'projection', 'mollweide', 'title', 'x');
+%! C = get (h, 'cdata');
+%! U = get (h, 'xdata');  W = get (h, 'ydata');
+%! [~, at] = min (U(:).^2 + W(:).^2);
+%! assert (C(at), 1, 1e-3);
+%! assert (max (C(:)) <= 1 + 1e-12);
+%! close (fig);
+
 %!error <sphere_plot: F is missing \(argument 1\)> sphere_plot ()
-%!error <sphere_plot: F must be a 2B x 2B numeric matrix \(real or complex\); it is a 3 x 3 double> sphere_plot (ones (3))
+%!error <sphere_plot: F must be an nlat x nlon numeric matrix \(real or complex\); it is a 2 x 2 x 2 double> sphere_plot (ones (2, 2, 2))
+%!error <sphere_plot: a 'driscoll_healy' grid needs an even number of rows; F has 7> sphere_plot (ones (7, 8), 'grid', 'driscoll_healy')
 %!error <sphere_plot: unknown option 'colour' \(argument 2\); the options are 'projection'> sphere_plot (ones (4), 'colour', 1)
 %!error <sphere_plot: option 'part' must be one of 'real', 'imag' or 'abs'; it is 'phase'> sphere_plot (ones (4), 'part', 'phase')
 %!error <sphere_plot: option 'graticule' must be a step .*; it is 0.5> sphere_plot (ones (4), 'graticule', 0.5)

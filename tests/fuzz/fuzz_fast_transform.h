@@ -6,7 +6,8 @@
 //   flags | call settings | interrupt | arguments...
 // With the "well formed" flag the call has a dense double stack (maps of
 // any nlat x nlon, square coefficients, sides up to the family's limit, 1
-// to 3 of them) and up to four valid option pairs (a repeat is skipped),
+// to 3 of them) and up to four valid option pairs (a repeat is skipped)
+// and now and then a spin weight,
 // a grid the rule takes with a bandwidth it resolves or a size, so that the
 // transform itself runs on every kind of value, every rule and every
 // option; it must then succeed, unless an allocation limit or an interrupt
@@ -121,6 +122,16 @@ inline int run_fast_transform_input(const FastTransformEntry& entry, const testi
       // The rule chosen must be given for the shapes above to hold.
       push_text("grid");
       push_value(substitute::make_text(rules[rule]));
+    }
+    // Now and then a spin weight, |S| below the bandwidth (for synthesis not
+    // beside 'real', true, which it does not combine with).
+    const std::uint8_t spin_byte = read_byte(r);
+    const std::size_t spin_band = entry.takes_grid ? bandwidth : side;
+    if ((spin_byte & 1) != 0 && !(real_map && !entry.takes_grid)) {
+      const long band = static_cast<long>(spin_band);
+      const long spin = static_cast<long>(spin_byte >> 1) % (2 * band - 1) - (band - 1);
+      push_text("spin");
+      push_value(substitute::make_scalar(static_cast<double>(spin)));
     }
     if (entry.takes_grid) {
       rows = cols = bandwidth;

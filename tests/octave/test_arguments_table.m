@@ -39,7 +39,7 @@
 %!   'ylm_synthesis',    {ones(2)},                 1, 'C',     1, 1, 'C',  [2 2], 0, 'option ''threads''', 'threads', 1;
 %!   'ylm_rotate',       {ones(2), 0.1, 0.2, 0.3},  4, 'gamma', 1, 1, 'C',  [2 2], 3, 'beta',  'threads', 1;
 %!   'wav_cwt',          {ones(4), 'hat', 0.5},     3, 'a',     1, 1, 'F',  [4 4], 3, 'the scales a', 'threads', 1;
-%!   'wav_coefficients', {'hat', 0.5, 4},           3, 'B',     2, 2, 'the scales a', [1 1], 3, 'B', 'threads', 1;
+%!   'wav_coefficients', {'hat', 0.5, 4},           3, 'B',     3, 2, 'the scales a', [1 1], 3, 'B', 'threads', 1;
 %!   'sphere_rotate',    {ones(4), 0.1, 0.2, 0.3},  4, 'gamma', 1, 1, 'F',  [4 4], 3, 'beta',  'threads', 1;
 %!   'ylm_grid',         {4},                       1, 'B',     3, 1, 'B',  [1 1], 1, 'B',     'grid', 'gauss';
 %!   'ylm_power',        {ones(2)},                 1, 'C',     1, 1, 'C',  [2 2], -1, '',     '', [];

@@ -95,6 +95,37 @@
 %! endfor
 %! close (fig);
 
+## The same on the grids of ylm_analysis: every rule, nlat x nlon of any
+## shape, a longitude origin phi0 off the samples' longitudes (1 degree
+## cells start at pi/360), both projections.  The bound is that of the
+## largest steps, in colatitude (the poles included) and in longitude.
+%!test
+%! coordinate = {@(x, y, z) x, @(x, y, z) y, @(x, y, z) z};
+%! cases = {"fejer1", 18, 36, pi/36, "sphere", [1 2 3];
+%!          "clenshaw_curtis", 19, 30, -0.4, "sphere", [0 0 1];
+%!          "gauss", 16, 33, 1, "mollweide", [1 0 0];
+%!          "driscoll_healy", 18, 35, 2.5, "sphere", [0.2 -0.7 -0.4]};
+%! fig = hidden_figure ();
+%! for k = 1:rows (cases)
+%!   [rule, nlat, nlon, phi0, projection, centre] = cases{k, :};
+%!   [theta, phi] = ylm_grid (1, "grid", rule, "size", [nlat nlon], "phi0", phi0);
+%!   h = max (diff ([0; theta; pi]));
+%!   bound = h^2 / 8 + (2*pi/nlon)^2 / 8;
+%!   for d = 1:3
+%!     clf (fig);
+%!     F = coordinate{d} (sin (theta) * cos (phi), sin (theta) * sin (phi), cos (theta) * ones (size (phi)));
+%!     hs = sphere_plot (F, "grid", rule, "phi0", phi0, "projection", projection, "centre", centre);
+%!     if (strcmp (projection, "sphere"))
+%!       [P{1}, P{2}, P{3}] = sphere_points (hs, centre);
+%!     else
+%!       [P{1}, P{2}, P{3}] = mollweide_points (hs, centre);
+%!     endif
+%!     err = max (abs (get (hs, "cdata")(:) - P{d}(:)));
+%!     assert (err <= bound, sprintf ("%s %d x %d, coordinate %d: error %g > %g", rule, nlat, nlon, d, err, bound));
+%!   endfor
+%! endfor
+%! close (fig);
+
 ## The disk is closed: its mesh runs from the point facing the viewer (first
 ## row, the centre) to the limb (last row, the great circle at right angles
 ## to the centre, drawn as the unit circle), and its first and last columns
@@ -205,21 +236,24 @@
 %! fig = hidden_figure ();
 %! line_handle = line ([0 1], [0 1]);
 %! ok = ones (4);
-%! all_options = "the options are 'projection', 'part', 'centre', 'clim', 'colorbar', 'colormap', 'graticule', 'label', 'parent' and 'title'$";
+%! all_options = "the options are 'projection', 'part', 'centre', 'clim', 'colorbar', 'colormap', 'graticule', 'label', 'parent', 'title', 'grid' and 'phi0'$";
 %! cases = {
 %!   {},                                 "nargin", "^sphere_plot: F is missing \\(argument 1\\); usage: h = sphere_plot \\(F, name, value, \\.\\.\\.\\)$"
-%!   {ones(3)},                          "size",   "^sphere_plot: F must be a 2B x 2B numeric matrix \\(real or complex\\); it is a 3 x 3 double$"
-%!   {ones(4, 6)},                       "size",   "F must be a 2B x 2B .*; it is a 4 x 6 double$"
-%!   {zeros(0, 0)},                      "size",   "F must be a 2B x 2B .*; it is a 0 x 0 double$"
-%!   {ones(2, 2, 2)},                    "size",   "F must be a 2B x 2B .*; it is a 2 x 2 x 2 double$"
-%!   {ones(8, 8, 2, "single")},          "size",   "F must be a 2B x 2B .*; it is an 8 x 8 x 2 single$"
-%!   {ones(11)},                         "size",   "F must be a 2B x 2B .*; it is an 11 x 11 double$"
-%!   {true(4)},                          "class",  "F must be a 2B x 2B .*; it is a 4 x 4 logical$"
-%!   {{1}},                              "class",  "F must be a 2B x 2B .*; it is a 1 x 1 cell$"
-%!   {"abcd"},                           "class",  "F must be a 2B x 2B .*; it is a 1 x 4 char$"
+%!   {ones(2, 2, 2)},                    "size",   "^sphere_plot: F must be an nlat x nlon numeric matrix \\(real or complex\\); it is a 2 x 2 x 2 double$"
+%!   {ones(1, 6), "grid", "clenshaw_curtis"}, "size", "^sphere_plot: a 'clenshaw_curtis' grid needs at least 2 rows; F has 1$"
+%!   {ones(7, 6), "grid", "driscoll_healy"}, "size", "^sphere_plot: a 'driscoll_healy' grid needs an even number of rows; F has 7$"
+%!   {ok, "grid", "fejer"},              "value",  "^sphere_plot: option 'grid' must be one of 'fejer1', 'clenshaw_curtis', 'gauss' or 'driscoll_healy'; it is 'fejer'$"
+%!   {ok, "phi0", NaN},                  "value",  "^sphere_plot: option 'phi0' must be a finite real scalar; it is NaN$"
+%!   {ok, "phi0", [1 2]},                "size",   "^sphere_plot: option 'phi0' must be a finite real scalar; it is a 1 x 2 double$"
+%!   {ok, "phi0", "0"},                  "class",  "^sphere_plot: option 'phi0' must be a finite real scalar; it is a 1 x 1 char$"
+%!   {zeros(0, 0)},                      "size",   "F must be an nlat x nlon .*; it is a 0 x 0 double$"
+%!   {ones(8, 8, 2, "single")},          "size",   "F must be an nlat x nlon .*; it is an 8 x 8 x 2 single$"
+%!   {true(4)},                          "class",  "F must be an nlat x nlon .*; it is a 4 x 4 logical$"
+%!   {{1}},                              "class",  "F must be an nlat x nlon .*; it is a 1 x 1 cell$"
+%!   {"abcd"},                           "class",  "F must be an nlat x nlon .*; it is a 1 x 4 char$"
 %!   {ok, "part"},                       "option", "^sphere_plot: option 'part' \\(argument 2\\) needs a value after it$"
 %!   {ok, "clim", [0 1], "TITLE"},       "option", "^sphere_plot: option 'title' \\(argument 4\\) needs a value after it$"
-%!   {ok, 3, 4},                         "option", "^sphere_plot: argument 2 must be an option name \\('projection', .* or 'title'\\); it is a 1 x 1 double$"
+%!   {ok, 3, 4},                         "option", "^sphere_plot: argument 2 must be an option name \\('projection', .* or 'phi0'\\); it is a 1 x 1 double$"
 %!   {ok, "part", "real", {"a"}, 1},     "option", "^sphere_plot: argument 4 must be an option name .*; it is a 1 x 1 cell$"
 %!   {ok, "colour", 1},                  "option", ["^sphere_plot: unknown option 'colour' \\(argument 2\\); " all_options]
 %!   {ok, "title", "a", "Title", "b"},   "option", "^sphere_plot: option 'title' is given twice \\(arguments 2 and 4\\)$"
