@@ -18,7 +18,7 @@ function check_package (prefix, modules)
     r = note (r, ! isempty (regexp (text, [name " *\\("], "once")), ["help " name " shows a call form"]);
   endfor
 
-  wavelets = modules(strncmp (modules, "wav_", 4) & ! ismember (modules, {"wav_cwt", "wav_coefficients"}));
+  wavelets = modules(strncmp (modules, "wav_", 4) & ! ismember (modules, {"wav_cwt", "wav_coefficients", "wav_frame", "wav_icwt"}));
   for name = wavelets
     name = name{1};
     params = attempt (@() feval (name, []));

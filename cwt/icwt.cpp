@@ -1,0 +1,219 @@
+#include "cwt/icwt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "cwt/harmonic_transforms.h"
+#include "parallel/thread_pool.h"
+#include "sht/spin.h"
+#include "wigner/coefficient_layout.h"
+
+namespace sphaera::cwt {
+
+namespace {
+
+constexpr long double pi_ld = 3.141592653589793238462643383279502884L;
+
+sht::Execution engine_execution(const Execution& exec) {
+  sht::Execution e;
+  e.nthreads = exec.nthreads;
+  e.interrupt_pending = exec.interrupt_pending;
+  e.context = exec.context;
+  return e;
+}
+
+Status status_of(sht::Status s) {
+  switch (s) {
+    case sht::Status::ok: return Status::ok;
+    case sht::Status::out_of_memory: return Status::out_of_memory;
+    case sht::Status::interrupted: return Status::interrupted;
+    case sht::Status::invalid_size: return Status::invalid_size;
+    default: break;
+  }
+  return Status::invalid_argument;
+}
+
+bool pending(const Execution& exec) {
+  return exec.interrupt_pending != nullptr && exec.interrupt_pending(exec.context);
+}
+
+// V_n = weight sum_g e^(-i n gamma_g) V_g over the 2B x 2B planes of one
+// scale; each sample's terms in increasing g, whatever the threads.
+Status orientation_coefficient(const double* V_re, const double* V_im, std::size_t plane,
+                               std::size_t orientations, long n, double weight, double* out_re,
+                               double* out_im, const Execution& exec) {
+  const long Ng = static_cast<long>(orientations);
+  std::vector<double> c(orientations), s(orientations);
+  for (long g = 0; g < Ng; ++g) {
+    // The angle n g reduced modulo Ng first, as the transform reduces it.
+    const long k = ((n * g) % Ng + Ng) % Ng;
+    const long double angle = 2.0L * pi_ld * static_cast<long double>(k) / static_cast<long double>(Ng);
+    c[static_cast<std::size_t>(g)] = weight * static_cast<double>(std::cos(angle));
+    s[static_cast<std::size_t>(g)] = weight * static_cast<double>(std::sin(angle));
+  }
+  constexpr std::size_t run = 4096;
+  const std::size_t runs = (plane + run - 1) / run;
+  const parallel::Outcome o = parallel::run(
+      runs, std::max(1u, exec.nthreads),
+      [&](std::size_t r, unsigned) {
+        const std::size_t a = r * run, b = std::min(plane, a + run);
+        std::fill(out_re + a, out_re + b, 0.0);
+        if (out_im != nullptr) std::fill(out_im + a, out_im + b, 0.0);
+        for (std::size_t g = 0; g < orientations; ++g) {
+          // e^(-i angle) = cos - i sin.
+          const double cg = c[g], sg = s[g];
+          const double* vr = V_re + g * plane;
+          const double* vi = V_im != nullptr ? V_im + g * plane : nullptr;
+          if (vi != nullptr) {
+            for (std::size_t i = a; i < b; ++i) {
+              out_re[i] += cg * vr[i] + sg * vi[i];
+              if (out_im != nullptr) out_im[i] += cg * vi[i] - sg * vr[i];
+            }
+          } else {
+            for (std::size_t i = a; i < b; ++i) {
+              out_re[i] += cg * vr[i];
+              if (out_im != nullptr) out_im[i] -= sg * vr[i];
+            }
+          }
+        }
+        return true;
+      },
+      parallel::Poll{exec.interrupt_pending, exec.context});
+  if (o == parallel::Outcome::interrupted) return Status::interrupted;
+  if (o != parallel::Outcome::done) return Status::out_of_memory;
+  return Status::ok;
+}
+
+}  // namespace
+
+std::vector<double> frame_diagonal(const Prepared& p) {
+  const std::size_t B = p.B;
+  std::vector<long double> sum(B, 0.0L);
+  for (const PreparedScale& s : p.scales) {
+    const long N = static_cast<long>(std::min(s.azimuthal_band, B));
+    for (std::size_t l = 0; l < B; ++l) {
+      const long top = std::min(static_cast<long>(l), N - 1);
+      for (long n = -top; n <= top; ++n) {
+        const std::size_t at = wigner::host_offset(l, n, B);
+        sum[l] += static_cast<long double>(s.re[at]) * s.re[at] + static_cast<long double>(s.im[at]) * s.im[at];
+      }
+    }
+  }
+  std::vector<double> A(B);
+  for (std::size_t l = 0; l < B; ++l)
+    A[l] = static_cast<double>(8.0L * pi_ld * pi_ld / static_cast<long double>(2 * l + 1) * sum[l]);
+  return A;
+}
+
+std::vector<std::size_t> missing_degrees(const std::vector<double>& A) {
+  double largest = 0.0;
+  for (double a : A) largest = std::fmax(largest, a);
+  std::vector<std::size_t> missing;
+  for (std::size_t l = 0; l < A.size(); ++l)
+    if (!(A[l] > missing_fraction * largest)) missing.push_back(l);
+  return missing;
+}
+
+Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::size_t orientations,
+               double* coef_re, double* coef_im, const Execution& exec) {
+  const std::size_t B = p.B;
+  if (B == 0 || orientations == 0) return Status::invalid_size;
+  const std::size_t plane = 4 * B * B;
+  // Both real: the orders n > 0 stand for -n too (V_-n = conj(V_n)), their
+  // terms taken twice and the result made the coefficients of a real map
+  // at the end.
+  const bool real = V_im == nullptr && !p.choice.wavelet->info->complex_output;
+  try {
+    std::vector<double> vn_re(plane), vn_im(plane), a_re(B * B), a_im(B * B);
+    std::vector<double> root(B);  // sqrt(4 pi / (2l + 1))
+    for (std::size_t l = 0; l < B; ++l)
+      root[l] = static_cast<double>(std::sqrt(4.0L * pi_ld / static_cast<long double>(2 * l + 1)));
+    std::fill(coef_re, coef_re + B * B, 0.0);
+    std::fill(coef_im, coef_im + B * B, 0.0);
+    const double step = static_cast<double>(2.0L * pi_ld / static_cast<long double>(orientations));
+    const sht::Execution e = engine_execution(exec);
+    for (std::size_t k = 0; k < p.scales.size(); ++k) {
+      const PreparedScale& s = p.scales[k];
+      const long N = static_cast<long>(std::min(s.azimuthal_band, B));
+      const double* vr = V_re + k * orientations * plane;
+      const double* vi = V_im != nullptr ? V_im + k * orientations * plane : nullptr;
+      for (long n = real ? 0 : 1 - N; n < N; ++n) {
+        const long an = n < 0 ? -n : n;
+        // Nothing of the wavelet at this order: no term.
+        bool any = false;
+        for (std::size_t l = static_cast<std::size_t>(an); l < B && !any; ++l) {
+          const std::size_t at = wigner::host_offset(l, n, B);
+          any = s.re[at] != 0.0 || s.im[at] != 0.0;
+        }
+        if (!any) continue;
+        const bool real_plane = real && n == 0;
+        const double weight = real && n > 0 ? 2.0 * step : step;
+        Status st = orientation_coefficient(vr, vi, plane, orientations, n, weight, vn_re.data(),
+                                            real_plane ? nullptr : vn_im.data(), exec);
+        if (st != Status::ok) return st;
+        st = status_of(sht::spin_analysis(B, 1, static_cast<int>(-n), vn_re.data(),
+                                          real_plane ? nullptr : vn_im.data(), a_re.data(), a_im.data(), e));
+        if (st != Status::ok) return st;
+        // coef_lm += (-1)^n sqrt(4 pi / (2l + 1)) psi_ln a_lm, l >= |n|.
+        const double sign = (an % 2 != 0) ? -1.0 : 1.0;
+        wigner::for_each_coefficient(B, [&](std::size_t l, long, std::size_t at) {
+          if (l < static_cast<std::size_t>(an)) return;
+          const std::size_t w = wigner::host_offset(l, n, B);
+          const double c = sign * root[l];
+          const double pr = c * s.re[w], pi = c * s.im[w];
+          coef_re[at] += pr * a_re[at] - pi * a_im[at];
+          coef_im[at] += pr * a_im[at] + pi * a_re[at];
+        });
+        if (pending(exec)) return Status::interrupted;
+      }
+    }
+    if (real) {
+      // c_lm and (-1)^m conj(c_l,-m) averaged: the real map's coefficients
+      // (the orders n > 0 were taken twice, their -n partners not at all).
+      for (std::size_t l = 0; l < B; ++l) {
+        const std::size_t zero = wigner::host_offset(l, 0, B);
+        coef_im[zero] = 0.0;
+        for (long m = 1; m <= static_cast<long>(l); ++m) {
+          const std::size_t plus = wigner::host_offset(l, m, B), minus = wigner::host_offset(l, -m, B);
+          const double sign = (m % 2 != 0) ? -1.0 : 1.0;
+          const double re = 0.5 * (coef_re[plus] + sign * coef_re[minus]);
+          const double im = 0.5 * (coef_im[plus] - sign * coef_im[minus]);
+          coef_re[plus] = re;
+          coef_im[plus] = im;
+          coef_re[minus] = sign * re;
+          coef_im[minus] = -sign * im;
+        }
+      }
+    }
+    return Status::ok;
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+}
+
+Status inverse_transform(const Prepared& p, const std::vector<double>& A, const double* V_re,
+                         const double* V_im, std::size_t orientations, double* map_re, double* map_im,
+                         const Execution& exec) {
+  const std::size_t B = p.B;
+  if (A.size() != B) return Status::invalid_size;
+  try {
+    std::vector<double> c_re(B * B), c_im(B * B);
+    Status st = adjoint(p, V_re, V_im, orientations, c_re.data(), c_im.data(), exec);
+    if (st != Status::ok) return st;
+    std::vector<double> inverse(B);
+    for (std::size_t l = 0; l < B; ++l) inverse[l] = 1.0 / A[l];
+    for (std::size_t l : missing_degrees(A)) inverse[l] = 0.0;
+    wigner::for_each_coefficient(B, [&](std::size_t l, long, std::size_t at) {
+      // A division, not a product with the reciprocal: the result of a
+      // transform comes back to rounding.
+      c_re[at] = inverse[l] == 0.0 ? 0.0 : c_re[at] / A[l];
+      c_im[at] = inverse[l] == 0.0 ? 0.0 : c_im[at] / A[l];
+    });
+    return synthesis(B, c_re.data(), c_im.data(), map_re, map_im, exec);
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+}
+
+}  // namespace sphaera::cwt
