@@ -3,6 +3,7 @@
 // operator per degree.  Reads and checks the host arrays, runs the engine,
 // and raises any error only once the engine has released what it held.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -87,8 +88,14 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   exec.nthreads = args.threads;
   exec.interrupt_pending = &host::interrupt_poll;
   cwt::Prepared prepared;
-  wigner::Status st = cwt::prepare(B, args.choice, args.scales.data(), K, &prepared, exec);
+  wigner::Status st = cwt::prepare(B, args.choice, args.scales.data(), K, &prepared, exec,
+                                   std::max<std::size_t>(cwt::available_memory(), 1));
   if (st != wigner::Status::ok) return status_problem(st, B);
+  for (const cwt::PreparedScale& s : prepared.scales) {
+    bool parameter = false;
+    const std::string why = cwt::unrepresentable(prepared.choice, s.scale, s.spectrum, &parameter);
+    if (!why.empty()) return host::problem(function, parameter ? host::Fault::value : host::Fault::range, why);
+  }
   if (Ng < prepared.default_orientations) {
     char text[400];
     std::snprintf(text, sizeof text,
@@ -102,6 +109,18 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   const bool real = !mxIsComplex(W) && !args.choice.wavelet->info->complex_output;
   const std::size_t M = shape_of.maps, plane = 4 * B * B, block = plane * Ng * K;
+  // Besides W and F: the orientation sums, the spin analyses' buffers and
+  // the coefficients, about 192 B^2 bytes, and each scale's wavelet.
+  const double bytes = 4.0 * double(B) * double(B) * double(M) * 8.0 * (real ? 1 : 2);
+  const double working = (192.0 + 16.0 * double(K)) * double(B) * double(B);
+  const double room = double(cwt::available_memory());
+  if (bytes + working > room) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "out of memory: F would take %.3g bytes and its working memory %.3g, %.3g are available", bytes,
+                  working, room);
+    return host::problem(function, host::Fault::memory, text);
+  }
   const mwSize dims[3] = {static_cast<mwSize>(2 * B), static_cast<mwSize>(2 * B), static_cast<mwSize>(M)};
   mxArray* F = mxCreateNumericArray(M > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
   plhs[0] = F;
