@@ -2,21 +2,32 @@ function varargout = sphere_plot (varargin)
 % h = sphere_plot (F)
 % h = sphere_plot (F, name, value, ...)
 %
-% Draws a map given on a grid of latitude rings (by default the 2B x 2B
-% sample grid), on the sphere seen from outside or as a Mollweide map of the
-% whole sphere, into the current axes, and returns the handle of the
-% surface drawn.
+% Draws a map given on a latitude-longitude grid, by default the 2B x 2B
+% sample grid, on the sphere seen from outside or as a Mollweide map of the
+% whole sphere, into the current axes, and returns the handle of the surface
+% drawn.
 %
 % Argument:
 %   F      an nlat x nlon numeric matrix, real or complex, of samples on a
-%          grid of ylm_analysis and ylm_synthesis: row t+1 at the rule's
-%          colatitude theta_t, column j+1 at longitude phi0 + 2*pi*j/nlon
-%          (see ylm_grid); by default, with the rule 'fejer1' and nlat =
-%          nlon = 2B, the grid that ylmforward reads and ylminverse writes:
-%          colatitude (2t+1)*pi/(4B), longitude 2*pi*j/(2B).  NaN samples
-%          are left out of the picture.
+%          grid of the rule 'grid' (below): row t+1 at the rule's
+%          colatitude theta(t+1), column j+1 at longitude phi0 + 2*pi*j/nlon,
+%          the points of ylm_grid (B, 'grid', rule, 'size', [nlat nlon],
+%          'phi0', phi0).  By default the rows are those of Fejer's first
+%          rule, colatitude (2t+1)*pi/(2 nlat): the 2B x 2B grid that
+%          ylmforward reads and ylminverse writes is the one of nlat = nlon =
+%          2B, and the 1 degree cell-centred grid of many maps the one of 180
+%          x 360 with 'phi0', pi/360.  NaN samples are left out of the
+%          picture.
 %
 % Options, as name, value pairs (names in any case, each given once):
+%   'grid'        the rule of F's rows, as ylm_analysis reads them:
+%                 'fejer1' (default): colatitude (t + 1/2)*pi/nlat, no pole;
+%                 'clenshaw_curtis': t*pi/(nlat - 1), both poles as rows
+%                 (nlat >= 2); 'gauss': the arccosines of the nlat
+%                 Gauss-Legendre nodes, north first; 'driscoll_healy':
+%                 t*pi/nlat, the north pole first, no south pole (nlat even).
+%   'phi0'        the longitude of F's first column, a finite real scalar in
+%                 radians (default 0).
 %   'projection'  'sphere' (default): the hemisphere facing the viewer, seen
 %                 from far out along the view centre (an orthographic view),
 %                 north up, east to the right; the disk fills the axes
@@ -55,13 +66,6 @@ function varargout = sphere_plot (varargin)
 %   'parent'      the axes to draw into (default: the current axes, as made
 %                 by subplot, say).  Its contents are replaced unless hold is
 %                 on.
-%   'grid'        the rule of F's rows: 'fejer1' (default), 'clenshaw_curtis'
-%                 (both poles as rows, nlat >= 2), 'gauss' or
-%                 'driscoll_healy' (the north pole first, nlat even), as for
-%                 ylm_analysis.
-%   'phi0'        the longitude of F's first column, a finite real scalar in
-%                 radians (default 0): pi/360 for 1 degree cells that start
-%                 at longitude 0.
 %
 % Result:
 %   h      the handle of the surface object (returned when asked for).
@@ -81,15 +85,17 @@ function varargout = sphere_plot (varargin)
 % frame whose north is n and whose longitude 0 is c.
 %
 % The map is drawn closed: the longitudes wrap around without a seam, and
-% each pole that is not a row of the grid takes the value the samples around
-% it extrapolate to (the means of the two rings nearest it, to fourth order
-% in their distances from it), so a smooth function is drawn smooth over the
-% poles too.  The picture's mesh is laid out about the view
-% centre, as fine as the grid (at least 64 x 128 meshes over the sphere, at
-% most 512 x 1024); its points take the map's values interpolated linearly
-% in colatitude and longitude, and the colours are interpolated between
-% them.  The gnuplot toolkit is slow with fine meshes: a map of B = 512
-% takes several seconds to print there.
+% each pole the grid has no row at takes the value the samples around it
+% extrapolate to (the ring means of the two rows nearest it, to fourth order
+% in their distance from the pole), so a smooth function is drawn smooth
+% over the poles too; a pole row of the grid is one point, drawn with the
+% mean of its samples (in a map of the rule, nlon copies of one value).
+% The picture's mesh is laid out about the view centre, as fine as the grid
+% (at least 64 x 128 meshes over the sphere, at most 512 x 1024); its points
+% take the map's values interpolated linearly in colatitude and longitude
+% between the samples' own points, and the colours are interpolated between
+% them.  The gnuplot toolkit is slow with fine meshes: a map of B = 512 takes
+% several seconds to print there.
 %
 % Errors.  Every error's identifier is sphaera:sphere_plot:<fault>, its
 % message names the argument and what was passed:
@@ -103,22 +109,23 @@ function varargout = sphere_plot (varargin)
 %            "sphere_plot: a 'driscoll_healy' grid needs an even number of
 %            rows; F has 7" (size)
 %   option   "sphere_plot: argument 2 must be an option name ('projection',
-%            ... or 'title'); it is a 1 x 1 double",
+%            ... or 'phi0'); it is a 1 x 1 double",
 %            "sphere_plot: unknown option 'colour' (argument 2); the options
 %            are 'projection', 'part', 'centre', 'clim', 'colorbar',
 %            'colormap', 'graticule', 'label', 'parent', 'title', 'grid' and
-%            'phi0'",
-%            "sphere_plot: option 'part' (argument 2) needs a value after
-%            it", "sphere_plot: option 'title' is given twice (arguments 2
-%            and 4)"
+%            'phi0'", "sphere_plot: option 'part' (argument 2) needs a value
+%            after it", "sphere_plot: option 'title' is given twice
+%            (arguments 2 and 4)"
 %   class, size, value, range
 %            for an option's value: "sphere_plot: option 'part' must be one
-%            of 'real', 'imag' or 'abs'; it is 'phase'", with the class and
-%            size of a value of the wrong class (class) or number of
-%            elements (size), the value itself when it is not among those
-%            listed above (value: a choice not listed, NaN or Inf, a centre
-%            of zero length, limits not increasing, a handle that is not of
-%            an axes) and for a graticule step outside 1 to 180 (range)
+%            of 'real', 'imag' or 'abs'; it is 'phase'", "sphere_plot:
+%            option 'phi0' must be a finite real scalar; it is NaN", with
+%            the class and size of a value of the wrong class (class) or
+%            number of elements (size), the value itself when it is not
+%            among those listed above (value: a choice not listed, NaN or
+%            Inf, a centre of zero length, limits not increasing, a handle
+%            that is not of an axes) and for a graticule step outside 1 to
+%            180 (range)
 %   memory   "sphere_plot: F, a ... , needs more memory to draw than there
 %            is"
 % Numbers of any real class are taken where a number is asked for.
@@ -139,27 +146,25 @@ function varargout = sphere_plot (varargin)
 %   % print ('-dpng', 'map.png')
 %
 % Example: a map on the 1 degree cell-centred grid (180 x 360, the first
-% column at longitude 0.5 degrees), as such grids come.
+% column at longitude 0.5 degrees), and one with both poles as rows.
 %   [theta, phi] = ylm_grid (90, 'size', [180 360], 'phi0', pi/360);
-%   F = sin (theta) .* cos (phi);              % x
-%   figure;
-%   sphere_plot (F, 'phi0', pi/360, 'projection', 'mollweide', 'title', 'x');
+%   F = sin (theta) .* cos (phi - 1);
+%   sphere_plot (F, 'phi0', pi/360, 'projection', 'mollweide');
+%   [theta, phi] = ylm_grid (8, 'grid', 'clenshaw_curtis', 'size', [17 32]);
+%   sphere_plot (cos (theta) .* ones (size (phi)), 'grid', 'clenshaw_curtis');
 %
 % See also: ylm_grid, ylminverse, ylmforward, sphere_rotate.
 
-  if nargin < 1
-    fail ('nargin', 'F is missing (argument 1); usage: h = sphere_plot (F, name, value, ...)');
-  end
-  if nargout > 1
-    fail ('nargout', sprintf ('gives 1 result (h); %d were asked for', nargout));
-  end
+  check_call ('sphere_plot', 'h = sphere_plot (F, name, value, ...)', {'F'}, {'h'}, ...
+              nargin, nargout, Inf);
   F = varargin{1};
   check_map (F);
   opt = plot_options (varargin(2:end));
-  check_rows (F, opt.grid);
+  check_rows (size (F, 1), opt.grid);
   try
     V = shown_part (double (full (F)), opt.part);
-    map = closed_map (V, opt.grid, opt.phi0);
+    theta = ylm_grid (1, 'grid', opt.grid, 'size', size (V), 'phi0', opt.phi0);
+    map = closed_map (V, theta, opt.phi0);
   catch err
     if any (strcmp (err.identifier, {'Octave:bad-alloc', 'MATLAB:nomem', 'MATLAB:array:SizeLimitExceeded'}))
       fail ('memory', ['F, ' described(F) ', needs more memory to draw than there is']);
@@ -206,35 +211,7 @@ end
 
 % Raises sphaera:sphere_plot:<fault> with the message "sphere_plot: <text>".
 function fail (fault, text)
-  error (['sphaera:sphere_plot:' fault], '%s', ['sphere_plot: ' text]);
-end
-
-% What was passed, by class and size: "a 3 x 4 double", "an 8 x 8 x 2
-% complex single", "a 4 x 4 sparse double", "a 1 x 5 char".
-function s = described (x)
-  d = size (x);
-  dims = sprintf (' x %d', d);
-  kind = class (x);
-  if isnumeric (x) && ~isreal (x)
-    kind = ['complex ' kind];
-  end
-  if (isnumeric (x) || islogical (x)) && issparse (x)
-    kind = ['sparse ' kind];
-  end
-  s = [article(d(1)) ' ' dims(4:end) ' ' kind];
-end
-
-% "a" or "an" before a number read aloud: an 8, an 11, an 18, an 80, an
-% 800, an 8000, an 11000 ...
-function a = article (n)
-  while n >= 1000
-    n = floor (n / 1000);
-  end
-  if n == 8 || n == 11 || n == 18 || (n >= 80 && n <= 89) || (n >= 800 && n <= 899)
-    a = 'an';
-  else
-    a = 'a';
-  end
+  raise_fault ('sphere_plot', fault, text);
 end
 
 % A value as the messages show it: text in quotes, a real number as typed
@@ -259,24 +236,7 @@ function s = shown (x)
   end
 end
 
-function s = number_text (v)
-  if isnan (v)
-    s = 'NaN';
-  elseif isinf (v)
-    if v > 0
-      s = 'Inf';
-    else
-      s = '-Inf';
-    end
-  else
-    s = sprintf ('%.15g', v);
-    if str2double (s) ~= v
-      s = sprintf ('%.17g', v);
-    end
-  end
-end
-
-% F must fill a grid: one requirement for every fault of it.
+% F must fill a grid: one requirement for every fault of its class and shape.
 function check_map (F)
   wrong = ['F must be an nlat x nlon numeric matrix (real or complex); it is ' described(F)];
   if ~isnumeric (F)
@@ -287,9 +247,8 @@ function check_map (F)
   end
 end
 
-% The rule takes F's rows.
-function check_rows (F, rule)
-  nlat = size (F, 1);
+% The rows a rule needs.
+function check_rows (nlat, rule)
   if strcmp (rule, 'clenshaw_curtis') && nlat < 2
     fail ('size', sprintf ('a ''clenshaw_curtis'' grid needs at least 2 rows; F has %d', nlat));
   end
@@ -312,74 +271,53 @@ end
 % The options with their defaults; every value checked.  ARGS are the
 % arguments after F: argument k of them is argument k + 1 of the call.
 function opt = plot_options (args)
-  opt = struct ('projection', 'sphere', 'part', 'real', 'centre', [], 'clim', [], ...
-                'colorbar', true, 'colormap', [], 'symmetric', false, 'label', '', ...
-                'title', '', 'graticule', 0, 'parent', [], 'grid', 'fejer1', 'phi0', 0);
   names = {'projection', 'part', 'centre', 'clim', 'colorbar', 'colormap', 'graticule', ...
            'label', 'parent', 'title', 'grid', 'phi0'};
-  where_given = zeros (1, numel (names));
+  specs = cell (1, numel (names));
+  for k = 1:numel (names)
+    specs{k} = argument_spec (names{k}, 'any');
+  end
+  specs{strcmp (names, 'projection')} = argument_spec ('projection', 'choice', 'sphere', {'sphere', 'mollweide'});
+  specs{strcmp (names, 'part')} = argument_spec ('part', 'choice', 'real', {'real', 'imag', 'abs'});
+  specs{strcmp (names, 'grid')} = argument_spec ('grid', 'choice', 'fejer1', ...
+                                                 {'fejer1', 'clenshaw_curtis', 'gauss', 'driscoll_healy'});
+  specs{strcmp (names, 'phi0')} = argument_spec ('phi0', 'real', 0);
+  % 'center' is another spelling of 'centre'.
   for k = 1:2:numel (args)
-    where = k + 1;
-    name = args{k};
-    if ~(ischar (name) && size (name, 1) == 1)
-      fail ('option', sprintf ('argument %d must be an option name (%s); it is %s', ...
-                               where, quoted_list (names, 'or'), described (name)));
+    if ischar (args{k}) && ndims (args{k}) == 2 && size (args{k}, 1) == 1 && strcmpi (args{k}, 'center')
+      args{k} = 'centre';
     end
-    option = lower (name);
-    if strcmp (option, 'center')
-      option = 'centre';
+  end
+  [values, given] = read_options ('sphere_plot', args, 2, specs);
+  opt = struct ('projection', values.projection, 'part', values.part, 'grid', values.grid, ...
+                'phi0', values.phi0, 'centre', [], 'clim', [], 'colorbar', true, 'colormap', [], ...
+                'symmetric', false, 'label', '', 'title', '', 'graticule', 0, 'parent', []);
+  if given.centre
+    opt.centre = direction (values.centre);
+  end
+  if given.clim
+    opt.clim = colour_limits (values.clim);
+  end
+  if given.colorbar
+    opt.colorbar = on_off (values.colorbar);
+  end
+  if given.colormap
+    [opt.colormap, opt.symmetric] = colour_map (values.colormap);
+  end
+  if given.graticule
+    opt.graticule = graticule_step (values.graticule);
+  end
+  for option = {'label', 'title'}
+    if given.(option{1})
+      value = values.(option{1});
+      if ~((ischar (value) && ndims (value) == 2) || iscellstr (value))
+        fail ('class', sprintf ('option ''%s'' must be text; it is %s', option{1}, described (value)));
+      end
+      opt.(option{1}) = value;
     end
-    found = find (strcmp (option, names));
-    if isempty (found)
-      fail ('option', sprintf ('unknown option ''%s'' (argument %d); the options are %s', ...
-                               name, where, quoted_list (names, 'and')));
-    end
-    if k == numel (args)
-      fail ('option', sprintf ('option ''%s'' (argument %d) needs a value after it', option, where));
-    end
-    if where_given(found) ~= 0
-      fail ('option', sprintf ('option ''%s'' is given twice (arguments %d and %d)', ...
-                               option, where_given(found), where));
-    end
-    where_given(found) = where;
-    value = args{k+1};
-    switch option
-      case 'projection'
-        opt.projection = choice (value, 'projection', {'sphere', 'mollweide'});
-      case 'part'
-        opt.part = choice (value, 'part', {'real', 'imag', 'abs'});
-      case 'centre'
-        opt.centre = direction (value);
-      case 'clim'
-        opt.clim = colour_limits (value);
-      case 'colorbar'
-        opt.colorbar = on_off (value);
-      case 'colormap'
-        [opt.colormap, opt.symmetric] = colour_map (value);
-      case 'graticule'
-        opt.graticule = graticule_step (value);
-      case {'label', 'title'}
-        if ~((ischar (value) && ndims (value) == 2) || iscellstr (value))
-          fail ('class', sprintf ('option ''%s'' must be text; it is %s', option, described (value)));
-        end
-        opt.(option) = value;
-      case 'parent'
-        opt.parent = axes_handle (value);
-      case 'grid'
-        opt.grid = choice (value, 'grid', {'fejer1', 'clenshaw_curtis', 'gauss', 'driscoll_healy'});
-      case 'phi0'
-        wrong = 'option ''phi0'' must be a finite real scalar; it is ';
-        if ~(isnumeric (value) && isreal (value) && ~issparse (value))
-          fail ('class', [wrong described(value)]);
-        end
-        if ~isscalar (value)
-          fail ('size', [wrong described(value)]);
-        end
-        if ~isfinite (value)
-          fail ('value', [wrong shown(value)]);
-        end
-        opt.phi0 = double (value);
-    end
+  end
+  if given.parent
+    opt.parent = axes_handle (values.parent);
   end
   if isempty (opt.centre)
     if strcmp (opt.projection, 'sphere')
@@ -388,33 +326,6 @@ function opt = plot_options (args)
       opt.centre = [1 0 0];
     end
   end
-end
-
-% "'a', 'b' and 'c'" (LAST 'and') or "'a', 'b' or 'c'" (LAST 'or').
-function s = quoted_list (names, last)
-  s = ['''' names{1} ''''];
-  for k = 2:numel (names)
-    if k == numel (names)
-      s = [s ' ' last ' '];
-    else
-      s = [s ', '];
-    end
-    s = [s '''' names{k} ''''];
-  end
-end
-
-function s = choice (value, option, allowed)
-  wrong = sprintf ('option ''%s'' must be one of %s; it is ', option, quoted_list (allowed, 'or'));
-  if ~ischar (value)
-    fail ('class', [wrong described(value)]);
-  end
-  if size (value, 1) ~= 1
-    fail ('size', [wrong described(value)]);
-  end
-  if ~any (strcmpi (value, allowed))
-    fail ('value', [wrong shown(value)]);
-  end
-  s = lower (value);
 end
 
 function ax = axes_handle (value)
@@ -561,40 +472,47 @@ function step = graticule_step (value)
 end
 
 % The map closed over the whole sphere, ready for interpolation at any point:
-% rows at the poles the grid lacks added to its colatitudes (ylm_grid), the
-% first column repeated at longitude phi0 + 2 pi.
-function map = closed_map (V, rule, phi0)
+% the rows at the grid's colatitudes THETA, a row added at each pole the grid
+% has no row at, and the first column repeated a turn later.  Longitudes are
+% kept from the first column's, PHI0.  A pole row of the grid stands for one
+% point: it takes the mean of its samples (nlon copies of one value in a map
+% of the rule).
+function map = closed_map (V, theta, phi0)
   [nlat, nlon] = size (V);
-  rows_theta = ylm_grid (1, 'grid', rule, 'size', [nlat 1]);
-  theta = rows_theta;
-  values = V;
-  if rows_theta(1) > 0
+  theta = theta(:);
+  if theta(1) > 0
     theta = [0; theta];
-    values = [pole_value(V, rows_theta); values];
+    V = [pole_value(V, theta(2:end)); V];
+  else
+    V(1, :) = finite_mean (V(1, :));
   end
-  if rows_theta(end) < pi
+  if theta(end) < pi
+    V = [V; pole_value(flipud (V), pi - flipud (theta))];
     theta = [theta; pi];
-    values = [values; pole_value(flipud (V), pi - flipud (rows_theta))];
+  else
+    V(end, :) = finite_mean (V(end, :));
   end
   map.theta = theta;
-  map.phi = phi0 + [2 * pi * (0:nlon-1) / nlon, 2 * pi];
+  map.phi = [2 * pi * (0:nlon-1) / nlon, 2 * pi];
   map.phi0 = phi0;
-  map.values = [values, values(:, 1)];
-  map.n = max (nlat, nlon);
+  map.values = [V, V(:, 1)];
+  map.nlat = nlat;
+  map.nlon = nlon;
 end
 
-% The value at the pole nearest the first row of V, whose rows lie at the
-% distances D from it.  On the two rings nearest the pole, at d0 and d1, the
-% ring means of a smooth function are g0 = a + b d0^2 + O(d0^4) and
-% g1 = a + b d1^2 + O(d1^4), since only the order-0 part, even in the
-% colatitude, survives the mean; the pole value a is then
-% (d1^2 g0 - d0^2 g1) / (d1^2 - d0^2) to fourth order ((9 g0 - g1) / 8 on
-% the 2B x 2B grid, d1 = 3 d0).  Every point of the pole row takes it; a
-% grid of one row gives its mean.  NaN samples are left out of the means.
+% The value at the pole nearest the first row of V, D the rows' distances
+% from that pole.  On a ring at distance d from a pole the ring mean of a
+% smooth function is g(d) = a + b d^2 + O(d^4), since only the order-0 part,
+% even in the distance, survives the mean; the two rings nearest the pole, at
+% d0 and d1, give the pole value a = (d1^2 g0 - d0^2 g1) / (d1^2 - d0^2) to
+% O(d^4) ((9 g0 - g1) / 8 on the rings of Fejer's rule, at h/2 and 3h/2).
+% A single row gives its mean.  Every point of the pole row takes the
+% value.  NaN samples are left out of the means.
 function row = pole_value (V, d)
   g0 = finite_mean (V(1, :));
-  a = g0;
-  if rows (V) > 1
+  if size (V, 1) < 2
+    a = g0;
+  else
     g1 = finite_mean (V(2, :));
     a = (d(2)^2 * g0 - d(1)^2 * g1) / (d(2)^2 - d(1)^2);
   end
@@ -614,7 +532,7 @@ end
 % and longitude between the samples of the closed map.
 function values = map_at (map, X, Y, Z)
   T = acos (min (max (Z, -1), 1));
-  P = map.phi0 + mod (atan2 (Y, X) - map.phi0, 2 * pi);
+  P = mod (atan2 (Y, X) - map.phi0, 2 * pi);
   values = interp2 (map.phi, map.theta, map.values, P, T, 'linear');
 end
 
@@ -622,9 +540,9 @@ end
 % over a half turn) and COLS + 1 longitudes from -pi to pi in the frame of
 % the view centre, as fine as the grid but no finer than a picture can
 % show, and no coarser than keeps the sphere round.
-function [alpha, beta] = view_mesh (n, reach)
-  rows = min (max (n, 64), 512);
-  cols = min (max (n, 128), 1024);
+function [alpha, beta] = view_mesh (map, reach)
+  rows = min (max (map.nlat, 64), 512);
+  cols = 2 * ceil (min (max (map.nlon, 128), 1024) / 2);
   alpha = (0:round (rows * reach / pi))' * pi / rows;
   beta = (-cols/2:cols/2) * 2 * pi / cols;
 end
@@ -666,7 +584,7 @@ end
 % every centre.
 function hs = draw_sphere (ax, map, centre, step)
   [east, north] = frame_axes (centre);
-  [alpha, beta] = view_mesh (map.n, pi / 2);
+  [alpha, beta] = view_mesh (map, pi / 2);
   [X, Y, Z] = frame_points (alpha, beta, centre, east, north);
   hs = surface ('parent', ax, 'xdata', sin (alpha) * cos (beta), ...
                 'ydata', sin (alpha) * sin (beta), 'zdata', zeros (numel (alpha), numel (beta)), ...
@@ -691,7 +609,7 @@ end
 % rows are parallels of the map and its columns meridians.
 function hs = draw_mollweide (ax, map, centre, step)
   [east, north] = frame_axes (centre);
-  [alpha, beta] = view_mesh (map.n, pi);
+  [alpha, beta] = view_mesh (map, pi);
   [X, Y, Z] = frame_points (alpha, beta, north, centre, east);
   [U, W] = mollweide (alpha * ones (size (beta)), ones (size (alpha)) * beta);
   hs = surface ('parent', ax, 'xdata', U, 'ydata', W, 'zdata', zeros (size (U)), ...
@@ -871,22 +789,30 @@ end
 %! close (fig);
 
 %!test
-%! % The second example: the map's value at the centre of the Mollweide
-%! % map, [1 0 0], is x = 1 to the interpolation's error there.
-%! [theta, phi] = ylm_grid (90, 'size', [180 360], 'phi0', pi/360);
-%! F = sin (theta) .* cos (phi);
+%! % The second example: the cell-centred map and the one with pole rows,
+%! % each drawn as one surface whose values stay within the samples'.
 %! fig = figure ('visible', 'off');
-%! h = sphere_plot (F, 'phi0', pi/360, 'projection', 'mollweide', 'title', 'x');
+%! [theta, phi] = ylm_grid (90, 'size', [180 360], 'phi0', pi/360);
+%! F = sin (theta) .* cos (phi - 1);
+%! h = sphere_plot (F, 'phi0', pi/360, 'projection', 'mollweide');
 %! C = get (h, 'cdata');
+%! assert (all (abs (C(:)) <= 1 + 1e-12));
+%! % At the centre of the Mollweide map, [1 0 0], x cos 1 + y sin 1 = cos 1,
+%! % to the interpolation's error there.
 %! U = get (h, 'xdata');  W = get (h, 'ydata');
 %! [~, at] = min (U(:).^2 + W(:).^2);
-%! assert (C(at), 1, 1e-3);
-%! assert (max (C(:)) <= 1 + 1e-12);
+%! assert (C(at), cos (1), 1e-3);
+%! [theta, phi] = ylm_grid (8, 'grid', 'clenshaw_curtis', 'size', [17 32]);
+%! h = sphere_plot (cos (theta) .* ones (size (phi)), 'grid', 'clenshaw_curtis', 'centre', [0 0 1]);
+%! C = get (h, 'cdata');
+%! assert (C(1, :), ones (1, columns (C)));
 %! close (fig);
 
 %!error <sphere_plot: F is missing \(argument 1\)> sphere_plot ()
 %!error <sphere_plot: F must be an nlat x nlon numeric matrix \(real or complex\); it is a 2 x 2 x 2 double> sphere_plot (ones (2, 2, 2))
 %!error <sphere_plot: a 'driscoll_healy' grid needs an even number of rows; F has 7> sphere_plot (ones (7, 8), 'grid', 'driscoll_healy')
+%!error <sphere_plot: option 'grid' must be one of 'fejer1', 'clenshaw_curtis', 'gauss' or 'driscoll_healy'; it is 'healpix'> sphere_plot (ones (4), 'grid', 'healpix')
+%!error <sphere_plot: option 'phi0' must be a finite real scalar; it is NaN> sphere_plot (ones (4), 'phi0', NaN)
 %!error <sphere_plot: unknown option 'colour' \(argument 2\); the options are 'projection'> sphere_plot (ones (4), 'colour', 1)
 %!error <sphere_plot: option 'part' must be one of 'real', 'imag' or 'abs'; it is 'phase'> sphere_plot (ones (4), 'part', 'phase')
 %!error <sphere_plot: option 'graticule' must be a step .*; it is 0.5> sphere_plot (ones (4), 'graticule', 0.5)

@@ -10,6 +10,7 @@ function spec = argument_spec (name, kind, default, extra)
 %   'cell'    a cell array (its elements are the caller's to read)
 %   'vector'  a nonempty real vector of finite values; extra 'positive' for
 %             values above 0
+%   'any'     any value, taken as it is (the caller checks it)
 % Numbers may be of any real numeric class (double, single, int8 ...
 % uint64) and come back as doubles; logical values only for a flag; char
 % never counts as a number.  default is the value when an option is not

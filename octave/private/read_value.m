@@ -10,6 +10,9 @@ function v = read_value (name, subject, v, spec)
 % ("it is a 1 x 2 double"), value and range faults the value ("it is NaN",
 % "it is 0"; "element 2 is -1" for a vector).
 
+  if strcmp (spec.kind, 'any')
+    return;
+  end
   must = [subject ' must be ' requirement(spec) '; '];
   switch spec.kind
     case 'cell'

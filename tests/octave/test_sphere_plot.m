@@ -126,6 +126,121 @@
 %! endfor
 %! close (fig);
 
+## The same against the rules' own closed forms: maps of any nlat x nlon and
+## any first longitude phi0 are drawn with each sample at its own point: the
+## coordinate functions sampled at the rule's closed-form points (Fejer's
+## rule (t + 1/2) pi/nlat, Clenshaw-Curtis t pi/(nlat - 1), Driscoll-Healy
+## t pi/nlat, Gauss the arccosines of the eigenvalues of the Jacobi matrix of
+## the Legendre polynomials; longitudes phi0 + 2 pi j/nlon), each vertex
+## against its own point.  Linear interpolation in colatitude and longitude
+## errs by at most (dt^2 + dp^2)/8 for the largest row step dt (the poles
+## the grid lacks included) and the column step dp; the extrapolated pole
+## values of z by about dt^4/6 more.  Drawn at the wrong longitudes, the
+## 180 x 360 cell-centred map (phi0 = pi/360, the half cell, 0.0087) would
+## be off by a hundred times the bound.
+%!function theta = rule_colatitudes (rule, n)
+%!  t = (0:n-1)';
+%!  switch (rule)
+%!    case "fejer1"
+%!      theta = (t + 0.5) * pi / n;
+%!    case "clenshaw_curtis"
+%!      theta = t * pi / (n - 1);
+%!    case "driscoll_healy"
+%!      theta = t * pi / n;
+%!    case "gauss"
+%!      k = (1:n-1)';
+%!      b = k ./ sqrt (4 * k.^2 - 1);
+%!      x = sort (eig (diag (b, 1) + diag (b, -1)), "descend");
+%!      theta = acos (max (min (x, 1), -1));
+%!  endswitch
+%!endfunction
+
+%!test
+%! cases = {"fejer1",          [180 360], pi/360, "sphere",    [1 0.3 0.4]
+%!          "fejer1",          [180 360], pi/360, "mollweide", [0.2 -1 0]
+%!          "fejer1",          [180 360], pi/360, "sphere",    [0 0 -1]
+%!          "fejer1",          [3 5],     0,      "sphere",    [1 2 3]
+%!          "fejer1",          [12 7],    -2.5,   "mollweide", [1 0 0]
+%!          "clenshaw_curtis", [9 16],    -0.4,   "sphere",    [0 0 1]
+%!          "clenshaw_curtis", [10 15],   0.7,    "mollweide", [-1 0.3 0]
+%!          "gauss",           [7 13],    1,      "sphere",    [0 0 -1]
+%!          "gauss",           [16 32],   0,      "sphere",    [1 -1 0.5]
+%!          "driscoll_healy",  [10 15],   0.2,    "sphere",    [0 0 1]
+%!          "driscoll_healy",  [10 15],   0.2,    "sphere",    [0.3 0 -1]};
+%! coordinate = {@(x, y, z) x, @(x, y, z) y, @(x, y, z) z};
+%! fig = hidden_figure ();
+%! for k = 1:rows (cases)
+%!   [rule, dims, phi0, projection, centre] = cases{k, :};
+%!   theta = rule_colatitudes (rule, dims(1));
+%!   phi = phi0 + 2 * pi * (0:dims(2)-1) / dims(2);
+%!   X = sin (theta) * cos (phi);  Y = sin (theta) * sin (phi);  Z = cos (theta) * ones (size (phi));
+%!   dt = max (diff ([0; theta; pi]));
+%!   bound = (dt^2 + (2 * pi / dims(2))^2) / 8 + dt^4 / 6;
+%!   for d = 1:3
+%!     F = coordinate{d} (X, Y, Z);
+%!     clf (fig);
+%!     hs = sphere_plot (F, "grid", rule, "phi0", phi0, "projection", projection, "centre", centre);
+%!     if (strcmp (projection, "sphere"))
+%!       [P{1}, P{2}, P{3}] = sphere_points (hs, centre);
+%!     else
+%!       [P{1}, P{2}, P{3}] = mollweide_points (hs, centre);
+%!     endif
+%!     C = get (hs, "cdata");
+%!     assert (all (isfinite (C(:))));
+%!     err = max (abs (C(:) - P{d}(:)));
+%!     assert (err <= bound, sprintf ("%s %d x %d, phi0 %g, %s centred on [%g %g %g], coordinate %d: error %g > %g",
+%!                                    rule, dims, phi0, projection, centre, d, err, bound));
+%!   endfor
+%! endfor
+%! close (fig);
+
+## A grid's pole rows are the poles: a clenshaw_curtis map's first and last
+## rows give the picture's pole values as they are (their mean, when their
+## samples differ), where no extrapolation from the rows below would give
+## them; a driscoll_healy map's first row is the north pole, and its south
+## pole is extrapolated from its last two rows, at h and 2h from it
+## ((4 g0 - g1)/3, for -cos: -1 + h^4/6 - ...).  Viewed from a pole, the
+## first mesh row is the pole.
+%!test
+%! n = 9;
+%! theta = (0:n-1)' * pi / (n - 1);
+%! F = cos (theta) * ones (1, 12);
+%! F(1, :) = 5;  F(end, :) = -3;
+%! G = F;  G(1, :) = [2 * ones(1, 6), 4 * ones(1, 6)];
+%! h = pi / 10;
+%! Fdh = cos ((0:9)' * h) * ones (1, 8);
+%! cases = {F,   "clenshaw_curtis", [0 0 1],   5,  0
+%!          F,   "clenshaw_curtis", [0 0 -1], -3,  0
+%!          G,   "clenshaw_curtis", [0 0 1],   3,  1e-15
+%!          Fdh, "driscoll_healy",  [0 0 1],   1,  0
+%!          Fdh, "driscoll_healy",  [0 0 -1], -1,  h^4 / 6 * 1.01};
+%! fig = hidden_figure ();
+%! for k = 1:rows (cases)
+%!   [map, rule, centre, pole, tol] = cases{k, :};
+%!   clf (fig);
+%!   hs = sphere_plot (map, "grid", rule, "centre", centre);
+%!   C = get (hs, "cdata");
+%!   assert (C(1, :), pole * ones (1, columns (C)), tol);
+%! endfor
+%! close (fig);
+
+## A first longitude one column further on is the same map with its columns
+## shifted by one: the same picture, at every phi0 and on every rule.
+%!test
+%! fig = hidden_figure ();
+%! for rule = {"fejer1", "gauss", "clenshaw_curtis"}
+%!   F = reshape (sin (1:70), 7, 10) + 2;
+%!   clf (fig);
+%!   C1 = get (sphere_plot (F, "grid", rule{1}, "phi0", 0.3), "cdata");
+%!   clf (fig);
+%!   C2 = get (sphere_plot (F(:, [2:end, 1]), "grid", rule{1}, "phi0", 0.3 + 2 * pi / 10), "cdata");
+%!   clf (fig);
+%!   C3 = get (sphere_plot (F, "grid", rule{1}, "phi0", 0.3 - 4 * pi), "cdata");
+%!   assert (C2, C1, 1e-12);
+%!   assert (C3, C1, 1e-12);
+%! endfor
+%! close (fig);
+
 ## The disk is closed: its mesh runs from the point facing the viewer (first
 ## row, the centre) to the limb (last row, the great circle at right angles
 ## to the centre, drawn as the unit circle), and its first and last columns
@@ -251,6 +366,12 @@
 %!   {true(4)},                          "class",  "F must be an nlat x nlon .*; it is a 4 x 4 logical$"
 %!   {{1}},                              "class",  "F must be an nlat x nlon .*; it is a 1 x 1 cell$"
 %!   {"abcd"},                           "class",  "F must be an nlat x nlon .*; it is a 1 x 4 char$"
+%!   {zeros(4, 0)},                      "size",   "F must be an nlat x nlon .*; it is a 4 x 0 double$"
+%!   {ones(7, 4), "Grid", "driscoll_healy"}, "size", "^sphere_plot: a 'driscoll_healy' grid needs an even number of rows; F has 7$"
+%!   {ok, "grid", 2},                    "class",  "^sphere_plot: option 'grid' must be one of .*; it is a 1 x 1 double$"
+%!   {ok, "phi0", -Inf},                 "value",  "^sphere_plot: option 'phi0' must be a finite real scalar; it is -Inf$"
+%!   {ok, "phi0", 1i},                   "class",  "^sphere_plot: option 'phi0' must be a finite real scalar; it is a 1 x 1 complex double$"
+%!   {ok, "phi0", 0, "PHI0", 1},         "option", "^sphere_plot: option 'phi0' is given twice \\(arguments 2 and 4\\)$"
 %!   {ok, "part"},                       "option", "^sphere_plot: option 'part' \\(argument 2\\) needs a value after it$"
 %!   {ok, "clim", [0 1], "TITLE"},       "option", "^sphere_plot: option 'title' \\(argument 4\\) needs a value after it$"
 %!   {ok, 3, 4},                         "option", "^sphere_plot: argument 2 must be an option name \\('projection', .* or 'phi0'\\); it is a 1 x 1 double$"
