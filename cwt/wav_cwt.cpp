@@ -93,7 +93,7 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   exec.interrupt_pending = &host::interrupt_poll;
   cwt::Prepared prepared;
   wigner::Status st = cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared, exec,
-                                   std::max<std::size_t>(cwt::available_memory(), 1));
+                                   std::max<std::size_t>(cwt::available_memory(args.threads), 1));
   if (st != wigner::Status::ok) return status_problem(st, B);
   for (const cwt::PreparedScale& s : prepared.scales) {
     bool parameter = false;
@@ -114,13 +114,14 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const std::size_t maps = map.count;
   const double plane = double(grid.nlat) * double(grid.nlon);
   const double bytes = plane * double(Ng) * double(K) * double(maps) * 8.0 * (real ? 1 : 2);
-  // Besides W: the map's coefficients and one scale's work, about 160 B^2
-  // bytes on the 2B x 2B grid; a plane of samples for each spin synthesis.
+  // Besides W and the host's copy of it: the map's coefficients and one
+  // scale's work, about 160 B^2 bytes on the 2B x 2B grid, and a plane of
+  // samples for each spin synthesis.
   const double working = 192.0 * double(B) * double(B) + 32.0 * plane;
-  const double room = double(cwt::available_memory());
-  if (bytes > largest_result_bytes || bytes + working > room) {
+  const double room = double(cwt::available_memory(args.threads));
+  if (bytes > largest_result_bytes || 2.0 * bytes + working > room) {
     char text[200];
-    std::snprintf(text, sizeof text, "out of memory: W would take %.3g bytes and its working memory %.3g, %.3g are available",
+    std::snprintf(text, sizeof text, "out of memory: W would take %.3g bytes (twice that while the host takes it over) and its working memory %.3g; %.3g are available",
                   bytes, working, room);
     return host::problem(function, host::Fault::memory, text);
   }

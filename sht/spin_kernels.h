@@ -62,10 +62,12 @@ struct SpinJob {
 // `acc` needs (B - l0) K Q 4 doubles; the sums land in its first quarter.
 using SpinAnalysisKernel = void (*)(const SpinJob& job, const double* plus, const double* minus, double* acc);
 
-// Synthesis: coef holds per degree index and map Q = 8 (4) doubles, the
-// complex factors of N into bin u north, S into bin u south, S into bin -u
-// north and N into bin -u south; writes those four sums to the runs of
-// bins u (plus) and -u (minus).
+// Synthesis: coef holds per degree index i and map Q = 4 (2 without
+// `negative`) doubles, the complex factors of order u and of order -u;
+// writes, with sigma = (-1)^(l+u), to the runs of bins u (plus) and -u
+// (minus) the sums over the degrees of
+//   bin u:   north  N c_u,   south  sigma S c_u,
+//   bin -u:  north  S c_-u,  south  sigma N c_-u.
 using SpinSynthesisKernel = void (*)(const SpinJob& job, const double* coef, double* plus, double* minus);
 
 struct SpinKernelSet {

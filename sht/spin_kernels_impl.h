@@ -276,13 +276,19 @@ void spin_analysis(const SpinJob& job, const double* plus, const double* minus, 
 
 // --------------------------------------------------------------- synthesis
 
-// One degree into the sums of one vector: s[q] for the quantities of
-// spin_kernels.h, N into 0, 1 and 6, 7, S into 2, 3 and 4, 5.
-template <int Q>
-inline void spin_synthesis_degree(const Vec& yn, const Vec& ys, const double* c, Vec (&s)[Q]) {
-  for (int q = 0; q < Q; ++q) {
-    const bool uses_n = q < 2 || q >= 6;
-    s[q] = fmadd(uses_n ? yn : ys, broadcast(c[q]), s[q]);
+// One degree into the Q sums of one vector (spin_kernels.h): coefficient j
+// of the degree (Q / 2 of them) goes into the northern ring's sum of its
+// order with one function and into the southern ring's with the other,
+// signed by the degree's parity.
+template <int Q, int P>
+inline void spin_synthesis_degree(const Vec& yn, const Vec& ys, const double* c, Parity<P> parity, Vec (&s)[Q]) {
+  for (int j = 0; j < Q / 2; ++j) {
+    const Vec cj = broadcast(c[j]);
+    const bool order_plus = j < 2;
+    const int north = order_plus ? j : 2 + j;  // 0, 1 (N) or 4, 5 (S)
+    const int south = north + 2;               // 2, 3 (S) or 6, 7 (N)
+    s[north] = fmadd(order_plus ? yn : ys, cj, s[north]);
+    s[south] = second_term(order_plus ? ys : yn, cj, s[south], parity);
   }
 }
 
@@ -307,11 +313,14 @@ void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, 
   const int K = job.maps;
   const int n = job.B - job.l0;
   constexpr int NV = synthesis_vectors;
+  constexpr int C = Q / 2;  // coefficients per degree and map
   if (K == 1 && NV == 1) {
     for (int v = 0; v < 2 * job.blocks; ++v) {
       Vec s[Q] = {};
       spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
-        spin_synthesis_degree<Q>(yn[0], ys[0], coef + static_cast<std::size_t>(i) * Q, s);
+        at_parity(job, i, [&](auto parity) {
+          spin_synthesis_degree<Q>(yn[0], ys[0], coef + static_cast<std::size_t>(i) * C, parity, s);
+        });
       });
       spin_synthesis_store<Q>(s, plus, minus, v);
     }
@@ -322,12 +331,10 @@ void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, 
     for (int v = 0; v < 2 * job.blocks; v += NV) {
       Vec s[NV][Q] = {};
       spin_walk<NV>(job, v, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
-        const double* c = coef + static_cast<std::size_t>(i) * Q;
-        for (int q = 0; q < Q; ++q) {
-          const bool uses_n = q < 2 || q >= 6;
-          const Vec cq = broadcast(c[q]);
-          for (int w = 0; w < NV; ++w) s[w][q] = fmadd(uses_n ? yn[w] : ys[w], cq, s[w][q]);
-        }
+        const double* c = coef + static_cast<std::size_t>(i) * C;
+        at_parity(job, i, [&](auto parity) {
+          for (int w = 0; w < NV; ++w) spin_synthesis_degree<Q>(yn[w], ys[w], c, parity, s[w]);
+        });
       });
       for (int w = 0; w < NV; ++w) spin_synthesis_store<Q>(s[w], plus, minus, v + w);
     }
@@ -345,7 +352,9 @@ void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, 
       Vec s[Q] = {};
       for (int i = lowest; i < n; ++i) {
         const double* y = values + static_cast<std::size_t>(i) * 8;
-        spin_synthesis_degree<Q>(load(y), load(y + 4), coef + (static_cast<std::size_t>(i) * K + k) * Q, s);
+        at_parity(job, i, [&](auto parity) {
+          spin_synthesis_degree<Q>(load(y), load(y + 4), coef + (static_cast<std::size_t>(i) * K + k) * C, parity, s);
+        });
       }
       spin_synthesis_store<Q>(s, plus + static_cast<std::size_t>(k) * job.map_stride,
                               minus + static_cast<std::size_t>(k) * job.map_stride, v);

@@ -28,6 +28,7 @@
 
 #include "core/fftw_threads.h"
 #include "core/planning_reserve.h"
+#include "parallel/address_reserve.h"
 #include "core/sample_grid.h"
 #include "parallel/thread_pool.h"
 #include "sht/cache.h"
@@ -228,12 +229,17 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
 // Per-thread scratch.
 struct Scratch {
   Doubles rows;
+  // Room for what FFTW allocates while it runs a plan, lent to each run.
+  parallel::AddressReserve reserve;
   Doubles start[2], a, c, e, values, acc;
   std::vector<int> scale[2];
 };
 
 bool prepare_rings(Scratch& s, const Layout& L) {
-  if (!s.rows) s.rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * L.crow);
+  if (s.rows) return true;
+  s.reserve = parallel::AddressReserve(parallel::fft_execution_reserve_bytes(L.nphi, fft_rows));
+  if (!s.reserve.held()) return false;
+  s.rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * L.crow);
   return static_cast<bool>(s.rows);
 }
 
@@ -385,8 +391,13 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
             }
           }
         }
-        fftw_execute_dft(call.plans.forward, reinterpret_cast<fftw_complex*>(rows),
-                         reinterpret_cast<fftw_complex*>(rows));
+        // FFTW may allocate while it runs a plan, and ends the process when
+        // that fails: the run gets the worker's reserve, to be had back after.
+        if (!sc.reserve.lend([&] {
+              fftw_execute_dft(call.plans.forward, reinterpret_cast<fftw_complex*>(rows),
+                               reinterpret_cast<fftw_complex*>(rows));
+            }))
+          return false;
         for (std::size_t q = 0; q < L.slots; ++q) {
           const std::size_t bin = L.bin(q);
           double* out = spectra.bin(q, k) + static_cast<std::size_t>(b) * block_doubles;
@@ -465,7 +476,7 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
       if (!prepare_orders(sc, L, maps)) return false;
       const int u = static_cast<int>(item);
       const bool negative = u > 0;
-      const std::size_t Q = negative ? 8 : 4;
+      const std::size_t Q = negative ? 4 : 2;
       const SpinJob job = spin_job(L, sc, u, maps, negative);
       const double* c = sc.c.get();
       const double minus_north = parity(static_cast<long long>(u) + s);
@@ -477,9 +488,9 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
       HostRun plus_run(u, job.l0, Bi), minus_run(-u, job.l0, Bi);
       for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
         const std::size_t i = static_cast<std::size_t>(l - job.l0);
+        // The kernel signs the southern rings' sums by (-1)^(l+u); order
+        // -u's factor carries (-1)^(u+s) (spin_kernels.h).
         const double f = sign_s * c[i] * inv_sqrt_2pi;
-        const double south_plus = parity(static_cast<long long>(l) + u);
-        const double south_minus = parity(static_cast<long long>(l) + s);
         for (std::size_t k = 0; k < maps; ++k) {
           const double* cre = coef_re + (first + k) * L.coef;
           const double* cim = coef_im != nullptr ? coef_im + (first + k) * L.coef : nullptr;
@@ -489,16 +500,12 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
           rotate(f * cre[p], cim != nullptr ? f * cim[p] : 0.0, turn, false, &pre, &pim);
           to[0] = pre;
           to[1] = pim;
-          to[2] = south_plus * pre;
-          to[3] = south_plus * pim;
           if (!negative) continue;
           const std::size_t m = minus_run.at();
           double mre, mim;
           rotate(f * cre[m], cim != nullptr ? f * cim[m] : 0.0, turn, true, &mre, &mim);
-          to[4] = minus_north * mre;
-          to[5] = minus_north * mim;
-          to[6] = south_minus * mre;
-          to[7] = south_minus * mim;
+          to[2] = minus_north * mre;
+          to[3] = minus_north * mim;
         }
       }
       double* plus = spectra.bin(static_cast<std::size_t>(u), 0);
@@ -530,8 +537,11 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
             to[1] += from[(2 * h + 1) * block_pairs + lane];
           }
         }
-        fftw_execute_dft(call.plans.backward, reinterpret_cast<fftw_complex*>(rows),
-                         reinterpret_cast<fftw_complex*>(rows));
+        if (!sc.reserve.lend([&] {
+              fftw_execute_dft(call.plans.backward, reinterpret_cast<fftw_complex*>(rows),
+                               reinterpret_cast<fftw_complex*>(rows));
+            }))
+          return false;
         double* re = map_re + (first + k) * L.map;
         double* im = map_im + (first + k) * L.map;
         for (std::size_t j = 0; j < L.nphi; ++j) {
