@@ -10,7 +10,9 @@
 #
 # BENCH_CPU=N pins every timed process to CPU N (default: not pinned, so
 # that the scheduler can move a run off a core that something else uses).
-# BENCH_ONLY=fast runs the fast transforms' part alone.
+# BENCH_ONLY=fast runs the fast transforms' part alone.  SHTNS_SRC and DUCC_SRC
+# (source trees or git directories, given to make bench) add SHTns and ducc0
+# beside the fast transforms.
 set -eu
 
 build=${1:?usage: run_bench.sh BUILD_DIR MAX_B}
@@ -117,6 +119,40 @@ for T in 1 2 4 8 $cpus; do
   record env OMP_NUM_THREADS=$T "$bin/fast_transforms" time "$tb" "$T" 5
 done
 printf 'fast load after=%s\n' "$(cut -d' ' -f1 /proc/loadavg)" | tee -a "$raw"
+
+# SHTns and ducc0 beside the fast transforms, when make bench was given
+# their sources (SHTNS_SRC, DUCC_SRC): each B on one thread pinned to one
+# CPU, then B = 1024 and 2048 on eight threads pinned to eight; two
+# alternating rounds (ours, then each peer), the smaller median kept.
+if [ -x "$bin/peer_shtns" ] || [ -x "$bin/peer_ducc" ]; then
+  say ""
+  say "=== fast transforms against SHTns and ducc0 (pinned, alternating)"
+  echo "fast_peers begin" >> "$raw"
+  first=${BENCH_CPU:-0}
+  for T in 1 8; do
+    [ "$T" -le "$cpus" ] || continue
+    cpuset=$first
+    [ "$T" -gt 1 ] && cpuset="$first-$((first + T - 1))"
+    [ "$((first + T))" -le "$cpus" ] || cpuset="0-$((T - 1))"
+    for B in 64 128 256 512 1024 2048; do
+      [ "$B" -le "$max_b" ] || break
+      [ "$T" -eq 1 ] || [ "$B" -ge 1024 ] || continue
+      reps=9
+      [ "$B" -ge 1024 ] && reps=5
+      for round in 1 2; do
+        record env OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/fast_transforms" time "$B" "$T" "$reps"
+        for kind in real complex; do
+          if [ -x "$bin/peer_shtns" ]; then
+            record env OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/peer_shtns" time "$B" "$reps" "$kind"
+          fi
+          if [ -x "$bin/peer_ducc" ]; then
+            record env OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/peer_ducc" time "$B" "$reps" "$kind"
+          fi
+        done
+      done
+    done
+  done
+fi
 
 if [ "$all" = yes ]; then
 say ""

@@ -37,6 +37,20 @@ $1 == "threads" { parse(); nthr++; thr[nthr] = $2; thr_f[nthr] = f["fftw_threads
 /^tables / { parse(); ntab++; tab_b[ntab] = f["B"]; tab_c[ntab] = f["core_ms"]; tab_o[ntab] = f["one_plan_ms"]; tab_n[ntab] = f["no_copies_ms"]; tab_p[ntab] = f["plan_us"]; tab_same[ntab] = f["identical"] }
 /^wavelet / { nw++; w[nw] = $2; parse(); w_mod[$2] = f["module_pps"]; w_oct[$2] = f["octave_pps"]; w_ratio[$2] = f["ratio"]; w_err[$2] = f["maxrelerr"]; if ($0 ~ /not-built/) w_missing[$2] = 1 }
 /^kernel /{ parse(); k_pps[$2] = f["pps"] }
+$1 == "fast_peers" { in_peers = 1 }
+in_peers && $1 == "fast" && $2 == "time" {
+  parse(); b = f["B"] + 0; t = f["threads"] + 0; key = f["kind"] "," f["dir"]; ppb[t, b] = 1; ppt[t] = 1
+  if (!((t, b, key) in pq) || f["ours"] + 0 < pq[t, b, key]) pq[t, b, key] = f["ours"] + 0
+  next
+}
+in_peers && ($1 == "peer=shtns" || $1 == "peer=ducc0") && ($2 == "job=real" || $2 == "job=complex") {
+  parse(); who = substr($1, 6); b = f["B"] + 0; t = f["threads"] + 0; has_peer[who] = 1
+  if (!((who, t, b, f["job"] ",analysis") in pp) || f["ana_med"] + 0 < pp[who, t, b, f["job"] ",analysis"])
+    pp[who, t, b, f["job"] ",analysis"] = f["ana_med"] + 0
+  if (!((who, t, b, f["job"] ",synthesis") in pp) || f["syn_med"] + 0 < pp[who, t, b, f["job"] ",synthesis"])
+    pp[who, t, b, f["job"] ",synthesis"] = f["syn_med"] + 0
+  next
+}
 $1 == "fast" && $2 == "time" {
   parse(); b = f["B"] + 0; t = f["threads"] + 0; key = f["kind"] "," f["dir"]
   if (t == 1 && !((b, key) in fo)) { fbs[b] = 1; fo[b, key] = f["ours"]; fp[b, key] = f["peer"] }
@@ -218,6 +232,41 @@ END {
     for (i = 1; i <= ng; i++) {
       target = g_job[i] ~ /^gauss/ ? "≤ 0.6" : "≤ 1.2"
       printf "| %s | %d | %s | %s | %s | %.2f (%s) |\n", g_job[i], g_b[i], g_dir[i], g_ms[i], g_sq[i], g_ratio[i], target
+    }
+  }
+}
+# The fast transforms against SHTns and ducc0 (when make bench had their
+# sources): ms, the smaller median of two alternating rounds; ratio = ours /
+# peer.
+END {
+  if (!("shtns" in has_peer) && !("ducc0" in has_peer)) exit
+  njobs = split("real,analysis real,synthesis complex,analysis complex,synthesis", jobs, " ")
+  nt = sorted_keys(ppt, tlist)
+  for (ti = 1; ti <= nt; ti++) {
+    t = tlist[ti]
+    delete bl
+    for (k in ppb) { split(k, kk, SUBSEP); if (kk[1] + 0 == t) bl[kk[2] + 0] = 1 }
+    nb = sorted_keys(bl, blist)
+    print ""
+    printf "#### Fast transforms against SHTns and ducc0, %d thread%s pinned: ms (smaller median of two alternating rounds); ratio = ours / peer\n", t, t > 1 ? "s" : ""
+    print ""
+    head = "| B |"; rule = "|---:|"
+    for (j = 1; j <= njobs; j++) {
+      head = head " " jobs[j] " | SHTns | ratio | ducc0 | ratio |"; rule = rule "---:|---:|---:|---:|---:|"
+    }
+    print head; print rule
+    for (bi = 1; bi <= nb; bi++) {
+      b = blist[bi]; line = "| " b " |"
+      for (j = 1; j <= njobs; j++) {
+        o = pq[t, b, jobs[j]]
+        line = line " " ms(o) " |"
+        for (pw = 1; pw <= 2; pw++) {
+          who = pw == 1 ? "shtns" : "ducc0"
+          p = pp[who, t, b, jobs[j]]
+          line = line ((p > 0) ? (" " ms(p) " | " sprintf("%.2f", o / p) " |") : " – | – |")
+        }
+      }
+      print line
     }
   }
 }

@@ -1,6 +1,7 @@
 // wav_frame: the frame operator of wav_cwt per degree, A_l, and the frame
 // bounds over the degrees the scales cover.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -47,9 +48,14 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   exec.nthreads = args.threads;
   exec.interrupt_pending = &host::interrupt_poll;
   cwt::Prepared prepared;
-  const wigner::Status st =
-      cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared, exec);
+  const wigner::Status st = cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared,
+                                         exec, std::max<std::size_t>(cwt::available_memory(), 1));
   if (st != wigner::Status::ok) return status_problem(st, B);
+  for (const cwt::PreparedScale& s : prepared.scales) {
+    bool parameter = false;
+    const std::string why = cwt::unrepresentable(prepared.choice, s.scale, s.spectrum, &parameter);
+    if (!why.empty()) return host::problem(function, parameter ? host::Fault::value : host::Fault::range, why);
+  }
   if (args.orientations != 0 && args.orientations < prepared.default_orientations) {
     char text[400];
     std::snprintf(text, sizeof text,

@@ -142,6 +142,8 @@ Status RingStage::begin(std::shared_ptr<Entry> entry, int B, bool real, unsigned
 bool RingStage::prepare(Scratch& s) const {
   if (s.rows) return true;
   const std::size_t rows = static_cast<std::size_t>(fft_rows) * (real_ ? rrow_ : 2 * crow_);
+  s.reserve = parallel::AddressReserve(parallel::fft_execution_reserve_bytes(nlon_, fft_rows));
+  if (!s.reserve.held()) return false;
   s.rows = allocate(rows);
   if (real_) s.half = allocate(static_cast<std::size_t>(fft_rows) * 2 * hrow_);
   return s.rows && (!real_ || s.half);
@@ -197,12 +199,20 @@ Status RingStage::analyse(const double* map_re, const double* map_im, std::size_
       }
       const double* z;
       std::size_t stride;  // complex elements per row
+      // FFTW may allocate while it runs a plan, and ends the process when
+      // that fails: the run gets the worker's reserve, which must be had
+      // back afterwards.
+      const bool room = s.reserve.lend([&] {
+        if (real)
+          fftw_execute_dft_r2c(plans_->real_forward, rows, reinterpret_cast<fftw_complex*>(s.half.get()));
+        else
+          fftw_execute_dft(plans_->forward, reinterpret_cast<fftw_complex*>(rows), reinterpret_cast<fftw_complex*>(rows));
+      });
+      if (!room) return false;
       if (real) {
-        fftw_execute_dft_r2c(plans_->real_forward, rows, reinterpret_cast<fftw_complex*>(s.half.get()));
         z = s.half.get();
         stride = hrow_;
       } else {
-        fftw_execute_dft(plans_->forward, reinterpret_cast<fftw_complex*>(rows), reinterpret_cast<fftw_complex*>(rows));
         z = rows;
         stride = crow_;
       }
@@ -279,10 +289,13 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, double* m
         }
       }
       double* rows = s.rows.get();
-      if (real)
-        fftw_execute_dft_c2r(plans_->real_backward, reinterpret_cast<fftw_complex*>(z), rows);
-      else
-        fftw_execute_dft(plans_->backward, reinterpret_cast<fftw_complex*>(z), reinterpret_cast<fftw_complex*>(z));
+      const bool room = s.reserve.lend([&] {
+        if (real)
+          fftw_execute_dft_c2r(plans_->real_backward, reinterpret_cast<fftw_complex*>(z), rows);
+        else
+          fftw_execute_dft(plans_->backward, reinterpret_cast<fftw_complex*>(z), reinterpret_cast<fftw_complex*>(z));
+      });
+      if (!room) return false;
       double* re = map_re + k * map_;
       double* im = real ? nullptr : map_im + k * map_;
       for (std::size_t j0 = 0; j0 < n; j0 += copy_columns) {

@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "parallel/address_reserve.h"
 #include "sht/cache.h"
 #include "sht/engine.h"
 #include "sht/kernels.h"
@@ -75,6 +76,8 @@ class RingStage {
  private:
   struct Scratch {
     Doubles rows, half;
+    // Room for what FFTW allocates while it runs a plan, lent to each run.
+    parallel::AddressReserve reserve;
   };
   // Where a synthesis bin's value comes from.
   enum class From { plain, conjugate, twice_real };

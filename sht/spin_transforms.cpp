@@ -28,6 +28,7 @@
 
 #include "core/fftw_threads.h"
 #include "core/planning_reserve.h"
+#include "parallel/address_reserve.h"
 #include "core/sample_grid.h"
 #include "parallel/thread_pool.h"
 #include "sht/cache.h"
@@ -228,12 +229,17 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
 // Per-thread scratch.
 struct Scratch {
   Doubles rows;
+  // Room for what FFTW allocates while it runs a plan, lent to each run.
+  parallel::AddressReserve reserve;
   Doubles start[2], a, c, e, values, acc;
   std::vector<int> scale[2];
 };
 
 bool prepare_rings(Scratch& s, const Layout& L) {
-  if (!s.rows) s.rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * L.crow);
+  if (s.rows) return true;
+  s.reserve = parallel::AddressReserve(parallel::fft_execution_reserve_bytes(L.nphi, fft_rows));
+  if (!s.reserve.held()) return false;
+  s.rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * L.crow);
   return static_cast<bool>(s.rows);
 }
 
@@ -385,8 +391,13 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
             }
           }
         }
-        fftw_execute_dft(call.plans.forward, reinterpret_cast<fftw_complex*>(rows),
-                         reinterpret_cast<fftw_complex*>(rows));
+        // FFTW may allocate while it runs a plan, and ends the process when
+        // that fails: the run gets the worker's reserve, to be had back after.
+        if (!sc.reserve.lend([&] {
+              fftw_execute_dft(call.plans.forward, reinterpret_cast<fftw_complex*>(rows),
+                               reinterpret_cast<fftw_complex*>(rows));
+            }))
+          return false;
         for (std::size_t q = 0; q < L.slots; ++q) {
           const std::size_t bin = L.bin(q);
           double* out = spectra.bin(q, k) + static_cast<std::size_t>(b) * block_doubles;
@@ -526,8 +537,11 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
             to[1] += from[(2 * h + 1) * block_pairs + lane];
           }
         }
-        fftw_execute_dft(call.plans.backward, reinterpret_cast<fftw_complex*>(rows),
-                         reinterpret_cast<fftw_complex*>(rows));
+        if (!sc.reserve.lend([&] {
+              fftw_execute_dft(call.plans.backward, reinterpret_cast<fftw_complex*>(rows),
+                               reinterpret_cast<fftw_complex*>(rows));
+            }))
+          return false;
         double* re = map_re + (first + k) * L.map;
         double* im = map_im + (first + k) * L.map;
         for (std::size_t j = 0; j < L.nphi; ++j) {

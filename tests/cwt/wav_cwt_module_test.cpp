@@ -203,7 +203,7 @@ TEST(WavCwtModule, CoefficientsRefuseBadArguments) {
          a.push_back(substitute::make_scalar(1));
          return a;
        },
-       "B is missing (argument 3); usage: [P, lost] = wav_coefficients (name, a, B, 'params', {...}, 'threads', T)",
+       "B is missing (argument 3); usage: [P, lost, Ng] = wav_coefficients (name, a, B, 'params', {...}, 'threads', T)",
        "nargin"},
       {"zero B",
        [] {
@@ -263,7 +263,9 @@ TEST(WavCwtModule, ScalesTooSmallForTheBandwidthWarn) {
   ASSERT_FALSE(out.raised) << out.error;
   ASSERT_EQ(out.warnings.size(), 2u);
   for (const std::string& w : out.warnings) EXPECT_EQ(w.rfind("sphaera:wav_cwt:inexact: at scale ", 0), 0u) << w;
-  EXPECT_NE(out.warnings[1].find("or a larger scale would be needed"), std::string::npos) << out.warnings[1];
+  // The warning names the bandwidth that holds the wavelet, and nothing else.
+  EXPECT_NE(out.warnings[1].find(" would hold it"), std::string::npos) << out.warnings[1];
+  EXPECT_EQ(out.warnings[1].find("larger scale"), std::string::npos) << out.warnings[1];
   const mxArray* W = out.outputs.at(0).get();
   ASSERT_EQ(mxGetNumberOfDimensions(W), 4u);
   EXPECT_EQ(mxGetDimensions(W)[2], 1u);

@@ -71,7 +71,7 @@ const std::vector<Function>& functions() {
          return and_then(and_then(of(substitute::make_text("hat")), substitute::make_scalar(0.5)),
                          substitute::make_scalar(4));
        },
-       3, "B", 2, 1, "the scales a", 1, 1, 2, "B"},
+       3, "B", 3, 1, "the scales a", 1, 1, 2, "B"},
   };
   return table;
 }

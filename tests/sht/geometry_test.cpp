@@ -62,9 +62,14 @@ Split direct_map(const Grid& g, int B, const Split& c) {
   Split f{std::vector<double>(g.nlat * g.nlon), std::vector<double>(g.nlat * g.nlon)};
   std::vector<std::complex<Real>> order(std::size_t(2 * B - 1));
   for (std::size_t t = 0; t < g.nlat; ++t) {
+    // Gauss nodes as the geometry holds them, in long double (checked
+    // against quadruple precision above): a node rounded to a double would
+    // move the degree-64 values by some 1e-13 of the map.
     const Real theta = colatitude(g, geo, t);
+    const Real x = g.rule == Rule::gauss ? geo.cos_theta[t] : std::cos(theta);
+    const Real sine = g.rule == Rule::gauss ? geo.sin_theta[t] : std::sin(theta);
     for (int u = 0; u < B; ++u) {
-      const std::vector<Real> p = sphaera::reference::legendre_column(u, B - 1, theta);
+      const std::vector<Real> p = sphaera::reference::legendre_column_at(u, B - 1, x, sine);
       const Real sign = u % 2 == 1 ? -1.0L : 1.0L;
       std::complex<Real> plus = 0.0L, minus = 0.0L;
       for (int l = u; l < B; ++l) {
@@ -208,6 +213,8 @@ TEST(Geometry, AnalysisAndSynthesisAgreeWithDirectSums) {
       {Rule::gauss, 7, 12, -0.4, 6},            {Rule::gauss, 10, 21, 1.1, 8},
       {Rule::driscoll_healy, 12, 11, 0.0, 6},   {Rule::driscoll_healy, 12, 12, 0.9, 6},
       {Rule::driscoll_healy, 18, 25, -2.5, 7},  {Rule::fejer1, 64, 127, 0.01, 32},
+      {Rule::gauss, 64, 130, 0.7, 64},          {Rule::clenshaw_curtis, 129, 128, -0.3, 64},
+      {Rule::driscoll_healy, 128, 131, 1.3, 64},
   };
   for (const auto& c : cases) {
     const Grid g{c.rule, c.nlat, c.nlon, c.phi0};
