@@ -119,7 +119,7 @@ std::string unrepresentable(const WaveletChoice& choice, double scale, const Spe
   return {};
 }
 
-std::size_t available_memory() {
+std::size_t available_memory(unsigned threads) {
   std::size_t physical = 0;
   if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
     char line[256];
@@ -147,6 +147,7 @@ std::size_t available_memory() {
       std::fclose(f);
     }
     const std::size_t cap = static_cast<std::size_t>(limit.rlim_cur);
+    used += static_cast<std::size_t>(std::max(threads, 1u)) * (std::size_t(72) << 20);
     room = std::min(room, cap > used ? cap - used : 0);
   }
   return room;

@@ -77,8 +77,10 @@ std::string unrepresentable(const WaveletChoice& choice, double scale, const Spe
                             bool* parameter_at_fault);
 
 // The memory this process can still have, in bytes: the smaller of the
-// physical memory available and what its address-space limit leaves.
-std::size_t available_memory();
+// physical memory available and what its address-space limit leaves once
+// `threads` workers have their stacks and allocation arenas (about 72 MB
+// of address space each).
+std::size_t available_memory(unsigned threads = 1);
 
 // Whether W is real: a real map and a real wavelet.
 inline bool real_result(const Prepared& p, bool real_map) {

@@ -83,7 +83,7 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   exec.interrupt_pending = &host::interrupt_poll;
   cwt::Prepared prepared;
   wigner::Status st = cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared, exec,
-                                   std::max<std::size_t>(cwt::available_memory(), 1));
+                                   std::max<std::size_t>(cwt::available_memory(args.threads), 1));
   if (st != wigner::Status::ok) return status_problem(st, B);
   for (const cwt::PreparedScale& s : prepared.scales) {
     bool parameter = false;
@@ -103,13 +103,13 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const bool real = cwt::real_result(prepared, !mxIsComplex(F));
   const std::size_t maps = map.count;
   const double bytes = 4.0 * double(B) * double(B) * double(Ng) * double(K) * double(maps) * 8.0 * (real ? 1 : 2);
-  // Besides W: the map's coefficients and one scale's work, about 160 B^2
-  // bytes.
+  // Besides W and the host's copy of it: the map's coefficients and one
+  // scale's work, about 160 B^2 bytes.
   const double working = 192.0 * double(B) * double(B);
-  const double room = double(cwt::available_memory());
-  if (bytes > largest_result_bytes || bytes + working > room) {
+  const double room = double(cwt::available_memory(args.threads));
+  if (bytes > largest_result_bytes || 2.0 * bytes + working > room) {
     char text[200];
-    std::snprintf(text, sizeof text, "out of memory: W would take %.3g bytes and its working memory %.3g, %.3g are available",
+    std::snprintf(text, sizeof text, "out of memory: W would take %.3g bytes (twice that while the host takes it over) and its working memory %.3g; %.3g are available",
                   bytes, working, room);
     return host::problem(function, host::Fault::memory, text);
   }

@@ -138,3 +138,39 @@
 %!error <memory> wav_cwt (zeros (64), 'hat', 1, 'orientations', 1e6)
 %!test
 %! assert (size (wav_cwt (zeros (8), 'hat', 1)), [8, 8]);
+
+% Small scales on a map of bandwidth 16: W against the definition summed on
+% a quadrature about each centre that resolves the wavelet, at scales whose
+% wavelet no degree below 16 holds.
+%!test
+%! warning ('off', 'sphaera:wav_cwt:inexact');
+%! B = 16;
+%! randn ('seed', 11);
+%! C = ylmforward (real (ylminverse (complex (randn (B), randn (B)))));
+%! F = real (ylminverse (C));
+%! samples = [1 1; 16 3; 23 30];   % (t + 1, j + 1) on the grid
+%! for a = [0.02 0.01 0.005]
+%!   W = wav_cwt (F, 'hat', a);
+%!   for k = 1:rows (samples)
+%!     t = samples(k, 1) - 1; j = samples(k, 2) - 1;
+%!     [expected(k), scale(k)] = cwt_local_quadrature (C, 'hat', a, {}, (2*t + 1) * pi / (4*B), ...
+%!                                                     2*pi*j / (2*B), 0, 2*B);
+%!     got(k) = W(t + 1, j + 1);
+%!   end
+%!   assert (got, real (expected), max (1e-11 * max (abs (expected)), 64 * eps * max (scale)));
+%! end
+%!test
+%! % The same for a directional wavelet, at an angle.
+%! warning ('off', 'sphaera:wav_cwt:inexact');
+%! B = 8;
+%! randn ('seed', 12);
+%! C = complex (randn (B), randn (B));
+%! F = ylminverse (C);
+%! W = wav_cwt (F, 'modgauss', 0.05, 'orientations', 3);
+%! for k = 1:3
+%!   t = [0 5 12](k); j = [3 7 0](k); g = k - 1;
+%!   [expected(k), scale(k)] = cwt_local_quadrature (C, 'modgauss', 0.05, {6}, (2*t + 1) * pi / (4*B), ...
+%!                                                   2*pi*j / (2*B), 2*pi*g / 3, 128);
+%!   got(k) = W(t + 1, j + 1, g + 1);
+%! end
+%! assert (got, expected, max (1e-11 * max (abs (expected)), 64 * eps * max (scale)));
