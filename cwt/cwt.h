@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cwt/wavelet_coefficients.h"
+#include "sht/geometry.h"
 #include "wigner/execution.h"
 
 namespace sphaera::cwt {
@@ -77,8 +78,10 @@ std::string unrepresentable(const WaveletChoice& choice, double scale, const Spe
                             bool* parameter_at_fault);
 
 // The memory this process can still have, in bytes: the smaller of the
-// physical memory available and what its address-space limit leaves.
-std::size_t available_memory();
+// physical memory available and what its address-space limit leaves once
+// `threads` workers have their stacks and allocation arenas (about 72 MB
+// of address space each).
+std::size_t available_memory(unsigned threads = 1);
 
 // Whether W is real: a real map and a real wavelet.
 inline bool real_result(const Prepared& p, bool real_map) {
@@ -90,6 +93,14 @@ inline bool real_result(const Prepared& p, bool real_map) {
 // `directional_path` the axisymmetric wavelets too take the general route
 // (for tests).
 Status transform(const Prepared& p, const double* map_re, const double* map_im,
+                 std::size_t orientations, double* out_re, double* out_im, const Execution& exec,
+                 bool directional_path = false);
+
+// The same for a map on a grid of any rule and size (sht/geometry.h): its
+// coefficients of degree < p.B by the grid's quadrature, W at the grid's own
+// samples, nlat x nlon x Ng x K.  transform above is this on
+// sht::square_grid(p.B).
+Status transform(const Prepared& p, const sht::Grid& grid, const double* map_re, const double* map_im,
                  std::size_t orientations, double* out_re, double* out_im, const Execution& exec,
                  bool directional_path = false);
 

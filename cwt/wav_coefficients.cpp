@@ -39,11 +39,12 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, false, &args)) return p;
   const std::size_t K = args.scales.size();
   // P before anything else: when even it cannot be had, nothing starts.
+  // The host takes a copy of it when the call returns.
   const double result_bytes = 16.0 * double(B) * double(B) * double(K);
-  const std::size_t room = cwt::available_memory();
-  if (result_bytes > double(room)) {
+  const std::size_t room = cwt::available_memory(args.threads);
+  if (2.0 * result_bytes > double(room)) {
     char text[200];
-    std::snprintf(text, sizeof text, "out of memory: P would take %.3g bytes, %.3g are available", result_bytes,
+    std::snprintf(text, sizeof text, "out of memory: P would take %.3g bytes, twice that while the host takes it over; %.3g are available", result_bytes,
                   double(room));
     return host::problem(function, host::Fault::memory, text);
   }
@@ -62,7 +63,7 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     cwt::Spectrum spectrum;
     double* re = mxGetPr(P) + k * B * B;
     double* im = mxGetPi(P) + k * B * B;
-    const std::size_t limit = std::max<std::size_t>(cwt::available_memory(), 1);
+    const std::size_t limit = std::max<std::size_t>(cwt::available_memory(args.threads), 1);
     const parallel::Status st = cwt::north_pole_coefficients(c, B, re, im, &spectrum, exec, limit);
     if (st == parallel::Status::interrupted) return host::Problem{host::Fault::interrupted, {}};
     if (st != parallel::Status::ok) {

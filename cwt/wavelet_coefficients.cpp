@@ -549,10 +549,6 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
 
 }  // namespace
 
-std::size_t coefficient_memory(std::size_t L, std::size_t Q, std::size_t N, std::size_t M, unsigned threads) {
-  return 16 * Q * (2 * N - 1) + 32 * L * (N + threads) + threads * M * 32 * 9 * 8;
-}
-
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re, double* coef_im,
                                Spectrum* spectrum, const wigner::Execution& exec, std::size_t memory_limit) {
   if (B == 0) return Status::invalid_size;
@@ -618,28 +614,6 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
     return Status::ok;
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
-  }
-}
-
-Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
-                               double* coef_im, double* lost, const wigner::Execution& exec) {
-  Spectrum spectrum;
-  const Status s = north_pole_coefficients(choice, B, coef_re, coef_im, &spectrum, exec);
-  if (s == Status::ok) *lost = spectrum.finite ? spectrum.lost : 1.0;
-  return s;
-}
-
-std::size_t search_bandwidth(std::size_t B) { return 2 * std::max(search_limit, 2 * B); }
-
-std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance) {
-  (void)tolerance;  // the engine's own held_fraction
-  try {
-    std::vector<double> re(B * B), im(B * B);
-    Spectrum spectrum;
-    if (north_pole_coefficients(choice, B, re.data(), im.data(), &spectrum) != Status::ok) return 0;
-    return spectrum.finite ? spectrum.enough : 0;
-  } catch (const std::bad_alloc&) {
-    return 0;
   }
 }
 

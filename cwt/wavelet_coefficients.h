@@ -64,25 +64,10 @@ struct Spectrum {
 //
 // Memory: `memory_limit` bytes (0: no limit) bounds the working memory; a
 // call needing more returns out_of_memory before it allocates the bulk of
-// it.  See coefficient_memory().
+// it: the rings' orders, about 70 L (2N - 1) bytes, and the recurrences,
+// 320 L bytes per thread.
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
                                double* coef_im, Spectrum* spectrum, const wigner::Execution& exec = {},
                                std::size_t memory_limit = 0);
-
-// The working memory of north_pole_coefficients for L, the node count Q and
-// the azimuthal band N (orders |m| < N): 16 Q (2N - 1) for the rings'
-// orders, 32 L (N + threads) for the coefficients and recurrences, and the
-// rings' samples.
-std::size_t coefficient_memory(std::size_t L, std::size_t Q, std::size_t N, std::size_t M, unsigned threads);
-
-// The coefficients and the lost fraction alone (1 when the module's values
-// are not finite).
-Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
-                               double* coef_im, double* lost, const wigner::Execution& exec = {});
-
-// The bandwidth that holds the wavelet to `tolerance` (Spectrum::enough),
-// 0 when none up to search_bandwidth(B) does.
-std::size_t sufficient_bandwidth(const WaveletChoice& choice, std::size_t B, double tolerance);
-std::size_t search_bandwidth(std::size_t B);
 
 }  // namespace sphaera::cwt

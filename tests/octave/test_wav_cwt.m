@@ -126,15 +126,51 @@
 %!error <option 'params' must be a cell of 0 finite real scalars for wav_hat .*; it is a 1 x 1 cell> wav_cwt (zeros (8), 'hat', 1, 'params', {1})
 %!error <option 'params' must be a cell array; it is a 1 x 1 double> wav_cwt (zeros (8), 'normal', 1, 'params', 1)
 %!error <unknown option 'orientation' .argument 4.; the options are> wav_cwt (zeros (8), 'hat', 1, 'orientation', 2)
-%!error <F must be a 2B x 2B double .*; it is a 7 x 7 double> wav_cwt (zeros (7), 'hat', 1)
-%!error <F must be a 2B x 2B double .*; it is an 8 x 6 double> wav_cwt (zeros (8, 6), 'hat', 1)
-%!error <F must be a 2B x 2B double .*; it is an 8 x 8 single> wav_cwt (single (zeros (8)), 'hat', 1)
-%!error <F must be a 2B x 2B double .*; it is an 8 x 8 sparse double> wav_cwt (sparse (zeros (8)), 'hat', 1)
-%!error <F must be a 2B x 2B double .*; it is an 8 x 8 x 2 x 2 double> wav_cwt (zeros (8, 8, 2, 2), 'hat', 1)
-%!error <F must be a 2B x 2B double .*2B at most 4096; it is a 4098 x 4098 double> wav_cwt (zeros (4098), 'hat', 1)
+%!error <a 'driscoll_healy' grid needs an even number of rows; F has 7> wav_cwt (zeros (7), 'hat', 1, 'grid', 'driscoll_healy')
+%!error <a 'clenshaw_curtis' grid needs at least 2 rows; F has 1> wav_cwt (zeros (1, 6), 'hat', 1, 'grid', 'clenshaw_curtis')
+%!error <F must be an nlat x nlon double .*; it is an 8 x 8 single> wav_cwt (single (zeros (8)), 'hat', 1)
+%!error <F must be an nlat x nlon double .*; it is an 8 x 8 sparse double> wav_cwt (sparse (zeros (8)), 'hat', 1)
+%!error <F must be an nlat x nlon double .*; it is an 8 x 8 x 2 x 2 double> wav_cwt (zeros (8, 8, 2, 2), 'hat', 1)
+%!error <F's grid must have a largest exact bandwidth of at most 2048; the 4098 x 4098 'fejer1' grid's is 2049> wav_cwt (zeros (4098), 'hat', 1)
 %!error <a is missing .argument 3.; usage: W = wav_cwt> wav_cwt (zeros (8), 'hat')
 %!error <option 'threads' .argument 4. needs a value after it> wav_cwt (zeros (8), 'hat', 1, 'threads')
 %!error <option 'threads' is given twice .arguments 4 and 6.> wav_cwt (zeros (8), 'hat', 1, 'threads', 1, 'threads', 2)
 %!error <memory> wav_cwt (zeros (64), 'hat', 1, 'orientations', 1e6)
 %!test
 %! assert (size (wav_cwt (zeros (8), 'hat', 1)), [8, 8]);
+
+% Small scales on a map of bandwidth 16: W against the definition summed on
+% a quadrature about each centre that resolves the wavelet, at scales whose
+% wavelet no degree below 16 holds.
+%!test
+%! warning ('off', 'sphaera:wav_cwt:inexact');
+%! B = 16;
+%! randn ('seed', 11);
+%! C = ylmforward (real (ylminverse (complex (randn (B), randn (B)))));
+%! F = real (ylminverse (C));
+%! samples = [1 1; 16 3; 23 30];   % (t + 1, j + 1) on the grid
+%! for a = [0.02 0.01 0.005]
+%!   W = wav_cwt (F, 'hat', a);
+%!   for k = 1:rows (samples)
+%!     t = samples(k, 1) - 1; j = samples(k, 2) - 1;
+%!     [expected(k), scale(k)] = cwt_local_quadrature (C, 'hat', a, {}, (2*t + 1) * pi / (4*B), ...
+%!                                                     2*pi*j / (2*B), 0, 2*B);
+%!     got(k) = W(t + 1, j + 1);
+%!   end
+%!   assert (got, real (expected), max (1e-11 * max (abs (expected)), 64 * eps * max (scale)));
+%! end
+%!test
+%! % The same for a directional wavelet, at an angle.
+%! warning ('off', 'sphaera:wav_cwt:inexact');
+%! B = 8;
+%! randn ('seed', 12);
+%! C = complex (randn (B), randn (B));
+%! F = ylminverse (C);
+%! W = wav_cwt (F, 'modgauss', 0.05, 'orientations', 3);
+%! for k = 1:3
+%!   t = [0 5 12](k); j = [3 7 0](k); g = k - 1;
+%!   [expected(k), scale(k)] = cwt_local_quadrature (C, 'modgauss', 0.05, {6}, (2*t + 1) * pi / (4*B), ...
+%!                                                   2*pi*j / (2*B), 2*pi*g / 3, 128);
+%!   got(k) = W(t + 1, j + 1, g + 1);
+%! end
+%! assert (got, expected, max (1e-11 * max (abs (expected)), 64 * eps * max (scale)));
