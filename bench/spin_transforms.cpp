@@ -3,7 +3,7 @@
 // same field on the same grid, in one process, with the same threads.
 //
 //   spin_transforms time B S THREADS REPS
-//       median seconds of synthesis and analysis of one complex spin-S map:
+//       median (and least) seconds of synthesis and analysis of one complex spin-S map:
 //       ours, our complex spin-0 transform, libsharp's spin-S pair
 //       (sharp_execute with spin S: the two real maps of the complex one),
 //       their ratios, and both round-trip errors (REPS = 0: about 1 s per
@@ -122,12 +122,15 @@ int time_command(int B, int S, unsigned threads, int reps) {
   sharp_destroy_alm_info(alm);
   sharp_destroy_geom_info(geom);
 
-  std::printf("spin B=%d s=%d threads=%u synthesis ours %.4g s, spin0 %.4g s, sharp %.4g s, ours/spin0 %.2f, ours/sharp %.2f\n",
-              B, S, threads, ours_syn.median, zero_syn.median, sharp_syn.median, ours_syn.median / zero_syn.median,
-              ours_syn.median / sharp_syn.median);
-  std::printf("spin B=%d s=%d threads=%u analysis ours %.4g s, spin0 %.4g s, sharp %.4g s, ours/spin0 %.2f, ours/sharp %.2f\n",
-              B, S, threads, ours_ana.median, zero_ana.median, sharp_ana.median, ours_ana.median / zero_ana.median,
-              ours_ana.median / sharp_ana.median);
+  for (int d = 0; d < 2; ++d) {
+    const Stats& o = d == 0 ? ours_syn : ours_ana;
+    const Stats& z = d == 0 ? zero_syn : zero_ana;
+    const Stats& p = d == 0 ? sharp_syn : sharp_ana;
+    std::printf("spin B=%d s=%d threads=%u %s median (min) seconds: ours %.4g (%.4g), spin0 %.4g (%.4g), "
+                "sharp %.4g (%.4g); ours/spin0 %.2f (%.2f), ours/sharp %.2f (%.2f)\n",
+                B, S, threads, d == 0 ? "synthesis" : "analysis", o.median, o.min, z.median, z.min, p.median, p.min,
+                o.median / z.median, o.min / z.min, o.median / p.median, o.min / p.min);
+  }
   std::printf("spin B=%d s=%d round trip ours %.3g, sharp %.3g\n", B, S, ours_rt, se / ss);
   return 0;
 }

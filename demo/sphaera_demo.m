@@ -20,4 +20,5 @@ function sphaera_demo (outdir)
   demo_cwt (outdir);
   demo_spin (outdir);
   demo_land_mask (outdir);
+  demo_denoise (outdir);
 endfunction

@@ -78,7 +78,7 @@ struct SpinKernelSet {
 
 SpinKernelSet spin_baseline_kernels();  // SSE2
 SpinKernelSet spin_avx2_kernels();      // AVX2 with FMA
-SpinKernelSet spin_avx512_kernels();    // AVX-512 (F, VL), the AVX2 kernels' bits
+SpinKernelSet spin_avx512_kernels();    // AVX-512 (F, VL), eight-double vectors
 
 // The kernels of this CPU, or the baseline while choose_kernels (kernels.h)
 // forces it; choose_spin_avx512(false) keeps to AVX2 where AVX-512 runs

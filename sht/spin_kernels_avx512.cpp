@@ -1,7 +1,7 @@
-// The spin kernels compiled for AVX-512 (this file's own target flags): the
-// same four-double vectors as AVX2, with 32 registers, so that a synthesis
-// walk takes two vectors at once.  The arithmetic of every lane is the
-// AVX2 kernels' own, bit for bit.
+// The spin kernels compiled for AVX-512 (this file's own target flags):
+// eight-double vectors and 32 registers, so that a synthesis walk takes two
+// vectors at once.  The same values as the AVX2 kernels, to rounding (the
+// analysis adds its lanes in another grouping).
 #include "sht/spin_kernels.h"
 
 #include <immintrin.h>
@@ -13,9 +13,11 @@ namespace sphaera::sht::detail {
 
 namespace spin_avx512_set {
 #define SPHAERA_KERNEL_FMA 1
+#define SPHAERA_SPIN_LANES 8
 #define SPHAERA_SPIN_SYNTHESIS_VECTORS 2
 #include "sht/spin_kernels_impl.h"
 #undef SPHAERA_SPIN_SYNTHESIS_VECTORS
+#undef SPHAERA_SPIN_LANES
 #undef SPHAERA_KERNEL_FMA
 }  // namespace spin_avx512_set
 

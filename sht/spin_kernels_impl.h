@@ -3,15 +3,23 @@
 // compiled with its own target flags.  See spin_kernels.h for what they
 // compute.
 //
-// Four-double vectors (GCC/clang vector extensions) as in kernels_impl.h;
-// every map of a batch takes the same values in the same order, so a batch
-// gives the bits of its separate calls.
+// Vectors of W doubles (GCC/clang vector extensions), W set by the kernel
+// file as SPHAERA_SPIN_LANES: 4 (AVX2, or two SSE2 registers on the
+// baseline) or 8 (AVX-512); SPHAERA_KERNEL_FMA set where fused
+// multiply-adds are had.  Every map of a batch takes the same values in the
+// same order, so a batch gives the bits of its separate calls.
 //
 // (no include guard: included once per kernel file, after <cmath>,
 // <cstring> and "sht/spin_kernels.h")
 
-typedef double Vec __attribute__((vector_size(32)));
-static_assert(block_pairs == 8, "a block is two vectors of four ring pairs");
+#ifndef SPHAERA_SPIN_LANES
+#define SPHAERA_SPIN_LANES 4
+#endif
+constexpr int W = SPHAERA_SPIN_LANES;
+typedef double Vec __attribute__((vector_size(8 * W)));
+static_assert(W == 4 || W == 8, "four or eight doubles a vector");
+static_assert(block_pairs % W == 0, "a vector's pairs lie in one block");
+constexpr int block_vectors = block_pairs / W;
 
 inline Vec load(const double* p) {
   Vec v;
@@ -21,10 +29,18 @@ inline Vec load(const double* p) {
 
 inline void store(double* p, Vec v) { std::memcpy(p, &v, sizeof v); }
 
-inline Vec broadcast(double a) { return Vec{a, a, a, a}; }
+inline Vec broadcast(double a) {
+#if SPHAERA_SPIN_LANES == 8
+  return Vec{a, a, a, a, a, a, a, a};
+#else
+  return Vec{a, a, a, a};
+#endif
+}
 
 inline Vec fmadd(Vec a, Vec b, Vec c) {
-#ifdef SPHAERA_KERNEL_FMA
+#if defined(SPHAERA_KERNEL_FMA) && SPHAERA_SPIN_LANES == 8
+  return _mm512_fmadd_pd(a, b, c);
+#elif defined(SPHAERA_KERNEL_FMA)
   return _mm256_fmadd_pd(a, b, c);
 #else
   return a * b + c;
@@ -33,19 +49,28 @@ inline Vec fmadd(Vec a, Vec b, Vec c) {
 
 // c - a b.
 inline Vec fnmadd(Vec a, Vec b, Vec c) {
-#ifdef SPHAERA_KERNEL_FMA
+#if defined(SPHAERA_KERNEL_FMA) && SPHAERA_SPIN_LANES == 8
+  return _mm512_fnmadd_pd(a, b, c);
+#elif defined(SPHAERA_KERNEL_FMA)
   return _mm256_fnmadd_pd(a, b, c);
 #else
   return c - a * b;
 #endif
 }
 
+// The lanes' sum, in one order for every W: pairs, then pairs of pairs.
+inline double lane_sum(const double* s) {
+  double t = (s[0] + s[1]) + (s[2] + s[3]);
+  if (W == 8) t = t + ((s[4] + s[5]) + (s[6] + s[7]));
+  return t;
+}
+
 template <int P>
 struct Parity {};
 
-// Where absolute vector v (four pairs) lies in a block run.
+// Where absolute vector v (W pairs) lies in a block run.
 inline std::size_t vector_at(int v) {
-  return static_cast<std::size_t>(v / 2) * block_doubles + static_cast<std::size_t>(v % 2) * 4;
+  return static_cast<std::size_t>(v / block_vectors) * block_doubles + static_cast<std::size_t>(v % block_vectors) * W;
 }
 
 // Calls f(i, n, s) for the degree indices i = 0 .. B-l0-1 of the NV vectors
@@ -54,18 +79,18 @@ inline std::size_t vector_at(int v) {
 // still there are skipped.  Returns the first index given to f.
 template <int NV, bool Exact, class F>
 inline int spin_walk_with(const SpinJob& job, int first, F&& f) {
-  constexpr int lanes = 4 * NV;
+  constexpr int lanes = W * NV;
   const int n = job.B - job.l0;
-  const int pair0 = 4 * first;
+  const int pair0 = W * first;
   Vec x[NV], xl[NV], y0[2][NV], y1[2][NV];
   int scale[2][lanes];
   bool scaled = false;
   for (int v = 0; v < NV; ++v) {
-    x[v] = load(job.x + pair0 + 4 * v);
-    xl[v] = load(job.x_low + pair0 + 4 * v);
+    x[v] = load(job.x + pair0 + W * v);
+    xl[v] = load(job.x_low + pair0 + W * v);
     for (int g = 0; g < 2; ++g) {
       y0[g][v] = broadcast(0.0);
-      y1[g][v] = load(job.start[g] + pair0 + 4 * v);
+      y1[g][v] = load(job.start[g] + pair0 + W * v);
     }
   }
   for (int g = 0; g < 2; ++g)
@@ -87,7 +112,7 @@ inline int spin_walk_with(const SpinJob& job, int first, F&& f) {
     any_ready = false;
     for (int g = 0; g < 2; ++g)
       for (int lane = 0; lane < lanes; ++lane) {
-        ready[g][lane / 4][lane % 4] = scale[g][lane] == 0 ? 1.0 : 0.0;
+        ready[g][lane / W][lane % W] = scale[g][lane] == 0 ? 1.0 : 0.0;
         scaled = scaled || scale[g][lane] > 0;
         any_ready = any_ready || scale[g][lane] == 0;
       }
@@ -128,15 +153,15 @@ inline int spin_walk_with(const SpinJob& job, int first, F&& f) {
     for (int g = 0; g < 2; ++g)
       for (int v = 0; v < NV; ++v) {
         const auto out = (y1[g][v] > upper) | (y1[g][v] < lower);
-        grown = grown || ((out[0] | out[1]) | (out[2] | out[3])) != 0;
+        for (int w = 0; w < W; ++w) grown = grown || out[w] != 0;
       }
     if (!grown) continue;
     for (int g = 0; g < 2; ++g)
       for (int lane = 0; lane < lanes; ++lane) {
-        const double hi = y1[g][lane / 4][lane % 4];
+        const double hi = y1[g][lane / W][lane % W];
         if (scale[g][lane] > 0 && std::fabs(hi) > big) {
-          y1[g][lane / 4][lane % 4] = hi * shrink;
-          y0[g][lane / 4][lane % 4] = y0[g][lane / 4][lane % 4] * shrink;
+          y1[g][lane / W][lane % W] = hi * shrink;
+          y0[g][lane / W][lane % W] = y0[g][lane / W][lane % W] * shrink;
           --scale[g][lane];
         }
       }
@@ -153,7 +178,7 @@ inline int spin_walk_with(const SpinJob& job, int first, F&& f) {
 template <int NV, class F>
 inline int spin_walk(const SpinJob& job, int first, F&& f) {
   bool exact = false;
-  for (int lane = 0; lane < 4 * NV; ++lane) exact = exact || job.x_low[4 * first + lane] != 0.0;
+  for (int lane = 0; lane < W * NV; ++lane) exact = exact || job.x_low[W * first + lane] != 0.0;
   return exact ? spin_walk_with<NV, true>(job, first, f) : spin_walk_with<NV, false>(job, first, f);
 }
 
@@ -201,7 +226,7 @@ inline void spin_analysis_degree(const Vec (&yn)[NV], const Vec (&ys)[NV], const
       s = fmadd(y1[v], load(r1 + vector_at(first + v)), s);
       s = second_term(y2[v], load(r2 + vector_at(first + v)), s, parity);
     }
-    store(acc + 4 * q, load(acc + 4 * q) + s);
+    store(acc + W * q, load(acc + W * q) + s);
   }
 }
 
@@ -221,18 +246,18 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
     const SpinRuns<Q> runs = spin_runs<Q>(plus, minus);
     spin_walk<NV>(job, first, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
       at_parity(job, i, [&](auto parity) {
-        spin_analysis_degree<NV, Q>(yn, ys, runs, first, parity, acc + static_cast<std::size_t>(i) * Q * 4);
+        spin_analysis_degree<NV, Q>(yn, ys, runs, first, parity, acc + static_cast<std::size_t>(i) * Q * W);
       });
     });
     return;
   }
   double* values = job.scratch;
   const int n = job.B - job.l0;
-  constexpr std::size_t per = 8 * NV;  // doubles per degree: N then S
+  constexpr std::size_t per = 2 * W * NV;  // doubles per degree: N then S
   const int lowest = spin_walk<NV>(job, first, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
     for (int v = 0; v < NV; ++v) {
-      store(values + static_cast<std::size_t>(i) * per + 4 * v, yn[v]);
-      store(values + static_cast<std::size_t>(i) * per + 4 * (NV + v), ys[v]);
+      store(values + static_cast<std::size_t>(i) * per + W * v, yn[v]);
+      store(values + static_cast<std::size_t>(i) * per + W * (NV + v), ys[v]);
     }
   });
   for (int k = 0; k < K; ++k) {
@@ -241,12 +266,12 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
     for (int i = lowest; i < n; ++i) {
       Vec yn[NV], ys[NV];
       for (int v = 0; v < NV; ++v) {
-        yn[v] = load(values + static_cast<std::size_t>(i) * per + 4 * v);
-        ys[v] = load(values + static_cast<std::size_t>(i) * per + 4 * (NV + v));
+        yn[v] = load(values + static_cast<std::size_t>(i) * per + W * v);
+        ys[v] = load(values + static_cast<std::size_t>(i) * per + W * (NV + v));
       }
       at_parity(job, i, [&](auto parity) {
         spin_analysis_degree<NV, Q>(yn, ys, runs, first, parity,
-                                    acc + (static_cast<std::size_t>(i) * K + k) * Q * 4);
+                                    acc + (static_cast<std::size_t>(i) * K + k) * Q * W);
       });
     }
   }
@@ -255,16 +280,13 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
 template <int Q>
 void spin_analysis_order(const SpinJob& job, const double* plus, const double* minus, double* acc) {
   const std::size_t sums = static_cast<std::size_t>(job.B - job.l0) * job.maps * Q;
-  for (std::size_t j = 0; j < 4 * sums; ++j) acc[j] = 0.0;
-  // Two blocks (four vectors) at a time, then the odd one out: the same
-  // order of sums for every kernel set with fused multiply-adds.
+  for (std::size_t j = 0; j < W * sums; ++j) acc[j] = 0.0;
+  // Two blocks at a time, then the odd one out.
   int blk = 0;
-  for (; blk + 2 <= job.blocks; blk += 2) spin_analysis_group<4, Q>(job, plus, minus, 2 * blk, acc);
-  if (blk < job.blocks) spin_analysis_group<2, Q>(job, plus, minus, 2 * blk, acc);
-  for (std::size_t j = 0; j < sums; ++j) {
-    const double* s = acc + 4 * j;
-    acc[j] = (s[0] + s[1]) + (s[2] + s[3]);
-  }
+  for (; blk + 2 <= job.blocks; blk += 2)
+    spin_analysis_group<2 * block_vectors, Q>(job, plus, minus, blk * block_vectors, acc);
+  if (blk < job.blocks) spin_analysis_group<block_vectors, Q>(job, plus, minus, blk * block_vectors, acc);
+  for (std::size_t j = 0; j < sums; ++j) acc[j] = lane_sum(acc + W * j);
 }
 
 void spin_analysis(const SpinJob& job, const double* plus, const double* minus, double* acc) {
@@ -301,12 +323,27 @@ inline void spin_synthesis_store(const Vec (&s)[Q], double* plus, double* minus,
   }
 }
 
-// Vectors of four pairs a synthesis walk takes at once: one where 16
-// registers hold the Q sums and two recurrences, two where there are 32.
+// Vectors a synthesis walk takes at once: one where 16 registers hold the
+// Q sums and two recurrences, two where there are 32.
 #ifndef SPHAERA_SPIN_SYNTHESIS_VECTORS
 #define SPHAERA_SPIN_SYNTHESIS_VECTORS 1
 #endif
 constexpr int synthesis_vectors = SPHAERA_SPIN_SYNTHESIS_VECTORS;
+
+// One map's sums of the NV vectors from vector v.  Each lane's sums take
+// the same values in the same order whatever NV.
+template <int NV, int Q>
+inline void spin_synthesis_group(const SpinJob& job, const double* coef, double* plus, double* minus, int v) {
+  constexpr int C = Q / 2;  // coefficients per degree
+  Vec s[NV][Q] = {};
+  spin_walk<NV>(job, v, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
+    const double* c = coef + static_cast<std::size_t>(i) * C;
+    at_parity(job, i, [&](auto parity) {
+      for (int w = 0; w < NV; ++w) spin_synthesis_degree<Q>(yn[w], ys[w], c, parity, s[w]);
+    });
+  });
+  for (int w = 0; w < NV; ++w) spin_synthesis_store<Q>(s[w], plus, minus, v + w);
+}
 
 template <int Q>
 void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, double* minus) {
@@ -314,46 +351,26 @@ void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, 
   const int n = job.B - job.l0;
   constexpr int NV = synthesis_vectors;
   constexpr int C = Q / 2;  // coefficients per degree and map
-  if (K == 1 && NV == 1) {
-    for (int v = 0; v < 2 * job.blocks; ++v) {
-      Vec s[Q] = {};
-      spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
-        at_parity(job, i, [&](auto parity) {
-          spin_synthesis_degree<Q>(yn[0], ys[0], coef + static_cast<std::size_t>(i) * C, parity, s);
-        });
-      });
-      spin_synthesis_store<Q>(s, plus, minus, v);
-    }
-    return;
-  }
+  const int vectors = job.blocks * block_vectors;
   if (K == 1) {
-    // Each lane's sums take the same values in the same order whatever NV.
-    for (int v = 0; v < 2 * job.blocks; v += NV) {
-      Vec s[NV][Q] = {};
-      spin_walk<NV>(job, v, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
-        const double* c = coef + static_cast<std::size_t>(i) * C;
-        at_parity(job, i, [&](auto parity) {
-          for (int w = 0; w < NV; ++w) spin_synthesis_degree<Q>(yn[w], ys[w], c, parity, s[w]);
-        });
-      });
-      for (int w = 0; w < NV; ++w) spin_synthesis_store<Q>(s[w], plus, minus, v + w);
-    }
+    int v = 0;
+    for (; v + NV <= vectors; v += NV) spin_synthesis_group<NV, Q>(job, coef, plus, minus, v);
+    for (; v < vectors; ++v) spin_synthesis_group<1, Q>(job, coef, plus, minus, v);
     return;
   }
-  // A batch: a vector of four pairs at a time, its values once, then every
-  // map from them.
-  for (int v = 0; v < 2 * job.blocks; ++v) {
+  // A batch: a vector at a time, its values once, then every map from them.
+  for (int v = 0; v < vectors; ++v) {
     double* values = job.scratch;
     const int lowest = spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
-      store(values + static_cast<std::size_t>(i) * 8, yn[0]);
-      store(values + static_cast<std::size_t>(i) * 8 + 4, ys[0]);
+      store(values + static_cast<std::size_t>(i) * 2 * W, yn[0]);
+      store(values + static_cast<std::size_t>(i) * 2 * W + W, ys[0]);
     });
     for (int k = 0; k < K; ++k) {
       Vec s[Q] = {};
       for (int i = lowest; i < n; ++i) {
-        const double* y = values + static_cast<std::size_t>(i) * 8;
+        const double* y = values + static_cast<std::size_t>(i) * 2 * W;
         at_parity(job, i, [&](auto parity) {
-          spin_synthesis_degree<Q>(load(y), load(y + 4), coef + (static_cast<std::size_t>(i) * K + k) * C, parity, s);
+          spin_synthesis_degree<Q>(load(y), load(y + W), coef + (static_cast<std::size_t>(i) * K + k) * C, parity, s);
         });
       }
       spin_synthesis_store<Q>(s, plus + static_cast<std::size_t>(k) * job.map_stride,

@@ -325,7 +325,9 @@ TEST(SpinTransforms, ThreadsAndBatchesGiveTheSameBits) {
   }
 }
 
-// Where the CPU runs AVX-512, its kernels give the AVX2 kernels' bits.
+// Where the CPU runs AVX-512, its kernels give the AVX2 kernels' values:
+// the synthesis' bits (each lane's sums in the same order), the analysis'
+// to rounding (its lanes added in another grouping).
 TEST(SpinTransforms, KernelSetsWithFusedMultiplyAddsAgree) {
   const int B = 40, s = 3;
   const Split c = random_spin_coefficients(B, s, 77);
@@ -338,7 +340,7 @@ TEST(SpinTransforms, KernelSetsWithFusedMultiplyAddsAgree) {
   sphaera::sht::detail::choose_spin_avx512(true);
   if (name == "baseline") GTEST_SKIP() << "no fused multiply-add on this CPU";
   EXPECT_TRUE(identical(f, f2));
-  EXPECT_TRUE(identical(a, a2));
+  EXPECT_LE(max_difference(a, a2), 1e-15 * max_abs(a));
 }
 
 // Other rings: Gauss-Legendre nodes (by Newton's method on P_n in long
