@@ -49,10 +49,10 @@
 %
 % Memory: P takes 16 B^2 numel(a) bytes (and Octave holds a second copy
 % of it as it takes it over).  The quadrature of one scale needs, while it
-% runs, about 70 L (2N - 1) + 320 L T bytes, L the degrees it sums (2B,
-% doubled while the wavelet has power there, at most max(16384, 2B)), N its
-% azimuthal band (1 when axisymmetric) and T the threads: O(B^2) for the
-% scales a bandwidth B resolves.  A call whose P or working memory the
+% runs, about 70 L (2N - 1) + 1024 L + 320 L T bytes, L the degrees it
+% sums (2B, doubled while the wavelet has power there, at most
+% max(16384, 2B)), N its azimuthal band (1 when axisymmetric) and T the
+% threads: O(B^2) for the scales a bandwidth B resolves.  A call whose P or working memory the
 % process cannot have is refused (sphaera:wav_coefficients:memory) before
 % the memory is taken.  Ctrl-C stops a call at any stage.
 %
