@@ -406,6 +406,7 @@ struct Pass {
   bool finite = true;
   std::vector<double> power;  // per degree l < L
   double norm_sq = 0.0, abs_integral = 0.0;
+  std::size_t band = 1;  // orders |m| < band summed
 };
 
 parallel::Poll poll_of(const wigner::Execution& exec) { return {exec.interrupt_pending, exec.context}; }
@@ -541,6 +542,7 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
   out.norm_sq *= 2.0 * pi;
   out.abs_integral *= 2.0 * pi;
   const std::size_t N = std::min(st.N, L);
+  out.band = N;
   // Work items of one order and one block of rings, so that the interrupt
   // poll comes between pieces of bounded size however many rings there
   // are; the blocks' sums are added in a fixed order, whatever thread made
@@ -586,7 +588,13 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
   if (B == 0) return Status::invalid_size;
   try {
     const std::size_t limit = std::max(search_limit, 2 * B);
-    std::size_t L = 2 * B;
+    // Degrees where the wavelet has no power are not summed: the first pass
+    // sums those below the smaller of 2B and first_degrees, and a pass
+    // short of B stands only when its top octave holds at most 1e-30 of
+    // the power (coefficients of 1e-15 of the norm), the degrees beyond it
+    // then being zero to that level.
+    constexpr std::size_t first_degrees = 128;
+    std::size_t L = std::min(2 * B, first_degrees);
     Pass pass;
     bool capped = false;
     for (;;) {
@@ -604,7 +612,13 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
         if (2 * l >= L) top += pass.power[l];
       }
       const double total = pass.norm_sq;
-      const bool done = top <= 1e-24 * total && total - below <= 1e-12 * total;
+      // The top octave may also be at the rounding of the module's values:
+      // each of its coefficients uncertain by a few eps times the integral
+      // of |psi|, the true ones smaller still.
+      const double unc = 4.0 * eps * std::sqrt((2.0 * static_cast<double>(L) - 1.0) / (4.0 * pi)) * pass.abs_integral;
+      const double top_noise = 4.0 * static_cast<double>(L / 2) * static_cast<double>(2 * pass.band - 1) * unc * unc;
+      const double top_limit = std::max(L < B ? 1e-30 * total : 1e-24 * total, top_noise);
+      const bool done = top <= top_limit && total - below <= 1e-12 * total;
       if (done || L >= limit) {
         capped = !done;
         break;
@@ -627,7 +641,7 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
       std::vector<double> tails(L + 1, 0.0);
       tails[L] = beyond;
       for (std::size_t l = L; l-- > 0;) tails[l] = tails[l + 1] + pass.power[l];
-      out.lost = std::min(1.0, std::sqrt(std::max(0.0, tails[B] / total)));
+      out.lost = std::min(1.0, std::sqrt(std::max(0.0, tails[std::min(B, L)] / total)));
       const double held = held_fraction * held_fraction * total;
       out.enough = 0;
       if (beyond <= held)
