@@ -117,9 +117,14 @@ std::vector<std::size_t> missing_degrees(const std::vector<double>& A) {
 
 Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::size_t orientations,
                double* coef_re, double* coef_im, const Execution& exec) {
+  return adjoint(p, sht::square_grid(p.B), V_re, V_im, orientations, coef_re, coef_im, exec);
+}
+
+Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, const double* V_im,
+               std::size_t orientations, double* coef_re, double* coef_im, const Execution& exec) {
   const std::size_t B = p.B;
-  if (B == 0 || orientations == 0) return Status::invalid_size;
-  const std::size_t plane = 4 * B * B;
+  if (B == 0 || orientations == 0 || !sht::valid_grid(grid)) return Status::invalid_size;
+  const std::size_t plane = grid.nlat * grid.nlon;
   // Both real: the orders n > 0 stand for -n too (V_-n = conj(V_n)), their
   // terms taken twice and the result made the coefficients of a real map
   // at the end.
@@ -152,7 +157,7 @@ Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::s
         Status st = orientation_coefficient(vr, vi, plane, orientations, n, weight, vn_re.data(),
                                             real_plane ? nullptr : vn_im.data(), exec);
         if (st != Status::ok) return st;
-        st = status_of(sht::spin_analysis(B, 1, static_cast<int>(-n), vn_re.data(),
+        st = status_of(sht::spin_analysis(grid, B, 1, static_cast<int>(-n), vn_re.data(),
                                           real_plane ? nullptr : vn_im.data(), a_re.data(), a_im.data(), e));
         if (st != Status::ok) return st;
         // coef_lm += (-1)^n sqrt(4 pi / (2l + 1)) psi_ln a_lm, l >= |n|.
@@ -195,11 +200,17 @@ Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::s
 Status inverse_transform(const Prepared& p, const std::vector<double>& A, const double* V_re,
                          const double* V_im, std::size_t orientations, double* map_re, double* map_im,
                          const Execution& exec) {
+  return inverse_transform(p, sht::square_grid(p.B), A, V_re, V_im, orientations, map_re, map_im, exec);
+}
+
+Status inverse_transform(const Prepared& p, const sht::Grid& grid, const std::vector<double>& A,
+                         const double* V_re, const double* V_im, std::size_t orientations, double* map_re,
+                         double* map_im, const Execution& exec) {
   const std::size_t B = p.B;
   if (A.size() != B) return Status::invalid_size;
   try {
     std::vector<double> c_re(B * B), c_im(B * B);
-    Status st = adjoint(p, V_re, V_im, orientations, c_re.data(), c_im.data(), exec);
+    Status st = adjoint(p, grid, V_re, V_im, orientations, c_re.data(), c_im.data(), exec);
     if (st != Status::ok) return st;
     std::vector<double> inverse(B);
     for (std::size_t l = 0; l < B; ++l) inverse[l] = 1.0 / A[l];
@@ -210,7 +221,7 @@ Status inverse_transform(const Prepared& p, const std::vector<double>& A, const 
       c_re[at] = inverse[l] == 0.0 ? 0.0 : c_re[at] / A[l];
       c_im[at] = inverse[l] == 0.0 ? 0.0 : c_im[at] / A[l];
     });
-    return synthesis(B, c_re.data(), c_im.data(), map_re, map_im, exec);
+    return synthesis(grid, B, c_re.data(), c_im.data(), map_re, map_im, exec);
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
   }

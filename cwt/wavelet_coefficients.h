@@ -64,8 +64,8 @@ struct Spectrum {
 //
 // Memory: `memory_limit` bytes (0: no limit) bounds the working memory; a
 // call needing more returns out_of_memory before it allocates the bulk of
-// it: the rings' orders, about 70 L (2N - 1) bytes, and the recurrences,
-// 320 L bytes per thread.
+// it: the rings' orders, about 70 L (2N - 1) bytes, the sums of the ring
+// blocks, 1024 L, and the recurrences, 320 L bytes per thread.
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
                                double* coef_im, Spectrum* spectrum, const wigner::Execution& exec = {},
                                std::size_t memory_limit = 0);

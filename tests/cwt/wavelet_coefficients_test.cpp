@@ -332,3 +332,22 @@ TEST(WaveletCoefficients, AMemoryLimitTooSmallIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WaveletCoefficients, TheSameBitsOnEveryThreadCount) {
+  for (const char* name : {"hat", "modgauss"}) {
+    const cwt::WaveletChoice c = choice_of(name, 0.01, {});
+    std::vector<double> re1(32 * 32), im1(32 * 32), re3(32 * 32), im3(32 * 32);
+    cwt::Spectrum s1, s3;
+    parallel::Execution one, three;
+    three.nthreads = 3;
+    ASSERT_EQ(cwt::north_pole_coefficients(c, 32, re1.data(), im1.data(), &s1, one), cwt::Status::ok);
+    ASSERT_EQ(cwt::north_pole_coefficients(c, 32, re3.data(), im3.data(), &s3, three), cwt::Status::ok);
+    EXPECT_EQ(re1, re3) << name;
+    EXPECT_EQ(im1, im3) << name;
+    EXPECT_EQ(s1.lost, s3.lost) << name;
+  }
+}
+
+}  // namespace

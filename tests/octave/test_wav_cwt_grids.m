@@ -155,3 +155,30 @@
 %!     assert (err.message, ["wav_cwt: " bad{i, 3}]);
 %!   end_try_catch
 %! endfor
+
+% wav_icwt on the same grids: the map back from its transform, on its own
+% grid.  The test map's mean over the sphere is 1 (every other term is odd
+% in x, y or z), so where the transform does not see degree 0 (the
+% wavelets of zero mean) the map comes back less 1.
+%!test
+%! warning ("off", "sphaera:wav_cwt:inexact");
+%! cases = {"fejer1",          [180 360], pi/360, "hat",          false
+%!          "clenshaw_curtis", [19 36],   -0.3,   "normal_uu",    true
+%!          "gauss",           [10 21],   1,      "modgauss",     true
+%!          "driscoll_healy",  [20 40],   0.25,   "stretchedhat", false};
+%! for i = 1:rows (cases)
+%!   [rule, dims, phi0, name, complex_map] = cases{i, :};
+%!   theta = rule_colatitudes (rule, dims(1));
+%!   phi = phi0 + 2 * pi * (0:dims(2)-1) / dims(2);
+%!   F = test_map (sin (theta) * cos (phi), sin (theta) * sin (phi), cos (theta) * ones (1, dims(2)), complex_map);
+%!   W = wav_cwt (F, name, [0.3 0.6], "grid", rule, "phi0", phi0);
+%!   [G, missing] = wav_icwt (W, name, [0.3 0.6], "grid", rule, "phi0", phi0);
+%!   assert (size (G), dims);
+%!   assert (! any (ismember (1:5, missing)));
+%!   expected = F - any (missing == 0);
+%!   err = max (abs (G(:) - expected(:))) / max (abs (F(:)));
+%!   assert (err < 1e-10, sprintf ("%s %d x %d, %s: %g", rule, dims, name, err));
+%! endfor
+
+%!error <wav_icwt: a 'driscoll_healy' grid needs an even number of rows; W has 7> wav_icwt (ones (7, 8), 'hat', 1, 'grid', 'driscoll_healy')
+%!error <wav_icwt: option 'phi0' must be a finite real scalar; it is NaN> wav_icwt (ones (8, 8), 'hat', 1, 'phi0', NaN)
