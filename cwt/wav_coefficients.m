@@ -47,14 +47,19 @@
 %          coefficient (of any scale) reaches 1e-14 of its largest one; 1
 %          for the axisymmetric wavelets.
 %
-% Memory: P takes 16 B^2 numel(a) bytes (and Octave holds a second copy
-% of it as it takes it over).  The quadrature of one scale needs, while it
-% runs, about 70 L (2N - 1) + 1024 L + 320 L T bytes, L the degrees it
-% sums (2B, doubled while the wavelet has power there, at most
-% max(16384, 2B)), N its azimuthal band (1 when axisymmetric) and T the
-% threads: O(B^2) for the scales a bandwidth B resolves.  A call whose P or working memory the
-% process cannot have is refused (sphaera:wav_coefficients:memory) before
-% the memory is taken.  Ctrl-C stops a call at any stage.
+% Memory: P takes 16 B^2 numel(a) bytes, and Octave takes it over through
+% a copy (and narrows it to a real one, another 8 B^2 numel(a), for the
+% axisymmetric wavelets, whose P is real): the call's peak is about
+% 32 B^2 numel(a) bytes (40 B^2 numel(a) for 'hat', 'normal' and
+% 'gaussdiff') beyond what Octave held before.  The quadrature of one
+% scale needs, while it runs, about 70 L (2N - 1) + 1024 L + 320 L T
+% bytes, L the degrees it sums (2B, doubled while the wavelet has power
+% there, at most max(16384, 2B)), N its azimuthal band (1 when
+% axisymmetric) and T the threads: O(B^2) for the scales a bandwidth B
+% resolves, and less than the copy of P at large B.  A call whose P or
+% working memory the process cannot have is refused
+% (sphaera:wav_coefficients:memory) before the memory is taken.  Ctrl-C
+% stops a call at any stage.
 %
 % Rotating P with ylm_rotate (P, phi0, theta0, gamma) gives the coefficients
 % of the wavelet at colatitude theta0, longitude phi0 and angle gamma.

@@ -86,9 +86,11 @@
 % scale (wav_coefficients).
 %
 % Memory: W, 8 nlat nlon Ng numel(a) bytes per map (twice that when
-% complex), plus about 160 B^2 + 32 nlat nlon bytes while a scale runs, plus
-% the coefficient stage
-% of wav_coefficients.  A call the process cannot have the memory for is
+% complex), and as much again for the copy Octave takes it over by, plus
+% about 160 B^2 + 32 nlat nlon bytes while a scale runs, plus the
+% coefficient stage of wav_coefficients: on the default grid with B = 512,
+% 'hat' at two scales takes about 50 MB, 'normal_uu' at one scale with
+% Ng = 4 about 110 MB.  A call the process cannot have the memory for is
 % refused (sphaera:wav_cwt:memory) before it starts.  Ctrl-C stops it at
 % any stage (sphaera:wav_cwt:interrupted).
 %

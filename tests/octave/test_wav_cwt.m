@@ -174,3 +174,28 @@
 %!   got(k) = W(t + 1, j + 1, g + 1);
 %! end
 %! assert (got, expected, max (1e-11 * max (abs (expected)), 64 * eps * max (scale)));
+
+% The warning names the bandwidth that would hold the wavelet, and nothing
+% else; a default orientation count beyond the budget asks for Ng.
+%!test
+%! F = real (ylminverse (randn (16) + 1i * randn (16)));
+%! for a = [0.02 5 1e-4]
+%!   lastwarn ('');
+%!   wav_cwt (F, 'hat', a);
+%!   [message, id] = lastwarn ();
+%!   assert (id, 'sphaera:wav_cwt:inexact');
+%!   [~, ~, ~, ~, tokens] = regexp (message, "lies at degrees 16 and above; (B = (\\d+) would hold it|a bandwidth above (\\d+) would hold it)$");
+%!   assert (numel (tokens), 1, message);
+%!   assert (isempty (strfind (message, 'scale would')), message);
+%! end
+%! % B = enough holds the wavelet: at most 1e-10 of its norm beyond it.
+%! lastwarn ('');
+%! wav_cwt (F, 'hat', 5);
+%! enough = str2double (regexp (lastwarn (), 'B = (\d+) would', 'tokens'){1}{1});
+%! [~, lost] = wav_coefficients ('hat', 5, enough);
+%! assert (lost <= 1e-10);
+%! [~, lost] = wav_coefficients ('hat', 5, enough - 1);
+%! assert (lost > 1e-10);
+%!error <beyond the budget of 63: give 'orientations'> wav_cwt (randn (128), 'modgauss', 0.3)
+%!error <wav_stretchedhat is not finite for 'e' = 1.5> wav_cwt (randn (8), 'stretchedhat', 1, 'params', {1.5, 2})
+%!error <at scale 1e-100 the values of wav_hat are not finite> wav_cwt (randn (8), 'hat', 1e-100)
