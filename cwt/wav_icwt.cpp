@@ -109,10 +109,13 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   const bool real = !mxIsComplex(W) && !args.choice.wavelet->info->complex_output;
   const std::size_t M = shape_of.maps, plane = 4 * B * B, block = plane * Ng * K;
-  // Besides W and F: the orientation sums, the spin analyses' buffers and
-  // the coefficients, about 192 B^2 bytes, and each scale's wavelet.
+  // Besides W and F: each scale's wavelet (16 K B^2 bytes), the adjoint's
+  // coefficients and a batch of up to eight scales' analyses (16 + 16 b),
+  // with several orientations their orientation sums (64 b), and the spin
+  // analyses' own buffers (about 64).
   const double bytes = 4.0 * double(B) * double(B) * double(M) * 8.0 * (real ? 1 : 2);
-  const double working = (192.0 + 16.0 * double(K)) * double(B) * double(B);
+  const double b = double(std::min<std::size_t>(K, 8));
+  const double working = (80.0 + 16.0 * double(K) + 16.0 * b + (Ng > 1 ? 64.0 * b : 0.0)) * double(B) * double(B);
   const double room = double(cwt::available_memory());
   if (bytes + working > room) {
     char text[200];
