@@ -248,7 +248,7 @@ END {
     for (k in ppb) { split(k, kk, SUBSEP); if (kk[1] + 0 == t) bl[kk[2] + 0] = 1 }
     nb = sorted_keys(bl, blist)
     print ""
-    printf "#### Fast transforms against SHTns and ducc0, %d thread%s pinned: ms (smaller median of two alternating rounds); ratio = ours / peer\n", t, t > 1 ? "s" : ""
+    printf "#### Fast transforms against SHTns and ducc0, %d thread%s pinned: ms (smaller median of two alternating rounds); ratio = ours / peer\n", t, (t > 1 ? "s" : "")
     print ""
     head = "| B |"; rule = "|---:|"
     for (j = 1; j <= njobs; j++) {

@@ -19,8 +19,9 @@ namespace {
 
 
 // W_lm = sqrt(4 pi / (2l + 1)) f_lm conj(psi_l0), synthesised.
-Status axisymmetric(std::size_t B, const std::vector<double>& f_re, const std::vector<double>& f_im,
-                    const PreparedScale& s, double* out_re, double* out_im, const Execution& exec) {
+Status axisymmetric(const sht::Grid& grid, std::size_t B, const std::vector<double>& f_re,
+                    const std::vector<double>& f_im, const PreparedScale& s, double* out_re, double* out_im,
+                    const Execution& exec) {
   std::vector<double> w_re(B * B, 0.0), w_im(B * B, 0.0), factor_re(B), factor_im(B);
   const double four_pi = 4.0 * 3.141592653589793;
   for (std::size_t l = 0; l < B; ++l) {
@@ -34,7 +35,7 @@ Status axisymmetric(std::size_t B, const std::vector<double>& f_re, const std::v
     w_re[at] = f_re[at] * pr - f_im[at] * pi;
     w_im[at] = f_re[at] * pi + f_im[at] * pr;
   });
-  return synthesis(B, w_re.data(), w_im.data(), out_re, out_im, exec);
+  return synthesis(grid, B, w_re.data(), w_im.data(), out_re, out_im, exec);
 }
 
 }  // namespace
@@ -187,12 +188,19 @@ Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
 Status transform(const Prepared& p, const double* map_re, const double* map_im,
                  std::size_t orientations, double* out_re, double* out_im, const Execution& exec,
                  bool directional_path) {
+  return transform(p, sht::square_grid(p.B), map_re, map_im, orientations, out_re, out_im, exec,
+                   directional_path);
+}
+
+Status transform(const Prepared& p, const sht::Grid& grid, const double* map_re, const double* map_im,
+                 std::size_t orientations, double* out_re, double* out_im, const Execution& exec,
+                 bool directional_path) {
   const std::size_t B = p.B;
-  const std::size_t plane = 4 * B * B;
-  if (orientations == 0) return Status::invalid_size;
+  const std::size_t plane = grid.nlat * grid.nlon;
+  if (orientations == 0 || !sht::valid_grid(grid)) return Status::invalid_size;
   try {
     std::vector<double> f_re(B * B), f_im(B * B);
-    Status st = analysis(B, map_re, map_im, f_re.data(), f_im.data(), exec);
+    Status st = analysis(grid, B, map_re, map_im, f_re.data(), f_im.data(), exec);
     if (st != Status::ok) return st;
     const bool real = out_im == nullptr;
     for (std::size_t k = 0; k < p.scales.size(); ++k) {
@@ -200,7 +208,7 @@ Status transform(const Prepared& p, const double* map_re, const double* map_im,
       double* w_re = out_re + k * orientations * plane;
       double* w_im = real ? nullptr : out_im + k * orientations * plane;
       if (p.choice.wavelet->axisymmetric && !directional_path) {
-        st = axisymmetric(B, f_re, f_im, s, w_re, w_im, exec);
+        st = axisymmetric(grid, B, f_re, f_im, s, w_re, w_im, exec);
         if (st != Status::ok) return st;
         // The same values at every orientation.
         for (std::size_t g = 1; g < orientations; ++g) {
@@ -209,7 +217,7 @@ Status transform(const Prepared& p, const double* map_re, const double* map_im,
         }
       } else {
         // One spin-weighted synthesis per order of the wavelet.
-        st = spin_directional(B, f_re.data(), f_im.data(), s.re.data(), s.im.data(), s.azimuthal_band,
+        st = spin_directional(grid, B, f_re.data(), f_im.data(), s.re.data(), s.im.data(), s.azimuthal_band,
                               orientations, w_re, w_im, exec);
         if (st != Status::ok) return st;
       }

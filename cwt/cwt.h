@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cwt/wavelet_coefficients.h"
+#include "sht/geometry.h"
 #include "wigner/execution.h"
 
 namespace sphaera::cwt {
@@ -92,6 +93,14 @@ inline bool real_result(const Prepared& p, bool real_map) {
 // `directional_path` the axisymmetric wavelets too take the general route
 // (for tests).
 Status transform(const Prepared& p, const double* map_re, const double* map_im,
+                 std::size_t orientations, double* out_re, double* out_im, const Execution& exec,
+                 bool directional_path = false);
+
+// The same for a map on a grid of any rule and size (sht/geometry.h): its
+// coefficients of degree < p.B by the grid's quadrature, W at the grid's own
+// samples, nlat x nlon x Ng x K.  transform above is this on
+// sht::square_grid(p.B).
+Status transform(const Prepared& p, const sht::Grid& grid, const double* map_re, const double* map_im,
                  std::size_t orientations, double* out_re, double* out_im, const Execution& exec,
                  bool directional_path = false);
 

@@ -5,6 +5,7 @@
 #include "host/arguments.h"
 #include "host/options.h"
 #include "parallel/thread_pool.h"
+#include "sht/grid_arguments.h"
 
 namespace sphaera::cwt {
 
@@ -57,15 +58,18 @@ host::Problem read_params(const char* function, const mxArray* cell, WaveletChoi
 }  // namespace
 
 host::Problem read_options(const char* function, const mxArray* const* args, int n, int position,
-                           bool orientations_allowed, CommonArguments* out) {
+                           bool orientations_allowed, CommonArguments* out, bool grid_allowed) {
   host::Argument options[] = {host::cell_argument("params"), host::threads_option(parallel::available_cpus()),
-                              host::count_argument("orientations", 1000000)};
-  const std::size_t option_count = orientations_allowed ? 3 : 2;
+                              host::count_argument("orientations", 1000000), sht::grid_option(),
+                              sht::phi0_option()};
+  const std::size_t option_count = grid_allowed ? 5 : orientations_allowed ? 3 : 2;
   if (host::Problem p = host::read_options(function, args, n, position, options, option_count)) return p;
   if (options[0].given)
     if (host::Problem p = read_params(function, options[0].array, &out->choice)) return p;
   out->threads = static_cast<unsigned>(options[1].count);
   if (options[2].given) out->orientations = options[2].count;
+  out->rule = sht::rule_at(options[3].choice);
+  out->phi0 = options[4].real;
   return {};
 }
 

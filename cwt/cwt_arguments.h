@@ -10,6 +10,7 @@
 #include "cwt/wavelet_coefficients.h"
 #include "host/errors.h"
 #include "host/host.h"
+#include "sht/geometry.h"
 
 namespace sphaera::cwt {
 
@@ -18,6 +19,8 @@ struct CommonArguments {
   std::vector<double> scales;
   unsigned threads = 1;
   std::size_t orientations = 0;  // 0: not given
+  sht::Rule rule = sht::Rule::fejer1;  // wav_cwt only: the map's grid
+  double phi0 = 0.0;
 };
 
 // The wavelet's name, argument `name`: one of the names of wavelet_names().
@@ -27,7 +30,9 @@ host::Problem read_wavelet(const char* function, const mxArray* name, WaveletCho
 host::Problem read_scales(const char* function, const mxArray* a, std::vector<double>* scales);
 
 // Options args[0 .. n-1], in name-value pairs; args[0] is argument `position`.
+// With `orientations_allowed` also 'orientations', and with `grid_allowed`
+// (wav_cwt) 'grid' and 'phi0' after it.
 host::Problem read_options(const char* function, const mxArray* const* args, int n, int position,
-                           bool orientations_allowed, CommonArguments* out);
+                           bool orientations_allowed, CommonArguments* out, bool grid_allowed = false);
 
 }  // namespace sphaera::cwt

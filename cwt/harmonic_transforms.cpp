@@ -45,4 +45,21 @@ Status spin_directional(std::size_t B, const double* f_re, const double* f_im, c
                                          engine_execution(exec)));
 }
 
+Status analysis(const sht::Grid& grid, std::size_t B, const double* map_re, const double* map_im,
+                double* coef_re, double* coef_im, const wigner::Execution& exec) {
+  return status_of(sht::analysis(grid, B, 1, map_re, map_im, coef_re, coef_im, engine_execution(exec)));
+}
+
+Status synthesis(const sht::Grid& grid, std::size_t B, const double* coef_re, const double* coef_im,
+                 double* map_re, double* map_im, const wigner::Execution& exec) {
+  return status_of(sht::synthesis(grid, B, 1, coef_re, coef_im, map_re, map_im, engine_execution(exec)));
+}
+
+Status spin_directional(const sht::Grid& grid, std::size_t B, const double* f_re, const double* f_im,
+                        const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
+                        double* out_re, double* out_im, const wigner::Execution& exec) {
+  return status_of(sht::spin_directional(grid, B, f_re, f_im, psi_re, psi_im, band, orientations, out_re, out_im,
+                                         engine_execution(exec)));
+}
+
 }  // namespace sphaera::cwt

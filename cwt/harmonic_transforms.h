@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "sht/geometry.h"
 #include "wigner/execution.h"
 
 namespace sphaera::cwt {
@@ -27,5 +28,15 @@ Status synthesis(std::size_t B, const double* coef_re, const double* coef_im, do
 Status spin_directional(std::size_t B, const double* f_re, const double* f_im, const double* psi_re,
                         const double* psi_im, std::size_t band, std::size_t orientations, double* out_re,
                         double* out_im, const wigner::Execution& exec = {});
+
+// The same on a grid of the map's (sht/geometry.h): maps nlat x nlon, the
+// analysis the grid's quadrature, the syntheses evaluation at its samples.
+Status analysis(const sht::Grid& grid, std::size_t B, const double* map_re, const double* map_im,
+                double* coef_re, double* coef_im, const wigner::Execution& exec = {});
+Status synthesis(const sht::Grid& grid, std::size_t B, const double* coef_re, const double* coef_im,
+                 double* map_re, double* map_im, const wigner::Execution& exec = {});
+Status spin_directional(const sht::Grid& grid, std::size_t B, const double* f_re, const double* f_im,
+                        const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
+                        double* out_re, double* out_im, const wigner::Execution& exec = {});
 
 }  // namespace sphaera::cwt

@@ -122,9 +122,14 @@ constexpr std::size_t batch_scales = 8;
 
 Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::size_t orientations,
                double* coef_re, double* coef_im, const Execution& exec) {
+  return adjoint(p, sht::square_grid(p.B), V_re, V_im, orientations, coef_re, coef_im, exec);
+}
+
+Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, const double* V_im,
+               std::size_t orientations, double* coef_re, double* coef_im, const Execution& exec) {
   const std::size_t B = p.B;
-  if (B == 0 || orientations == 0) return Status::invalid_size;
-  const std::size_t plane = 4 * B * B;
+  if (B == 0 || orientations == 0 || !sht::valid_grid(grid)) return Status::invalid_size;
+  const std::size_t plane = grid.nlat * grid.nlon;
   // Both real: the orders n > 0 stand for -n too (V_-n = conj(V_n)), their
   // terms taken twice and the result made the coefficients of a real map
   // at the end.
@@ -185,7 +190,7 @@ Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::s
             if (st != Status::ok) return st;
           }
         }
-        const Status st = status_of(sht::spin_analysis(B, members.size(), static_cast<int>(-n), source_re,
+        const Status st = status_of(sht::spin_analysis(grid, B, members.size(), static_cast<int>(-n), source_re,
                                                        source_im, a_re.data(), a_im.data(), e));
         if (st != Status::ok) return st;
         // coef_lm += (-1)^n sqrt(4 pi / (2l + 1)) psi_ln a_lm, l >= |n|,
@@ -234,11 +239,17 @@ Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::s
 Status inverse_transform(const Prepared& p, const std::vector<double>& A, const double* V_re,
                          const double* V_im, std::size_t orientations, double* map_re, double* map_im,
                          const Execution& exec) {
+  return inverse_transform(p, sht::square_grid(p.B), A, V_re, V_im, orientations, map_re, map_im, exec);
+}
+
+Status inverse_transform(const Prepared& p, const sht::Grid& grid, const std::vector<double>& A,
+                         const double* V_re, const double* V_im, std::size_t orientations, double* map_re,
+                         double* map_im, const Execution& exec) {
   const std::size_t B = p.B;
   if (A.size() != B) return Status::invalid_size;
   try {
     std::vector<double> c_re(B * B), c_im(B * B);
-    Status st = adjoint(p, V_re, V_im, orientations, c_re.data(), c_im.data(), exec);
+    Status st = adjoint(p, grid, V_re, V_im, orientations, c_re.data(), c_im.data(), exec);
     if (st != Status::ok) return st;
     std::vector<double> inverse(B);
     for (std::size_t l = 0; l < B; ++l) inverse[l] = 1.0 / A[l];
@@ -249,7 +260,7 @@ Status inverse_transform(const Prepared& p, const std::vector<double>& A, const 
       c_re[at] = inverse[l] == 0.0 ? 0.0 : c_re[at] / A[l];
       c_im[at] = inverse[l] == 0.0 ? 0.0 : c_im[at] / A[l];
     });
-    return synthesis(B, c_re.data(), c_im.data(), map_re, map_im, exec);
+    return synthesis(grid, B, c_re.data(), c_im.data(), map_re, map_im, exec);
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
   }

@@ -55,4 +55,16 @@ Status inverse_transform(const Prepared& p, const std::vector<double>& A, const 
                          const double* V_im, std::size_t orientations, double* map_re, double* map_im,
                          const Execution& exec);
 
+// The same for V on a grid of any rule and size (sht/geometry.h), as
+// transform writes it there: nlat x nlon planes, the grid's weights w_t and
+// 2 pi / nlon in the quadrature, the map on the same grid.  p.B must not
+// exceed the grid's largest exact bandwidth for the frame operator above to
+// be the transform's.  The functions above are these on
+// sht::square_grid(p.B).
+Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, const double* V_im,
+               std::size_t orientations, double* coef_re, double* coef_im, const Execution& exec);
+Status inverse_transform(const Prepared& p, const sht::Grid& grid, const std::vector<double>& A,
+                         const double* V_re, const double* V_im, std::size_t orientations, double* map_re,
+                         double* map_im, const Execution& exec);
+
 }  // namespace sphaera::cwt

@@ -39,12 +39,15 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, false, &args)) return p;
   const std::size_t K = args.scales.size();
   // P before anything else: when even it cannot be had, nothing starts.
-  // The host takes a copy of it when the call returns.
+  // The host takes a copy of it when the call returns, and a real one
+  // besides when its imaginary parts are all zero (the axisymmetric
+  // wavelets).
   const double result_bytes = 16.0 * double(B) * double(B) * double(K);
+  const double peak = result_bytes * (args.choice.wavelet->axisymmetric ? 2.5 : 2.0);
   const std::size_t room = cwt::available_memory(args.threads);
-  if (2.0 * result_bytes > double(room)) {
+  if (peak > double(room)) {
     char text[200];
-    std::snprintf(text, sizeof text, "out of memory: P would take %.3g bytes, twice that while the host takes it over; %.3g are available", result_bytes,
+    std::snprintf(text, sizeof text, "out of memory: P would take %.3g bytes, %.3g while the host takes it over; %.3g are available", result_bytes, peak,
                   double(room));
     return host::problem(function, host::Fault::memory, text);
   }

@@ -17,10 +17,13 @@
 % 16 and above negligible), so that the nodes crowd where the wavelet
 % lives, however narrow or broad it is.  On each node's ring a directional
 % wavelet is sampled at a number of longitudes doubled until the ring's
-% orders are resolved.  The degrees are summed up to L, from 2B doubled to
-% at most max(16384, 2B) while the top octave of degrees holds power, so
-% that lost comes from the degrees beyond B themselves.  The coefficients
-% agree with an independent quadrature to 1e-12 of the largest one, or to
+% orders are resolved.  The degrees are summed up to L, from min(2B, 128)
+% doubled to at most max(16384, 2B) while the top octave of degrees holds
+% power above the rounding of the module's values (short of B: more than
+% 1e-30 of the norm squared, the degrees from L to B then being zero to that
+% level), so that lost comes from the degrees beyond B themselves.  The
+% coefficients agree with an independent quadrature to 1e-12 of the
+% largest one, or to
 % the rounding of the module's values (a few eps times the integral of
 % |psi|), whichever is larger: at scales below about 1e-3 / B the
 % coefficients below B are so small that this rounding is what limits them.
@@ -47,14 +50,19 @@
 %          coefficient (of any scale) reaches 1e-14 of its largest one; 1
 %          for the axisymmetric wavelets.
 %
-% Memory: P takes 16 B^2 numel(a) bytes (and Octave holds a second copy
-% of it as it takes it over).  The quadrature of one scale needs, while it
-% runs, about 70 L (2N - 1) + 320 L T bytes, L the degrees it sums (2B,
-% doubled while the wavelet has power there, at most max(16384, 2B)), N its
-% azimuthal band (1 when axisymmetric) and T the threads: O(B^2) for the
-% scales a bandwidth B resolves.  A call whose P or working memory the
-% process cannot have is refused (sphaera:wav_coefficients:memory) before
-% the memory is taken.  Ctrl-C stops a call at any stage.
+% Memory: P takes 16 B^2 numel(a) bytes, and Octave takes it over through
+% a copy (and narrows it to a real one, another 8 B^2 numel(a), for the
+% axisymmetric wavelets, whose P is real): the call's peak is about
+% 32 B^2 numel(a) bytes (40 B^2 numel(a) for 'hat', 'normal' and
+% 'gaussdiff') beyond what Octave held before.  The quadrature of one
+% scale needs, while it runs, about 70 L (2N - 1) + 1024 L + 320 L T
+% bytes, L the degrees it sums (see above: about twice the degree where
+% the wavelet's power ends, at most max(16384, 2B)), N its azimuthal band (1 when
+% axisymmetric) and T the threads: O(B^2) for the scales a bandwidth B
+% resolves, and less than the copy of P at large B.  A call whose P or
+% working memory the process cannot have is refused
+% (sphaera:wav_coefficients:memory) before the memory is taken.  Ctrl-C
+% stops a call at any stage.
 %
 % Rotating P with ylm_rotate (P, phi0, theta0, gamma) gives the coefficients
 % of the wavelet at colatitude theta0, longitude phi0 and angle gamma.

@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "host/interrupt.h"
 #include "sht/gateway.h"
+#include "sht/grid_arguments.h"
 #include "wigner/half_pi.h"
 
 namespace {
@@ -63,20 +64,29 @@ void warn_inexact(const cwt::Prepared& p) {
 host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   static const char* const inputs[] = {"F", "name", "a", nullptr};
   static const char* const outputs[] = {"W", nullptr};
-  const host::Signature signature{"W = wav_cwt (F, name, a, 'orientations', Ng, 'params', {...}, 'threads', T)",
-                                  inputs, outputs};
+  const host::Signature signature{
+      "W = wav_cwt (F, name, a, 'orientations', Ng, 'params', {...}, 'threads', T, 'grid', rule, 'phi0', p)",
+      inputs, outputs};
   if (host::Problem p = host::check_call(function, signature, nlhs, nrhs)) return p;
-  host::SquareStack map;
-  if (host::Problem p = host::read_square_stack(function, "F", "2B", true, prhs[0], &map, true,
-                                                2 * wigner::max_bandwidth))
-    return p;
+  sht::MapStack map;
+  if (host::Problem p = sht::read_map_stack(function, "F", prhs[0], &map)) return p;
   const mxArray* F = prhs[0];
-  const std::size_t B = map.side / 2;
 
   cwt::CommonArguments args;
   if (host::Problem p = cwt::read_wavelet(function, prhs[1], &args.choice)) return p;
   if (host::Problem p = cwt::read_scales(function, prhs[2], &args.scales)) return p;
-  if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, true, &args)) return p;
+  if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, true, &args, true)) return p;
+  // The map's own grid: its coefficients up to the grid's largest exact
+  // bandwidth, W at its samples.
+  const sht::Grid grid{args.rule, map.nlat, map.nlon, args.phi0};
+  if (host::Problem p = sht::check_rows(function, grid, "F has")) return p;
+  const std::size_t B = sht::largest_exact_bandwidth(grid);
+  if (B > wigner::max_bandwidth)
+    return host::problem(function, host::Fault::range,
+                         "F's grid must have a largest exact bandwidth of at most " +
+                             std::to_string(wigner::max_bandwidth) + "; the " + std::to_string(grid.nlat) + " x " +
+                             std::to_string(grid.nlon) + " '" + sht::rule_name(grid.rule) + "' grid's is " +
+                             std::to_string(B));
 
   wigner::Execution exec;
   exec.nthreads = args.threads;
@@ -102,10 +112,12 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const std::size_t K = args.scales.size();
   const bool real = cwt::real_result(prepared, !mxIsComplex(F));
   const std::size_t maps = map.count;
-  const double bytes = 4.0 * double(B) * double(B) * double(Ng) * double(K) * double(maps) * 8.0 * (real ? 1 : 2);
+  const double plane = double(grid.nlat) * double(grid.nlon);
+  const double bytes = plane * double(Ng) * double(K) * double(maps) * 8.0 * (real ? 1 : 2);
   // Besides W and the host's copy of it: the map's coefficients and one
-  // scale's work, about 160 B^2 bytes.
-  const double working = 192.0 * double(B) * double(B);
+  // scale's work, about 160 B^2 bytes on the 2B x 2B grid, and a plane of
+  // samples for each spin synthesis.
+  const double working = 192.0 * double(B) * double(B) + 32.0 * plane;
   const double room = double(cwt::available_memory(args.threads));
   if (bytes > largest_result_bytes || 2.0 * bytes + working > room) {
     char text[200];
@@ -115,17 +127,17 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   warn_inexact(prepared);
 
-  // W is 2B x 2B x Ng x K, and for a stack of maps 2B x 2B x Ng x K x M:
-  // each map transformed on its own, as it is alone.
-  const mwSize dims[5] = {static_cast<mwSize>(2 * B), static_cast<mwSize>(2 * B), static_cast<mwSize>(Ng),
+  // W is nlat x nlon x Ng x K, and for a stack of maps nlat x nlon x Ng x K
+  // x M: each map transformed on its own, as it is alone.
+  const mwSize dims[5] = {static_cast<mwSize>(grid.nlat), static_cast<mwSize>(grid.nlon), static_cast<mwSize>(Ng),
                           static_cast<mwSize>(K), static_cast<mwSize>(maps)};
   mxArray* W = mxCreateNumericArray(maps > 1 ? 5 : 4, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
   plhs[0] = W;
-  const std::size_t map_size = 4 * B * B, result_size = map_size * Ng * K;
+  const std::size_t map_size = grid.nlat * grid.nlon, result_size = map_size * Ng * K;
   const double* f_im = mxGetPi(F);
   for (std::size_t m = 0; m < maps && st == wigner::Status::ok; ++m)
-    st = cwt::transform(prepared, mxGetPr(F) + m * map_size, f_im != nullptr ? f_im + m * map_size : nullptr, Ng,
-                        mxGetPr(W) + m * result_size, real ? nullptr : mxGetPi(W) + m * result_size, exec);
+    st = cwt::transform(prepared, grid, mxGetPr(F) + m * map_size, f_im != nullptr ? f_im + m * map_size : nullptr,
+                        Ng, mxGetPr(W) + m * result_size, real ? nullptr : mxGetPi(W) + m * result_size, exec);
   if (st == wigner::Status::ok) return {};
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(W);

@@ -1,5 +1,6 @@
 % W = wav_cwt (F, name, a)
 % W = wav_cwt (F, name, a, 'orientations', Ng, 'params', {p1, ...}, 'threads', T)
+% W = wav_cwt (F, name, a, 'grid', rule, 'phi0', p, ...)
 %
 % The continuous wavelet transform of a map on the sphere: the correlation
 % of the map with the wavelet centred at every sample point, turned by every
@@ -8,17 +9,22 @@
 %   W(t+1, j+1, g+1, s) = integral over the sphere of F(w) conj(psi(w))
 %
 % where psi is the wavelet wav_<name> of scale a(s), centred at sample
-% (t, j) of the grid (colatitude (2t+1) pi/(4B), longitude 2 pi j/(2B)) and
+% (t, j) of the map's grid (by default the 2B x 2B one: colatitude
+% (2t+1) pi/(4B), longitude 2 pi j/(2B); with 'grid' and 'phi0' the rule's
+% colatitude theta_t and longitude phi0 + 2 pi j/nlon, see ylm_grid) and
 % turned by gamma_g = 2 pi g / Ng about its centre: exactly the values the
 % module wav_<name> gives for that centre, scale, angle and parameters.  In
 % the terms of ylm_rotate, psi is the north-pole wavelet rotated by
 % (phi_j, theta_t, gamma_g).
 %
 % Arguments:
-%   F      the 2B x 2B map, real or complex, in the layout of ylmforward
-%          (rows: colatitudes, columns: longitudes), B at most 2048; or a
-%          2B x 2B x M stack of M maps, each transformed as it is alone
-%          (the same bits; a complex stack is complex in every map).
+%   F      the map, real or complex, nlat x nlon on a grid of the rule
+%          'grid' (rows: colatitudes, columns: longitudes), by default the
+%          2B x 2B grid of ylmforward; or an nlat x nlon x M stack of M maps,
+%          each transformed as it is alone (the same bits; a complex stack
+%          is complex in every map).  The bandwidth B of the transform is
+%          the grid's largest exact bandwidth (ylm_grid), at most 2048: B
+%          for the 2B x 2B grid, 90 for the 180 x 360 one.
 %   name   'hat', 'normal', 'gaussdiff' (axisymmetric), 'normal_uu',
 %          'normal_uv', 'modgauss' or 'stretchedhat' (directional): the
 %          module wav_<name>.
@@ -43,10 +49,20 @@
 %          'modgauss' and {0.99, 2} for 'stretchedhat').
 %   'threads', T   worker threads (default: the CPUs the process may use);
 %          W is the same, bit for bit, for every T.
+%   'grid', rule   the rule of F's rows, as ylm_analysis reads them:
+%          'fejer1' (default), 'clenshaw_curtis' (both poles as rows),
+%          'gauss' or 'driscoll_healy' (the north pole first).  F's
+%          coefficients of degree < B come from the grid's quadrature, and
+%          W is synthesised on the same grid: its centres are F's samples.
+%          At a pole row the rotation (phi_j, 0, gamma_g) turns a
+%          directional wavelet by phi_j + gamma_g about the pole.
+%   'phi0', p   the longitude of F's first column (default 0), a finite
+%          real scalar: pi/360 for the 1 degree cell-centred grid.
 %   Option names may be written in any case.
 %
 % Result:
-%   W      2B x 2B x Ng x numel(a), for a stack 2B x 2B x Ng x numel(a) x M
+%   W      nlat x nlon x Ng x numel(a) (2B x 2B x Ng x numel(a) on the
+%          default grid), for a stack nlat x nlon x Ng x numel(a) x M
 %          (W(:, :, :, :, m) of the map F(:, :, m)); real when F and the
 %          wavelet are real (every wavelet but 'modgauss').
 %
@@ -69,14 +85,19 @@
 % wavelet's coefficients come from a quadrature that resolves it at its
 % scale (wav_coefficients).
 %
-% Memory: W, 32 B^2 Ng numel(a) bytes per map (twice that when complex),
-% plus about 160 B^2 bytes while a scale runs, plus the coefficient stage
-% of wav_coefficients.  A call the process cannot have the memory for is
+% Memory: W, 8 nlat nlon Ng numel(a) bytes per map (twice that when
+% complex), and as much again for the copy Octave takes it over by, plus
+% about 160 B^2 + 32 nlat nlon bytes while a scale runs, plus the
+% coefficient stage of wav_coefficients: on the default grid with B = 512,
+% 'hat' at two scales takes about 50 MB, 'normal_uu' at one scale with
+% Ng = 4 about 110 MB.  A call the process cannot have the memory for is
 % refused (sphaera:wav_cwt:memory) before it starts.  Ctrl-C stops it at
 % any stage (sphaera:wav_cwt:interrupted).
 %
-% Errors: a wrong argument count; F not a nonempty square full double
-% matrix (or stack) of even side; B beyond 2048; an unknown wavelet name; scales not
+% Errors: a wrong argument count; F not a nonempty full double matrix (or
+% stack); rows the rule cannot take (clenshaw_curtis 1, driscoll_healy an
+% odd count); an unknown rule, a phi0 not a finite real scalar; a grid whose
+% largest exact bandwidth is beyond 2048; an unknown wavelet name; scales not
 % positive and finite; an unknown or repeated option; Ng or T not a positive
 % integer; 'params' not a cell of the module's count of real finite scalars;
 % parameters for which the wavelet is not finite (naming the parameter) or
@@ -92,6 +113,11 @@
 %   W = wav_cwt (F, 'hat', [0.1 0.2 0.4]);          % 64 x 64 x 1 x 3
 %   V = wav_cwt (F, 'normal_uu', 0.2, 'orientations', 4);
 %   imagesc (V(:, :, 2)); axis image               % gamma = pi/2
+%
+% Example: a map on the 1 degree cell-centred grid, transformed there.
+%   [theta, phi] = ylm_grid (90, 'size', [180 360], 'phi0', pi/360);
+%   G = sin (theta) .* cos (phi) + cos (theta).^3 * ones (size (phi));
+%   W = wav_cwt (G, 'hat', 0.2, 'phi0', pi/360);      % 180 x 360
 %
 % See also: wav_coefficients, ylm_rotate, ylmforward, wav_hat.
 
@@ -133,4 +159,12 @@
 %!error <the scales a must be a nonempty real vector of finite values above 0; element 2 is 0> wav_cwt (F, 'hat', [1 0])
 %!error <option 'orientations' must be a positive integer at most 1000000; it is 2.5> wav_cwt (F, 'hat', 1, 'orientations', 2.5)
 %!error <option 'params' must be a cell of 2 finite real scalars for wav_gaussdiff> wav_cwt (F, 'gaussdiff', 1, 'params', {1})
-%!error <F must be a 2B x 2B double matrix .*; it is a 3 x 3 double> wav_cwt (ones (3), 'hat', 1)
+%!error <F must be an nlat x nlon double matrix .*; it is a 3 x 3 x 2 x 2 double> wav_cwt (ones (3, 3, 2, 2), 'hat', 1)
+%!test
+%! % The second example: W on the map's own grid.
+%! warning ('off', 'sphaera:wav_cwt:inexact');
+%! [theta, phi] = ylm_grid (90, 'size', [180 360], 'phi0', pi/360);
+%! G = sin (theta) .* cos (phi) + cos (theta).^3 * ones (size (phi));
+%! W = wav_cwt (G, 'hat', 0.2, 'phi0', pi/360);
+%! assert (size (W), [180 360]);
+%! assert (isreal (W));

@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "host/interrupt.h"
 #include "sht/gateway.h"
+#include "sht/grid_arguments.h"
 #include "wigner/half_pi.h"
 
 namespace {
@@ -31,27 +32,27 @@ host::Problem status_problem(wigner::Status s, std::size_t B) {
                        "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had");
 }
 
-// W as wav_cwt gives it: 2B x 2B x Ng x K, or 2B x 2B x Ng x K x M for a
-// stack of M maps (trailing singleton dimensions dropped, as the host
-// drops them).
+// W as wav_cwt gives it: nlat x nlon x Ng x K, or nlat x nlon x Ng x K x M
+// for a stack of M maps (trailing singleton dimensions dropped, as the host
+// drops them); 2B x 2B x ... on the default grid.
 struct Transform {
-  std::size_t side = 0, orientations = 1, scales = 1, maps = 1;
+  std::size_t nlat = 0, nlon = 0, orientations = 1, scales = 1, maps = 1;
 };
 
 const char* const shape =
-    "W must be a 2B x 2B x Ng x K double array (real or complex) of even side 2B, 2B at most 4096, "
-    "or a 2B x 2B x Ng x K x M stack of them, as wav_cwt gives it";
+    "W must be an nlat x nlon x Ng x K double array (real or complex), or an nlat x nlon x Ng x K x M "
+    "stack of them, as wav_cwt gives it";
 
 host::Problem read_transform(const mxArray* W, Transform* out) {
   const std::string must = std::string(shape) + "; it is " + host::describe(W);
   if (!mxIsDouble(W) || mxIsSparse(W)) return host::problem(function, host::Fault::class_, must);
   const std::size_t dims = mxGetNumberOfDimensions(W);
   const mwSize* d = mxGetDimensions(W);
-  if (dims > 5 || mxIsEmpty(W) || d[0] != d[1] || d[0] % 2 != 0)
-    return host::problem(function, host::Fault::size, must);
-  if (static_cast<std::size_t>(d[0]) > 2 * wigner::max_bandwidth)
+  if (dims > 5 || mxIsEmpty(W)) return host::problem(function, host::Fault::size, must);
+  if (static_cast<std::size_t>(d[0]) > sht::largest_side || static_cast<std::size_t>(d[1]) > sht::largest_side)
     return host::problem(function, host::Fault::range, must);
-  out->side = d[0];
+  out->nlat = d[0];
+  out->nlon = d[1];
   out->orientations = dims > 2 ? d[2] : 1;
   out->scales = dims > 3 ? d[3] : 1;
   out->maps = dims > 4 ? d[4] : 1;
@@ -62,18 +63,28 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   static const char* const inputs[] = {"W", "name", "a", nullptr};
   static const char* const outputs[] = {"F", "missing", nullptr};
   const host::Signature signature{
-      "[F, missing] = wav_icwt (W, name, a, 'orientations', Ng, 'params', {...}, 'threads', T)", inputs,
-      outputs};
+      "[F, missing] = wav_icwt (W, name, a, 'orientations', Ng, 'params', {...}, 'threads', T, 'grid', rule, "
+      "'phi0', p)",
+      inputs, outputs};
   if (host::Problem p = host::check_call(function, signature, nlhs, nrhs)) return p;
   const mxArray* W = prhs[0];
   Transform shape_of;
   if (host::Problem p = read_transform(W, &shape_of)) return p;
-  const std::size_t B = shape_of.side / 2;
 
   cwt::CommonArguments args;
   if (host::Problem p = cwt::read_wavelet(function, prhs[1], &args.choice)) return p;
   if (host::Problem p = cwt::read_scales(function, prhs[2], &args.scales)) return p;
-  if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, true, &args)) return p;
+  if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, true, &args, true)) return p;
+  // W's grid, the map's: the bandwidth is its largest exact one, as in wav_cwt.
+  const sht::Grid grid{args.rule, shape_of.nlat, shape_of.nlon, args.phi0};
+  if (host::Problem p = sht::check_rows(function, grid, "W has")) return p;
+  const std::size_t B = sht::largest_exact_bandwidth(grid);
+  if (B > wigner::max_bandwidth)
+    return host::problem(function, host::Fault::range,
+                         "W's grid must have a largest exact bandwidth of at most " +
+                             std::to_string(wigner::max_bandwidth) + "; the " + std::to_string(grid.nlat) + " x " +
+                             std::to_string(grid.nlon) + " '" + sht::rule_name(grid.rule) + "' grid's is " +
+                             std::to_string(B));
   const std::size_t K = args.scales.size(), Ng = shape_of.orientations;
   if (shape_of.scales != K)
     return host::problem(function, host::Fault::size,
@@ -108,14 +119,15 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const std::vector<std::size_t> missing = cwt::missing_degrees(A);
 
   const bool real = !mxIsComplex(W) && !args.choice.wavelet->info->complex_output;
-  const std::size_t M = shape_of.maps, plane = 4 * B * B, block = plane * Ng * K;
+  const std::size_t M = shape_of.maps, plane = grid.nlat * grid.nlon, block = plane * Ng * K;
   // Besides W and F: each scale's wavelet (16 K B^2 bytes), the adjoint's
   // coefficients and a batch of up to eight scales' analyses (16 + 16 b),
-  // with several orientations their orientation sums (64 b), and the spin
-  // analyses' own buffers (about 64).
-  const double bytes = 4.0 * double(B) * double(B) * double(M) * 8.0 * (real ? 1 : 2);
+  // the spin analyses' own buffers (about 16 bytes a sample) and with
+  // several orientations the batch's orientation sums (16 b a sample).
+  const double bytes = double(plane) * double(M) * 8.0 * (real ? 1 : 2);
   const double b = double(std::min<std::size_t>(K, 8));
-  const double working = (80.0 + 16.0 * double(K) + 16.0 * b + (Ng > 1 ? 64.0 * b : 0.0)) * double(B) * double(B);
+  const double working = (16.0 + 16.0 * double(K) + 16.0 * b) * double(B) * double(B) +
+                         (16.0 + (Ng > 1 ? 16.0 * b : 0.0)) * double(plane);
   const double room = double(cwt::available_memory());
   if (bytes + working > room) {
     char text[200];
@@ -124,12 +136,12 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                   working, room);
     return host::problem(function, host::Fault::memory, text);
   }
-  const mwSize dims[3] = {static_cast<mwSize>(2 * B), static_cast<mwSize>(2 * B), static_cast<mwSize>(M)};
+  const mwSize dims[3] = {static_cast<mwSize>(grid.nlat), static_cast<mwSize>(grid.nlon), static_cast<mwSize>(M)};
   mxArray* F = mxCreateNumericArray(M > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
   plhs[0] = F;
   const double* w_im = mxGetPi(W);
   for (std::size_t m = 0; m < M && st == wigner::Status::ok; ++m)
-    st = cwt::inverse_transform(prepared, A, mxGetPr(W) + m * block, w_im != nullptr ? w_im + m * block : nullptr,
+    st = cwt::inverse_transform(prepared, grid, A, mxGetPr(W) + m * block, w_im != nullptr ? w_im + m * block : nullptr,
                                 Ng, mxGetPr(F) + m * plane, real ? nullptr : mxGetPi(F) + m * plane, exec);
   if (st != wigner::Status::ok) {
     // The engine has released everything it held; the result goes too.

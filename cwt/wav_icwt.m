@@ -1,5 +1,6 @@
 % F = wav_icwt (W, name, a)
 % [F, missing] = wav_icwt (W, name, a, 'orientations', Ng, 'params', {p1, ...}, 'threads', T)
+% [F, missing] = wav_icwt (W, name, a, 'grid', rule, 'phi0', p, ...)
 %
 % The inverse of the continuous wavelet transform wav_cwt: the map of
 % bandwidth B whose transform by the wavelet wav_<name> at the scales a is
@@ -32,7 +33,9 @@
 % Arguments:
 %   W      the transform as wav_cwt gives it: 2B x 2B x Ng x numel(a), or
 %          2B x 2B x Ng x numel(a) x M for a stack of M maps (each
-%          inverted as it is alone); real or complex; B at most 2048.
+%          inverted as it is alone); real or complex; B at most 2048.  On
+%          another grid ('grid', 'phi0') nlat x nlon x Ng x numel(a) (x M),
+%          B the grid's largest exact bandwidth, as wav_cwt takes it.
 %   name   the wavelet, as for wav_cwt.
 %   a      the scales W was made with, in the same order.
 % Options (names in any case):
@@ -44,11 +47,16 @@
 %          and wav_icwt warns with 'sphaera:wav_icwt:unresolved'.
 %   'params', {p1, ...}   the module's extra parameters, those W was made
 %          with (default: those of wav_<name> ([])).
+%   'grid', rule and 'phi0', p   the grid W was made on, as wav_cwt takes
+%          them (default 'fejer1' and 0): the quadrature above takes that
+%          grid's weights w_t and 2 pi / nlon for 2 pi / 2B, and F comes
+%          back on the same grid.
 %   'threads', T   worker threads (default: the CPUs the process may use);
 %          F is the same, bit for bit, for every T.
 %
 % Results:
-%   F       2B x 2B (2B x 2B x M for a stack): real when W and the wavelet
+%   F       nlat x nlon, 2B x 2B on the default grid (x M for a stack):
+%           real when W and the wavelet
 %           are real, complex otherwise.  For a real map through the
 %           complex wavelet 'modgauss', real (F) is the least-squares real
 %           map (the frame operator is real and per degree).
@@ -61,8 +69,9 @@
 % where the division by a small A_l magnifies the rounding of W.
 %
 % Memory and time: besides W and F, at most about
-% (80 + 16 K + 16 b + 64 b [Ng > 1]) B^2 bytes for K = numel (a) scales and
-% b = min (K, 8): the wavelet's coefficients, a batch of b scales'
+% (16 + 16 K + 16 b) B^2 + (16 + 16 b [Ng > 1]) nlat nlon bytes for
+% K = numel (a) scales and b = min (K, 8), (80 + 16 K + 16 b + 64 b [Ng > 1])
+% B^2 on the default grid: the wavelet's coefficients, a batch of b scales'
 % orientation sums and spin analyses, and the coefficients of F; a call
 % that would exceed the memory available is refused before it starts.  (A
 % complex W is also copied once by the host into the split form the
@@ -114,5 +123,17 @@
 %!warning <do not resolve> wav_icwt (zeros (16, 16, 2), 'normal_uu', 0.4);
 %!error <W must have K = 2 scales> wav_icwt (zeros (16, 16, 1, 3), 'hat', [0.3 0.6])
 %!error <W must have Ng = 3 orientations> wav_icwt (zeros (16, 16, 5), 'normal_uu', 0.4, 'orientations', 3)
-%!error <W must be a 2B x 2B x Ng x K double array .*; it is a 3 x 3 double> wav_icwt (ones (3), 'hat', 1)
+%!error <W must be an nlat x nlon x Ng x K double array .*; it is a 3 x 3 x 2 x 1 x 2 x 2 double> wav_icwt (ones (3, 3, 2, 1, 2, 2), 'hat', 1)
+%!test
+%! % On the 1 degree cell-centred grid: the map back on its own grid.
+%! warning ('off', 'sphaera:wav_cwt:inexact');
+%! [theta, phi] = ylm_grid (90, 'size', [180 360], 'phi0', pi/360);
+%! G = 2 + sin (theta) .* cos (phi) + cos (theta).^3 * ones (size (phi));
+%! W = wav_cwt (G, 'hat', [0.3 0.6], 'phi0', pi/360);
+%! [H, missing] = wav_icwt (W, 'hat', [0.3 0.6], 'phi0', pi/360);
+%! % Degrees beyond the scales' reach are missing, none of them the
+%! % map's (its degrees are 0 to 3); its mean 2 comes back where degree 0
+%! % is seen.
+%! assert (all (missing > 3 | missing == 0));
+%! assert (H, G - 2 * any (missing == 0), 1e-10);
 %!error <W must be .*; it is a 4 x 4 single> wav_icwt (single (ones (4)), 'hat', 1)

@@ -259,7 +259,11 @@ double sectoral_factor(std::size_t m) {
 }
 
 // The degree's work for order pair +-m: out_power[l - m] for l in [m, L).
-void order_pair(const LegendreStage& st, std::size_t m, std::vector<double>& out_power) {
+// The sums over the rings [ring_begin, ring_end) for order pair +-m:
+// sums[4 (l - m) + q] for l in [m, L), q the four parts (re and im of +m,
+// then of -m), before the factor sqrt(2 pi).
+void order_sums(const LegendreStage& st, std::size_t m, std::size_t ring_begin, std::size_t ring_end,
+                std::vector<double>& sums) {
   const std::size_t L = st.L;
   constexpr int lanes = 8;
   std::vector<double> alpha(L + 1, 0.0), beta(L + 1, 0.0);
@@ -275,8 +279,8 @@ void order_pair(const LegendreStage& st, std::size_t m, std::vector<double>& out
   const double factor = sectoral_factor(m);
   const double sign = (m & 1) ? -1.0 : 1.0;
   std::vector<const Ring*> active;
-  for (const Ring& r : st.rings)
-    if (r.panel->band > m) active.push_back(&r);
+  for (std::size_t k = ring_begin; k < ring_end; ++k)
+    if (st.rings[k].panel->band > m) active.push_back(&st.rings[k]);
   for (std::size_t first = 0; first < active.size(); first += lanes) {
     double x[lanes] = {}, p0[lanes] = {}, p1[lanes] = {}, w[4][lanes] = {};
     double inject0[lanes] = {}, inject1[lanes] = {};
@@ -352,14 +356,30 @@ void order_pair(const LegendreStage& st, std::size_t m, std::vector<double>& out
       }
     }
   }
-  out_power.assign(span, 0.0);
-  const double neg = (m & 1) ? -1.0 : 1.0;
+  sums.assign(4 * span, 0.0);
   for (std::size_t l = m; l < L; ++l) {
     const double* a = acc.data() + 4 * lanes * (l - m);
-    double v[4];
     for (int q = 0; q < 4; ++q) {
       double s = 0.0;
       for (int j = 0; j < lanes; ++j) s += a[q * lanes + j];
+      sums[4 * (l - m) + static_cast<std::size_t>(q)] = s;
+    }
+  }
+}
+
+// The coefficients of order pair +-m from the sums of its ring blocks,
+// added in the blocks' order, and the power of each degree l in [m, L):
+// out_power[l - m].
+void order_pair(const LegendreStage& st, std::size_t m, const std::vector<double>* blocks, std::size_t count,
+                std::vector<double>& out_power) {
+  const std::size_t L = st.L, span = L - m;
+  out_power.assign(span, 0.0);
+  const double neg = (m & 1) ? -1.0 : 1.0;
+  for (std::size_t l = m; l < L; ++l) {
+    double v[4];
+    for (int q = 0; q < 4; ++q) {
+      double s = 0.0;
+      for (std::size_t b = 0; b < count; ++b) s += blocks[b][4 * (l - m) + static_cast<std::size_t>(q)];
       v[q] = sqrt_two_pi * s;
     }
     // psi_(l,-m) = (-1)^m sqrt(2 pi) sum w c_(-m) Pn_l^m.
@@ -386,6 +406,7 @@ struct Pass {
   bool finite = true;
   std::vector<double> power;  // per degree l < L
   double norm_sq = 0.0, abs_integral = 0.0;
+  std::size_t band = 1;  // orders |m| < band summed
 };
 
 parallel::Poll poll_of(const wigner::Execution& exec) { return {exec.interrupt_pending, exec.context}; }
@@ -521,28 +542,41 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
   out.norm_sq *= 2.0 * pi;
   out.abs_integral *= 2.0 * pi;
   const std::size_t N = std::min(st.N, L);
-  const std::size_t chunk = 32;
-  const std::size_t legendre_bytes =
-      chunk * L * sizeof(double) + threads * (4 * 8 + 3) * L * sizeof(double) + st.rings.size() * sizeof(Ring);
+  out.band = N;
+  // Work items of one order and one block of rings, so that the interrupt
+  // poll comes between pieces of bounded size however many rings there
+  // are; the blocks' sums are added in a fixed order, whatever thread made
+  // them.
+  constexpr std::size_t ring_block = 1024;
+  const std::size_t blocks = std::max<std::size_t>(1, (st.rings.size() + ring_block - 1) / ring_block);
+  const std::size_t orders_per_run = std::max<std::size_t>(1, 32 / blocks);
+  const std::size_t items = orders_per_run * blocks;
+  const std::size_t legendre_bytes = items * 4 * L * sizeof(double) + threads * (4 * 8 + 3) * L * sizeof(double) +
+                                     st.rings.size() * sizeof(Ring);
   if (memory_limit != 0 && stored + legendre_bytes > memory_limit) return Status::out_of_memory;
 
   std::fill(coef_re, coef_re + B * B, 0.0);
   std::fill(coef_im, coef_im + B * B, 0.0);
   out.power.assign(L, 0.0);
-  std::vector<std::vector<double>> powers(chunk);
-  for (std::size_t m0 = 0; m0 < N; m0 += chunk) {
-    const std::size_t count = std::min(chunk, N - m0);
+  std::vector<std::vector<double>> sums(items);
+  std::vector<double> power;
+  for (std::size_t m0 = 0; m0 < N; m0 += orders_per_run) {
+    const std::size_t count = std::min(orders_per_run, N - m0);
     const parallel::Outcome o = parallel::run(
-        count, threads,
+        count * blocks, threads,
         [&](std::size_t k, unsigned) {
-          order_pair(st, m0 + k, powers[k]);
+          const std::size_t b = k % blocks;
+          order_sums(st, m0 + k / blocks, b * ring_block, std::min(st.rings.size(), (b + 1) * ring_block), sums[k]);
           return true;
         },
         poll_of(exec));
     if (o == parallel::Outcome::interrupted) return Status::interrupted;
     if (o == parallel::Outcome::failed) return Status::out_of_memory;
-    for (std::size_t k = 0; k < count; ++k)
-      for (std::size_t l = m0 + k; l < L; ++l) out.power[l] += powers[k][l - m0 - k];
+    for (std::size_t k = 0; k < count; ++k) {
+      order_pair(st, m0 + k, sums.data() + k * blocks, blocks, power);
+      for (std::size_t l = m0 + k; l < L; ++l) out.power[l] += power[l - m0 - k];
+    }
+    if (pending(exec)) return Status::interrupted;
   }
   return Status::ok;
 }
@@ -554,7 +588,13 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
   if (B == 0) return Status::invalid_size;
   try {
     const std::size_t limit = std::max(search_limit, 2 * B);
-    std::size_t L = 2 * B;
+    // Degrees where the wavelet has no power are not summed: the first pass
+    // sums those below the smaller of 2B and first_degrees, and a pass
+    // short of B stands only when its top octave holds at most 1e-30 of
+    // the power (coefficients of 1e-15 of the norm), the degrees beyond it
+    // then being zero to that level.
+    constexpr std::size_t first_degrees = 128;
+    std::size_t L = std::min(2 * B, first_degrees);
     Pass pass;
     bool capped = false;
     for (;;) {
@@ -572,7 +612,13 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
         if (2 * l >= L) top += pass.power[l];
       }
       const double total = pass.norm_sq;
-      const bool done = top <= 1e-24 * total && total - below <= 1e-12 * total;
+      // The top octave may also be at the rounding of the module's values:
+      // each of its coefficients uncertain by a few eps times the integral
+      // of |psi|, the true ones smaller still.
+      const double unc = 4.0 * eps * std::sqrt((2.0 * static_cast<double>(L) - 1.0) / (4.0 * pi)) * pass.abs_integral;
+      const double top_noise = 4.0 * static_cast<double>(L / 2) * static_cast<double>(2 * pass.band - 1) * unc * unc;
+      const double top_limit = std::max(L < B ? 1e-30 * total : 1e-24 * total, top_noise);
+      const bool done = top <= top_limit && total - below <= 1e-12 * total;
       if (done || L >= limit) {
         capped = !done;
         break;
@@ -595,7 +641,7 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
       std::vector<double> tails(L + 1, 0.0);
       tails[L] = beyond;
       for (std::size_t l = L; l-- > 0;) tails[l] = tails[l + 1] + pass.power[l];
-      out.lost = std::min(1.0, std::sqrt(std::max(0.0, tails[B] / total)));
+      out.lost = std::min(1.0, std::sqrt(std::max(0.0, tails[std::min(B, L)] / total)));
       const double held = held_fraction * held_fraction * total;
       out.enough = 0;
       if (beyond <= held)

@@ -23,12 +23,21 @@ std::size_t host_at(int l, int m, int B) {
 Status spin_directional(std::size_t B, const double* f_re, const double* f_im, const double* psi_re,
                         const double* psi_im, std::size_t band, std::size_t orientations, double* out_re,
                         double* out_im, const Execution& exec) {
-  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth) || orientations == 0 || band == 0 || band > B)
+  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth)) return Status::invalid_size;
+  return spin_directional(square_grid(B), B, f_re, f_im, psi_re, psi_im, band, orientations, out_re, out_im,
+                          exec);
+}
+
+Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, const double* f_im,
+                        const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
+                        double* out_re, double* out_im, const Execution& exec) {
+  if (B == 0 || B > static_cast<std::size_t>(max_bandwidth) || orientations == 0 || band == 0 || band > B ||
+      !valid_grid(grid))
     return Status::invalid_size;
   const int Bi = static_cast<int>(B);
   const int N = static_cast<int>(band);
   const bool real = out_im == nullptr;
-  const std::size_t plane = 4 * B * B;
+  const std::size_t plane = grid.nlat * grid.nlon;
   const long double pi = 3.141592653589793238462643383279502884L;
   try {
     std::vector<double> g_re(B * B), g_im(B * B), s_re(plane), s_im(plane);
@@ -63,7 +72,7 @@ Status spin_directional(std::size_t B, const double* f_re, const double* f_im, c
       // For a real map and wavelet S_0 is real: its real part alone, at
       // half the cost.
       const bool real_part = real && n == 0;
-      if (const Status st = spin_synthesis(B, 1, -n, g_re.data(), g_im.data(), s_re.data(),
+      if (const Status st = spin_synthesis(grid, B, 1, -n, g_re.data(), g_im.data(), s_re.data(),
                                            real_part ? nullptr : s_im.data(), exec);
           st != Status::ok)
         return st;

@@ -28,4 +28,10 @@ Status spin_directional(std::size_t B, const double* f_re, const double* f_im, c
                         const double* psi_im, std::size_t band, std::size_t orientations, double* out_re,
                         double* out_im, const Execution& exec);
 
+// The same with W on a grid of the map's (geometry.h): the centres are its
+// samples, the planes nlat x nlon.  An invalid grid is Status::invalid_size.
+Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, const double* f_im,
+                        const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
+                        double* out_re, double* out_im, const Execution& exec);
+
 }  // namespace sphaera::sht

@@ -60,6 +60,7 @@ Tables make_tables(const Geometry& g, int B) {
     t.norm[static_cast<std::size_t>(m)] =
         static_cast<double>(std::sqrt(static_cast<long double>(2 * m + 1) / 2.0L * product));
   }
+  keep_orders(t);
   return t;
 }
 
@@ -209,6 +210,71 @@ double degree_sum(const OrderJob& job, int i) {
 }  // namespace
 
 void set_pair_skipping(bool on) { skipping.store(on, std::memory_order_relaxed); }
+
+namespace {
+
+OrderJob pair_fields(const Tables& t, int u) {
+  OrderJob job;
+  job.B = t.B;
+  job.u = u;
+  job.blocks = t.blocks;
+  job.x = t.x.data();
+  job.cos2 = t.cos2.data();
+  job.sin2 = t.sin2.data();
+  return job;
+}
+
+}  // namespace
+
+void keep_orders(Tables& t) {
+  const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs, B = static_cast<std::size_t>(t.B);
+  std::size_t doubles = 0;
+  for (int u = 0; u < t.B; ++u) doubles += recurrence_stride * static_cast<std::size_t>((t.B - u + 1) / 2);
+  const std::size_t bytes = 8 * doubles + 12 * padded * B;
+  if (bytes > kept_order_bytes) return;
+  Tables::Orders& o = t.orders;
+  o.start.resize(padded * B);
+  o.scale.resize(padded * B);
+  o.recurrence.resize(doubles);
+  o.recurrence_at.resize(B);
+  o.first_block.resize(B);
+  std::vector<double> r(recurrence_doubles(t.B));
+  std::size_t at = 0;
+  for (int u = 0; u < t.B; ++u) {
+    const std::size_t k = static_cast<std::size_t>(u);
+    order_start(t, u, o.start.data() + k * padded, o.scale.data() + k * padded);
+    order_recurrence(t.B, u, r.data());
+    const std::size_t n = recurrence_stride * static_cast<std::size_t>((t.B - u + 1) / 2);
+    std::copy(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(n), o.recurrence.begin() + static_cast<std::ptrdiff_t>(at));
+    o.recurrence_at[k] = at;
+    OrderJob job = pair_fields(t, u);
+    job.start = o.start.data() + k * padded;
+    job.scale = o.scale.data() + k * padded;
+    job.recurrence = o.recurrence.data() + at;
+    const bool on = skipping.exchange(true);
+    o.first_block[k] = first_significant_block(t, job);
+    skipping.store(on);
+    at += n;
+  }
+}
+
+void order_constants(const Tables& t, int u, double* start, int* scale, double* recurrence, OrderJob& job) {
+  const std::size_t k = static_cast<std::size_t>(u);
+  if (!t.orders.first_block.empty()) {
+    const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
+    job.start = t.orders.start.data() + k * padded;
+    job.scale = t.orders.scale.data() + k * padded;
+    job.recurrence = t.orders.recurrence.data() + t.orders.recurrence_at[k];
+    job.first_block = skipping.load(std::memory_order_relaxed) ? t.orders.first_block[k] : 0;
+    return;
+  }
+  order_start(t, u, start, scale);
+  order_recurrence(t.B, u, recurrence);
+  job.start = start;
+  job.scale = scale;
+  job.recurrence = recurrence;
+  job.first_block = first_significant_block(t, job);
+}
 
 int first_significant_block(const Tables& t, const OrderJob& job) {
   const int u = job.u, B = job.B;

@@ -28,6 +28,13 @@ struct Tables {
   std::vector<double> weight;   // w_i * sqrt(2 pi) / nlon: the analysis' quadrature factor, w_i
                                 // the northern ring's weight (geometry.h)
   double weight_sum = 0.0;      // sum over every ring of |w_t| (the skipping's bound, tables.cpp)
+  // Every order's constants for the kernels, kept where they take little
+  // room (order_constants); empty otherwise.
+  struct Orders {
+    std::vector<double> start, recurrence;
+    std::vector<int> scale, first_block;
+    std::vector<std::size_t> recurrence_at;  // where order u's recurrence starts
+  } orders;
   // sin(theta_i)^(2^j) as mantissa (in [1/2, 1)) * 2^exponent, rounded from
   // long double: power_*[j * padded + i] for j < bits.
   int bits = 0;
@@ -83,6 +90,18 @@ struct OrderJob;
 // the bound.  The job's start values and recurrence must be set.  0 while
 // skipping is off.
 int first_significant_block(const Tables& t, const OrderJob& job);
+
+// Sets job.start, job.scale, job.recurrence and job.first_block for order u
+// (job's pair fields set): from the tables' kept constants, or made into
+// the buffers given (start and scale of blocks * block_pairs, recurrence of
+// recurrence_doubles(B)).
+void order_constants(const Tables& t, int u, double* start, int* scale, double* recurrence, OrderJob& job);
+
+// Keeps every order's constants in t.orders when they take at most
+// kept_order_bytes (small bandwidths, where making them would be a large
+// share of a call).
+inline constexpr std::size_t kept_order_bytes = std::size_t(4) << 20;
+void keep_orders(Tables& t);
 
 // Turns the skipping on (the default) or off, for the tests that compare
 // the two.  Not for use while a transform runs.

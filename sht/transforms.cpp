@@ -90,8 +90,6 @@ bool prepare_orders(Scratch& s, const Tables& t, std::size_t maps) {
 }
 
 OrderJob order_job(const Tables& t, std::size_t run, Scratch& s, int u, std::size_t maps, bool negative) {
-  detail::order_start(t, u, s.start.get(), s.scale.data());
-  detail::order_recurrence(t.B, u, s.recurrence.get());
   OrderJob job;
   job.B = t.B;
   job.u = u;
@@ -99,14 +97,11 @@ OrderJob order_job(const Tables& t, std::size_t run, Scratch& s, int u, std::siz
   job.x = t.x.data();
   job.cos2 = t.cos2.data();
   job.sin2 = t.sin2.data();
-  job.start = s.start.get();
-  job.scale = s.scale.data();
-  job.recurrence = s.recurrence.get();
   job.maps = static_cast<int>(maps);
   job.negative = negative;
   job.map_stride = run;
   job.scratch = s.values.get();
-  job.first_block = detail::first_significant_block(t, job);
+  detail::order_constants(t, u, s.start.get(), s.scale.data(), s.recurrence.get(), job);
   return job;
 }
 

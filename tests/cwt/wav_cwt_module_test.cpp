@@ -80,7 +80,7 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
          a.pop_back();
          return a;
        },
-       "a is missing (argument 3); usage: W = wav_cwt (F, name, a, 'orientations', Ng, 'params', {...}, 'threads', T)",
+       "a is missing (argument 3); usage: W = wav_cwt (F, name, a, 'orientations', Ng, 'params', {...}, 'threads', T, 'grid', rule, 'phi0', p)",
        "nargin"},
       {"option without value",
        [] {
@@ -89,31 +89,51 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
          return a;
        },
        "option 'threads' (argument 4) needs a value after it", "option"},
-      {"odd side", [] { return cwt_call(substitute::make_double(7, 7), "hat", substitute::make_scalar(1)); },
-       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is a 7 x 7 double", "size"},
-      {"not square",
-       [] { return cwt_call(substitute::make_double(8, 6), "hat", substitute::make_scalar(1)); },
-       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is an 8 x 6 double", "size"},
+      {"odd rows on driscoll_healy",
+       [] {
+         auto a = cwt_call(substitute::make_double(7, 7), "hat", substitute::make_scalar(1));
+         a.push_back(substitute::make_text("grid"));
+         a.push_back(substitute::make_text("driscoll_healy"));
+         return a;
+       },
+       "a 'driscoll_healy' grid needs an even number of rows; F has 7", "size"},
+      {"one row on clenshaw_curtis",
+       [] {
+         auto a = cwt_call(substitute::make_double(1, 6), "hat", substitute::make_scalar(1));
+         a.push_back(substitute::make_text("grid"));
+         a.push_back(substitute::make_text("clenshaw_curtis"));
+         return a;
+       },
+       "a 'clenshaw_curtis' grid needs at least 2 rows; F has 1", "size"},
+      {"phi0 not finite",
+       [] {
+         auto a = cwt_call(substitute::make_double(8, 6), "hat", substitute::make_scalar(1));
+         a.push_back(substitute::make_text("phi0"));
+         a.push_back(substitute::make_scalar(INFINITY));
+         return a;
+       },
+       "option 'phi0' must be a finite real scalar; it is Inf", "value"},
       {"empty", [] { return cwt_call(substitute::make_empty(), "hat", substitute::make_scalar(1)); },
-       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is a 0 x 0 double", "size"},
+       "F must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is a 0 x 0 double", "size"},
       {"sparse",
        [] { return cwt_call(substitute::make_sparse(8, 8, 3, false), "hat", substitute::make_scalar(1)); },
-       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is an 8 x 8 sparse double", "class"},
+       "F must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is an 8 x 8 sparse double", "class"},
       {"int32",
        [] {
          return cwt_call(substitute::make_numeric(mxINT32_CLASS, {8, 8}, false), "hat",
                          substitute::make_scalar(1));
        },
-       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is an 8 x 8 int32", "class"},
+       "F must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is an 8 x 8 int32", "class"},
       {"four dimensions",
        [] {
          return cwt_call(substitute::make_numeric(mxDOUBLE_CLASS, {8, 8, 2, 2}, false), "hat",
                          substitute::make_scalar(1));
        },
-       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is an 8 x 8 x 2 x 2 double", "size"},
+       "F must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is an 8 x 8 x 2 x 2 double", "size"},
       {"beyond the stable range",
        [] { return cwt_call(substitute::make_double(4098, 4098), "hat", substitute::make_scalar(1)); },
-       "F must be a 2B x 2B double matrix or a 2B x 2B x K double array (real or complex) of even side 2B, 2B at most 4096; it is a 4098 x 4098 double", "range"},
+       "F's grid must have a largest exact bandwidth of at most 2048; the 4098 x 4098 'fejer1' grid's is 2049",
+       "range"},
       {"unknown name",
        [] { return cwt_call(substitute::make_double(8, 8), "mexican", substitute::make_scalar(1)); },
        "name must be one of 'hat', 'normal', 'normal_uu', 'normal_uv', 'gaussdiff', 'modgauss' or 'stretchedhat'; it is 'mexican'", "value"},
@@ -178,7 +198,7 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
       {"zero threads", [] { return with(good(), "threads", substitute::make_scalar(0)); },
        "option 'threads' must be a positive integer at most 1024; it is 0", "range"},
       {"unknown option", [] { return with(good(), "scales", substitute::make_scalar(1)); },
-       "unknown option 'scales' (argument 4); the options are 'params', 'threads' and 'orientations'", "option"},
+       "unknown option 'scales' (argument 4); the options are 'params', 'threads', 'orientations', 'grid' and 'phi0'", "option"},
   };
   const sphaera::testing::Module& module = wav_cwt();
   for (const BadCall& c : table) {

@@ -332,3 +332,58 @@ TEST(WaveletCoefficients, AMemoryLimitTooSmallIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WaveletCoefficients, TheSameBitsOnEveryThreadCount) {
+  for (const char* name : {"hat", "modgauss"}) {
+    const cwt::WaveletChoice c = choice_of(name, 0.01, {});
+    std::vector<double> re1(32 * 32), im1(32 * 32), re3(32 * 32), im3(32 * 32);
+    cwt::Spectrum s1, s3;
+    parallel::Execution one, three;
+    three.nthreads = 3;
+    ASSERT_EQ(cwt::north_pole_coefficients(c, 32, re1.data(), im1.data(), &s1, one), cwt::Status::ok);
+    ASSERT_EQ(cwt::north_pole_coefficients(c, 32, re3.data(), im3.data(), &s3, three), cwt::Status::ok);
+    EXPECT_EQ(re1, re3) << name;
+    EXPECT_EQ(im1, im3) << name;
+    EXPECT_EQ(s1.lost, s3.lost) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A bandwidth beyond the wavelet's degrees: its quadrature stops where the
+// wavelet's power does, and its coefficients agree with those of a small
+// bandwidth's own quadrature; the degrees between are zero to 1e-12 of the
+// largest coefficient.
+TEST(WaveletCoefficients, ABandwidthBeyondTheWaveletAgreesWithASmallOne) {
+  for (const char* name : {"hat", "normal_uu", "modgauss", "stretchedhat"}) {
+    const cwt::WaveletChoice c = choice_of(name, 0.3, {});
+    const std::size_t small = 40, large = 300;
+    std::vector<double> rs(small * small), is(small * small), rl(large * large), il(large * large);
+    cwt::Spectrum ss, sl;
+    parallel::Execution exec;
+    exec.nthreads = 2;
+    ASSERT_EQ(cwt::north_pole_coefficients(c, small, rs.data(), is.data(), &ss, exec), cwt::Status::ok);
+    ASSERT_EQ(cwt::north_pole_coefficients(c, large, rl.data(), il.data(), &sl, exec), cwt::Status::ok);
+    double largest = 0.0, worst = 0.0, beyond = 0.0;
+    wigner::for_each_coefficient(large, [&](std::size_t l, long m, std::size_t at) {
+      const double v = std::hypot(rl[at], il[at]);
+      largest = std::max(largest, v);
+      if (l >= small) {
+        beyond = std::max(beyond, v);
+      } else {
+        const std::size_t k = wigner::host_offset(l, m, small);
+        worst = std::max(worst, std::hypot(rl[at] - rs[k], il[at] - is[k]));
+      }
+    });
+    EXPECT_LE(worst, 1e-13 * largest) << name;
+    EXPECT_LE(beyond, std::max(1e-12 * largest, 2.0 * ss.lost * ss.norm)) << name;
+    EXPECT_LE(sl.lost, 1e-12) << name;
+    EXPECT_EQ(sl.enough, ss.enough) << name;
+  }
+}
+
+}  // namespace

@@ -6,7 +6,8 @@
 //   module and flags | call settings | interrupt | arguments...
 // With the "well formed" flag the call is one the module must answer: a
 // small dense argument of the right shape (for ylm_rotate and wav_cwt one
-// matrix or a stack of two), angles or scales from the input (any finite
+// matrix or a stack of two; for wav_cwt now and then a map of any nlat x
+// nlon with 'grid' and 'phi0'), angles or scales from the input (any finite
 // value, or positive scales), a known wavelet name, and up to three valid
 // options (a repeat is skipped).  It must then succeed, unless an
 // allocation limit or an interrupt stops it.  Otherwise up to eight
@@ -99,8 +100,28 @@ void well_formed_call(ByteReader& r, std::size_t which, ArgumentList& args) {
     sphaera::fuzz::add_argument(r, limits, args, kind, shape(B));
     for (int k = 0; k < 3; ++k) push(args, substitute::make_scalar(finite_value(r)));
   } else if (which == 1) {
-    sphaera::fuzz::add_argument(r, limits, args, kind, shape(2 * B));
-    add_wavelet_and_scales(r, args);
+    // Now and then a map on another grid: any rule, nlat x nlon of the
+    // sizes the rule takes, any finite phi0.
+    const std::uint8_t grid = read_byte(r);
+    if (grid & 1) {
+      static constexpr const char* rules[] = {"fejer1", "clenshaw_curtis", "gauss", "driscoll_healy"};
+      const std::size_t rule = (grid >> 1) % 4;
+      std::size_t nlat = 1 + read_byte(r) % 9;
+      const std::size_t nlon = 1 + read_byte(r) % 12;
+      if (rule == 1 && nlat < 2) nlat = 2;
+      if (rule == 3 && nlat % 2 != 0) ++nlat;
+      std::vector<std::size_t> dims{nlat, nlon};
+      if ((form >> 1) & 1) dims.push_back(2);
+      sphaera::fuzz::add_argument(r, limits, args, kind, dims);
+      add_wavelet_and_scales(r, args);
+      push(args, substitute::make_text("grid"));
+      push(args, substitute::make_text(rules[rule]));
+      push(args, substitute::make_text("phi0"));
+      push(args, substitute::make_scalar(finite_value(r)));
+    } else {
+      sphaera::fuzz::add_argument(r, limits, args, kind, shape(2 * B));
+      add_wavelet_and_scales(r, args);
+    }
   } else {
     add_wavelet_and_scales(r, args);
     push(args, substitute::make_scalar(static_cast<double>(B)));

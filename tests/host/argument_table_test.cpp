@@ -87,6 +87,11 @@ struct Fault {
 
 std::string position(std::size_t k) { return std::to_string(k + 1); }
 
+// The functions that read maps of any nlat x nlon.
+bool any_grid(const Function& f) {
+  return std::string(f.name) == "ylm_analysis" || std::string(f.name) == "wav_cwt";
+}
+
 const std::vector<Fault>& faults() {
   static const std::vector<Fault> table = {
       {"missing argument", "nargin",
@@ -117,16 +122,16 @@ const std::vector<Fault>& faults() {
        [](const Function& f, const Args&) {
          return std::vector<std::string>{std::string(f.data_name) + " must be ", "; it is a 0 x 0 double"};
        }},
-      // ylm_analysis reads maps of any nlat x nlon: a 4-D array is its wrong size.
+      // ylm_analysis and wav_cwt read maps of any nlat x nlon: a 4-D array is
+      // their wrong size.
       {"wrong size", "size",
        [](const Function& f, Args& a, int&) {
-         a[f.data] = std::string(f.name) == "ylm_analysis" ? substitute::make_numeric(mxDOUBLE_CLASS, {2, 6, 2, 2}, false)
-                                                            : substitute::make_double(2, 6);
+         a[f.data] = any_grid(f) ? substitute::make_numeric(mxDOUBLE_CLASS, {2, 6, 2, 2}, false)
+                                 : substitute::make_double(2, 6);
        },
        [](const Function& f, const Args&) {
          return std::vector<std::string>{std::string(f.data_name) + " must be ",
-                                         std::string(f.name) == "ylm_analysis" ? "; it is a 2 x 6 x 2 x 2 double"
-                                                                               : "; it is a 2 x 6 double"};
+                                         any_grid(f) ? "; it is a 2 x 6 x 2 x 2 double" : "; it is a 2 x 6 double"};
        }},
       {"NaN", "value",
        [](const Function& f, Args& a, int&) {

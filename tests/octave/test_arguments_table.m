@@ -70,7 +70,7 @@
 %!                                                             sprintf(' %d x %d sparse double', dims)};
 %!     'size',    subst(good, data, {[]}), 1, {[data_name ' must be '], '; it is a 0 x 0 double'};
 %!     'size',    subst(good, data, {ones(2, 6)}), 1, {[data_name ' must be '], '; it is a 2 x 6 double'}};
-%!   if strcmp (name, 'ylm_analysis')
+%!   if any (strcmp (name, {'ylm_analysis', 'wav_cwt'}))
 %!     ## Maps of any nlat x nlon are read: a 4-D array is the wrong size.
 %!     cases(end, :) = {'size', subst(good, data, {ones(2, 6, 2, 2)}), 1, {[data_name ' must be '], '; it is a 2 x 6 x 2 x 2 double'}};
 %!   end

@@ -126,12 +126,12 @@
 %!error <option 'params' must be a cell of 0 finite real scalars for wav_hat .*; it is a 1 x 1 cell> wav_cwt (zeros (8), 'hat', 1, 'params', {1})
 %!error <option 'params' must be a cell array; it is a 1 x 1 double> wav_cwt (zeros (8), 'normal', 1, 'params', 1)
 %!error <unknown option 'orientation' .argument 4.; the options are> wav_cwt (zeros (8), 'hat', 1, 'orientation', 2)
-%!error <F must be a 2B x 2B double .*; it is a 7 x 7 double> wav_cwt (zeros (7), 'hat', 1)
-%!error <F must be a 2B x 2B double .*; it is an 8 x 6 double> wav_cwt (zeros (8, 6), 'hat', 1)
-%!error <F must be a 2B x 2B double .*; it is an 8 x 8 single> wav_cwt (single (zeros (8)), 'hat', 1)
-%!error <F must be a 2B x 2B double .*; it is an 8 x 8 sparse double> wav_cwt (sparse (zeros (8)), 'hat', 1)
-%!error <F must be a 2B x 2B double .*; it is an 8 x 8 x 2 x 2 double> wav_cwt (zeros (8, 8, 2, 2), 'hat', 1)
-%!error <F must be a 2B x 2B double .*2B at most 4096; it is a 4098 x 4098 double> wav_cwt (zeros (4098), 'hat', 1)
+%!error <a 'driscoll_healy' grid needs an even number of rows; F has 7> wav_cwt (zeros (7), 'hat', 1, 'grid', 'driscoll_healy')
+%!error <a 'clenshaw_curtis' grid needs at least 2 rows; F has 1> wav_cwt (zeros (1, 6), 'hat', 1, 'grid', 'clenshaw_curtis')
+%!error <F must be an nlat x nlon double .*; it is an 8 x 8 single> wav_cwt (single (zeros (8)), 'hat', 1)
+%!error <F must be an nlat x nlon double .*; it is an 8 x 8 sparse double> wav_cwt (sparse (zeros (8)), 'hat', 1)
+%!error <F must be an nlat x nlon double .*; it is an 8 x 8 x 2 x 2 double> wav_cwt (zeros (8, 8, 2, 2), 'hat', 1)
+%!error <F's grid must have a largest exact bandwidth of at most 2048; the 4098 x 4098 'fejer1' grid's is 2049> wav_cwt (zeros (4098), 'hat', 1)
 %!error <a is missing .argument 3.; usage: W = wav_cwt> wav_cwt (zeros (8), 'hat')
 %!error <option 'threads' .argument 4. needs a value after it> wav_cwt (zeros (8), 'hat', 1, 'threads')
 %!error <option 'threads' is given twice .arguments 4 and 6.> wav_cwt (zeros (8), 'hat', 1, 'threads', 1, 'threads', 2)
@@ -174,3 +174,28 @@
 %!   got(k) = W(t + 1, j + 1, g + 1);
 %! end
 %! assert (got, expected, max (1e-11 * max (abs (expected)), 64 * eps * max (scale)));
+
+% The warning names the bandwidth that would hold the wavelet, and nothing
+% else; a default orientation count beyond the budget asks for Ng.
+%!test
+%! F = real (ylminverse (randn (16) + 1i * randn (16)));
+%! for a = [0.02 5 1e-4]
+%!   lastwarn ('');
+%!   wav_cwt (F, 'hat', a);
+%!   [message, id] = lastwarn ();
+%!   assert (id, 'sphaera:wav_cwt:inexact');
+%!   [~, ~, ~, ~, tokens] = regexp (message, "lies at degrees 16 and above; (B = (\\d+) would hold it|a bandwidth above (\\d+) would hold it)$");
+%!   assert (numel (tokens), 1, message);
+%!   assert (isempty (strfind (message, 'scale would')), message);
+%! end
+%! % B = enough holds the wavelet: at most 1e-10 of its norm beyond it.
+%! lastwarn ('');
+%! wav_cwt (F, 'hat', 5);
+%! enough = str2double (regexp (lastwarn (), 'B = (\d+) would', 'tokens'){1}{1});
+%! [~, lost] = wav_coefficients ('hat', 5, enough);
+%! assert (lost <= 1e-10);
+%! [~, lost] = wav_coefficients ('hat', 5, enough - 1);
+%! assert (lost > 1e-10);
+%!error <beyond the budget of 63: give 'orientations'> wav_cwt (randn (128), 'modgauss', 0.3)
+%!error <wav_stretchedhat is not finite for 'e' = 1.5> wav_cwt (randn (8), 'stretchedhat', 1, 'params', {1.5, 2})
+%!error <at scale 1e-100 the values of wav_hat are not finite> wav_cwt (randn (8), 'hat', 1e-100)

@@ -137,8 +137,8 @@
 %!test
 %! cases = {{zeros(16, 16, 1, 3), 'hat', [0.3 0.6]},                    'size',   'W must have K = 2 scales';
 %!          {zeros(16, 16, 5), 'normal_uu', 0.4, 'orientations', 3},    'size',   'W must have Ng = 3 orientations';
-%!          {ones(3), 'hat', 1},                                         'size',   'it is a 3 x 3 double';
-%!          {ones(4, 6), 'hat', 1},                                      'size',   'it is a 4 x 6 double';
+%!          {ones(3), 'hat', 1, 'grid', 'driscoll_healy'},               'size',   'a ''driscoll_healy'' grid needs an even number of rows; W has 3';
+%!          {ones(1, 6), 'hat', 1, 'grid', 'clenshaw_curtis'},           'size',   'a ''clenshaw_curtis'' grid needs at least 2 rows; W has 1';
 %!          {zeros(0, 0), 'hat', 1},                                     'size',   'it is a 0 x 0 double';
 %!          {zeros(4, 4, 1, 1, 1, 2), 'hat', 1},                         'size',   'it is a 4 x 4 x 1 x 1 x 1 x 2 double';
 %!          {single(ones(4)), 'hat', 1},                                 'class',  'it is a 4 x 4 single';
