@@ -116,9 +116,10 @@ std::vector<std::size_t> missing_degrees(const std::vector<double>& A) {
 }
 
 // The scales are taken together, as many as batch_scales at a time: per
-// order n, their orientation sums V_n are analysed in one batch (which
-// shares the Legendre stage among them).
-constexpr std::size_t batch_scales = 8;
+// order n, their orientation sums V_n are analysed in one batch.  Batches
+// of several scales measured no faster than one scale at a time and take
+// more memory, so one it is.
+constexpr std::size_t batch_scales = 1;
 
 Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::size_t orientations,
                double* coef_re, double* coef_im, const Execution& exec) {

@@ -121,13 +121,11 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const bool real = !mxIsComplex(W) && !args.choice.wavelet->info->complex_output;
   const std::size_t M = shape_of.maps, plane = grid.nlat * grid.nlon, block = plane * Ng * K;
   // Besides W and F: each scale's wavelet (16 K B^2 bytes), the adjoint's
-  // coefficients and a batch of up to eight scales' analyses (16 + 16 b),
-  // the spin analyses' own buffers (about 16 bytes a sample) and with
-  // several orientations the batch's orientation sums (16 b a sample).
+  // coefficients and one scale's analysis (32), the spin analysis's own
+  // buffers (about 16 bytes a sample) and with several orientations the
+  // scale's orientation sum (16 bytes a sample).
   const double bytes = double(plane) * double(M) * 8.0 * (real ? 1 : 2);
-  const double b = double(std::min<std::size_t>(K, 8));
-  const double working = (16.0 + 16.0 * double(K) + 16.0 * b) * double(B) * double(B) +
-                         (16.0 + (Ng > 1 ? 16.0 * b : 0.0)) * double(plane);
+  const double working = (32.0 + 16.0 * double(K)) * double(B) * double(B) + (Ng > 1 ? 32.0 : 16.0) * double(plane);
   const double room = double(cwt::available_memory());
   if (bytes + working > room) {
     char text[200];

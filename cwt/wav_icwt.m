@@ -69,16 +69,15 @@
 % where the division by a small A_l magnifies the rounding of W.
 %
 % Memory and time: besides W and F, at most about
-% (16 + 16 K + 16 b) B^2 + (16 + 16 b [Ng > 1]) nlat nlon bytes for
-% K = numel (a) scales and b = min (K, 8), (80 + 16 K + 16 b + 64 b [Ng > 1])
-% B^2 on the default grid: the wavelet's coefficients, a batch of b scales'
-% orientation sums and spin analyses, and the coefficients of F; a call
-% that would exceed the memory available is refused before it starts.  (A
-% complex W is also copied once by the host into the split form the
-% module reads.)  Per scale, one orientation sum and one spin analysis per
-% order n of the wavelet (one for the axisymmetric wavelets, N for a real W
-% and a real wavelet, 2N - 1 otherwise), batched over up to 8 scales: about
-% the cost of wav_cwt.  Ctrl-C stops the call (identifier
+% (32 + 16 K) B^2 + (16 + 16 [Ng > 1]) nlat nlon bytes for K = numel (a)
+% scales, (96 + 16 K + 64 [Ng > 1]) B^2 on the default grid: the wavelet's
+% coefficients, one scale's orientation sum and spin analysis, and the
+% coefficients of F; a call that would exceed the memory available is
+% refused before it starts.  (A complex W is also copied once by the host
+% into the split form the module reads.)  Per scale, one orientation sum
+% and one spin analysis per order n of the wavelet (one for the
+% axisymmetric wavelets, N for a real W and a real wavelet, 2N - 1
+% otherwise): about the cost of wav_cwt.  Ctrl-C stops the call (identifier
 % sphaera:wav_icwt:interrupted).
 %
 % Errors: a wrong argument count; W not a nonempty full double array of the
