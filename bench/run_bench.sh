@@ -172,6 +172,9 @@ while [ "$B" -le 1024 ]; do
   fi
   B=$((B * 2))
 done
+for B in 64 256; do
+  record $pin "$bin/cwt_inverse" "$B"
+done
 for L in 1024 2048 2300 2500 2600; do
   record "$bin/cwt_rotation" orthogonality "$L"
 done

@@ -115,6 +115,12 @@ std::vector<std::size_t> missing_degrees(const std::vector<double>& A) {
   return missing;
 }
 
+// The scales are taken together, as many as batch_scales at a time: per
+// order n, their orientation sums V_n are analysed in one batch.  Batches
+// of several scales measured no faster than one scale at a time and take
+// more memory, so one it is.
+constexpr std::size_t batch_scales = 1;
+
 Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::size_t orientations,
                double* coef_re, double* coef_im, const Execution& exec) {
   return adjoint(p, sht::square_grid(p.B), V_re, V_im, orientations, coef_re, coef_im, exec);
@@ -130,7 +136,9 @@ Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, con
   // at the end.
   const bool real = V_im == nullptr && !p.choice.wavelet->info->complex_output;
   try {
-    std::vector<double> vn_re(plane), vn_im(plane), a_re(B * B), a_im(B * B);
+    const std::size_t batch = std::min(batch_scales, p.scales.size());
+    const std::size_t copies = orientations == 1 ? 0 : batch * plane;
+    std::vector<double> vn_re(copies), vn_im(copies), a_re(batch * B * B), a_im(batch * B * B);
     std::vector<double> root(B);  // sqrt(4 pi / (2l + 1))
     for (std::size_t l = 0; l < B; ++l)
       root[l] = static_cast<double>(std::sqrt(4.0L * pi_ld / static_cast<long double>(2 * l + 1)));
@@ -138,38 +146,70 @@ Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, con
     std::fill(coef_im, coef_im + B * B, 0.0);
     const double step = static_cast<double>(2.0L * pi_ld / static_cast<long double>(orientations));
     const sht::Execution e = engine_execution(exec);
-    for (std::size_t k = 0; k < p.scales.size(); ++k) {
-      const PreparedScale& s = p.scales[k];
-      const long N = static_cast<long>(std::min(s.azimuthal_band, B));
-      const double* vr = V_re + k * orientations * plane;
-      const double* vi = V_im != nullptr ? V_im + k * orientations * plane : nullptr;
+    std::vector<std::size_t> members;
+    for (std::size_t first = 0; first < p.scales.size(); first += batch) {
+      const std::size_t last = std::min(p.scales.size(), first + batch);
+      long N = 1;
+      for (std::size_t k = first; k < last; ++k)
+        N = std::max(N, static_cast<long>(std::min(p.scales[k].azimuthal_band, B)));
       for (long n = real ? 0 : 1 - N; n < N; ++n) {
         const long an = n < 0 ? -n : n;
-        // Nothing of the wavelet at this order: no term.
-        bool any = false;
-        for (std::size_t l = static_cast<std::size_t>(an); l < B && !any; ++l) {
-          const std::size_t at = wigner::host_offset(l, n, B);
-          any = s.re[at] != 0.0 || s.im[at] != 0.0;
+        // The scales with some of the wavelet at this order.
+        members.clear();
+        for (std::size_t k = first; k < last; ++k) {
+          const PreparedScale& s = p.scales[k];
+          if (an >= static_cast<long>(std::min(s.azimuthal_band, B))) continue;
+          bool any = false;
+          for (std::size_t l = static_cast<std::size_t>(an); l < B && !any; ++l) {
+            const std::size_t at = wigner::host_offset(l, n, B);
+            any = s.re[at] != 0.0 || s.im[at] != 0.0;
+          }
+          if (any) members.push_back(k);
         }
-        if (!any) continue;
+        if (members.empty()) continue;
         const bool real_plane = real && n == 0;
         const double weight = real && n > 0 ? 2.0 * step : step;
-        Status st = orientation_coefficient(vr, vi, plane, orientations, n, weight, vn_re.data(),
-                                            real_plane ? nullptr : vn_im.data(), exec);
+        // One orientation: V_n is V itself, and a run of consecutive scales
+        // is analysed where it lies.
+        const bool in_place = orientations == 1 && members.back() - members.front() + 1 == members.size();
+        if (!in_place && vn_re.size() < batch * plane) {
+          vn_re.resize(batch * plane);
+          vn_im.resize(batch * plane);
+        }
+        const double* source_re = vn_re.data();
+        const double* source_im = real_plane ? nullptr : vn_im.data();
+        if (in_place) {
+          source_re = V_re + members.front() * plane;
+          source_im = real_plane || V_im == nullptr ? nullptr : V_im + members.front() * plane;
+        } else {
+          for (std::size_t i = 0; i < members.size(); ++i) {
+            const std::size_t k = members[i];
+            const Status st = orientation_coefficient(
+                V_re + k * orientations * plane, V_im != nullptr ? V_im + k * orientations * plane : nullptr,
+                plane, orientations, n, 1.0, vn_re.data() + i * plane,
+                real_plane ? nullptr : vn_im.data() + i * plane, exec);
+            if (st != Status::ok) return st;
+          }
+        }
+        const Status st = status_of(sht::spin_analysis(grid, B, members.size(), static_cast<int>(-n), source_re,
+                                                       source_im, a_re.data(), a_im.data(), e));
         if (st != Status::ok) return st;
-        st = status_of(sht::spin_analysis(grid, B, 1, static_cast<int>(-n), vn_re.data(),
-                                          real_plane ? nullptr : vn_im.data(), a_re.data(), a_im.data(), e));
-        if (st != Status::ok) return st;
-        // coef_lm += (-1)^n sqrt(4 pi / (2l + 1)) psi_ln a_lm, l >= |n|.
+        // coef_lm += (-1)^n sqrt(4 pi / (2l + 1)) psi_ln a_lm, l >= |n|,
+        // the scales in increasing order.
         const double sign = (an % 2 != 0) ? -1.0 : 1.0;
-        wigner::for_each_coefficient(B, [&](std::size_t l, long, std::size_t at) {
-          if (l < static_cast<std::size_t>(an)) return;
-          const std::size_t w = wigner::host_offset(l, n, B);
-          const double c = sign * root[l];
-          const double pr = c * s.re[w], pi = c * s.im[w];
-          coef_re[at] += pr * a_re[at] - pi * a_im[at];
-          coef_im[at] += pr * a_im[at] + pi * a_re[at];
-        });
+        for (std::size_t i = 0; i < members.size(); ++i) {
+          const PreparedScale& s = p.scales[members[i]];
+          const double* ar = a_re.data() + i * B * B;
+          const double* ai = a_im.data() + i * B * B;
+          wigner::for_each_coefficient(B, [&](std::size_t l, long, std::size_t at) {
+            if (l < static_cast<std::size_t>(an)) return;
+            const std::size_t w = wigner::host_offset(l, n, B);
+            const double c = weight * sign * root[l];
+            const double pr = c * s.re[w], pi = c * s.im[w];
+            coef_re[at] += pr * ar[at] - pi * ai[at];
+            coef_im[at] += pr * ai[at] + pi * ar[at];
+          });
+        }
         if (pending(exec)) return Status::interrupted;
       }
     }

@@ -120,10 +120,12 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   const bool real = !mxIsComplex(W) && !args.choice.wavelet->info->complex_output;
   const std::size_t M = shape_of.maps, plane = grid.nlat * grid.nlon, block = plane * Ng * K;
-  // Besides W and F: the orientation sums, the spin analyses' buffers and
-  // the coefficients, about 192 B^2 bytes, and each scale's wavelet.
+  // Besides W and F: each scale's wavelet (16 K B^2 bytes), the adjoint's
+  // coefficients and one scale's analysis (32), the spin analysis's own
+  // buffers (about 16 bytes a sample) and with several orientations the
+  // scale's orientation sum (16 bytes a sample).
   const double bytes = double(plane) * double(M) * 8.0 * (real ? 1 : 2);
-  const double working = (192.0 + 16.0 * double(K)) * double(B) * double(B) + 32.0 * double(plane);
+  const double working = (32.0 + 16.0 * double(K)) * double(B) * double(B) + (Ng > 1 ? 32.0 : 16.0) * double(plane);
   const double room = double(cwt::available_memory());
   if (bytes + working > room) {
     char text[200];

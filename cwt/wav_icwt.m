@@ -68,11 +68,17 @@
 % and no worse than about 1e-10 at the degrees just above the threshold,
 % where the division by a small A_l magnifies the rounding of W.
 %
-% Memory and time: besides W and F, about (80 + 16 numel (a)) B^2 bytes and
-% the spin analyses' buffers; per scale one orientation sum and one spin
-% analysis per order n of the wavelet (one for the axisymmetric wavelets,
-% N for a real W and a real wavelet, 2N - 1 otherwise), about the cost of
-% wav_cwt.  Ctrl-C stops the call (identifier sphaera:wav_icwt:interrupted).
+% Memory and time: besides W and F, at most about
+% (32 + 16 K) B^2 + (16 + 16 [Ng > 1]) nlat nlon bytes for K = numel (a)
+% scales, (96 + 16 K + 64 [Ng > 1]) B^2 on the default grid: the wavelet's
+% coefficients, one scale's orientation sum and spin analysis, and the
+% coefficients of F; a call that would exceed the memory available is
+% refused before it starts.  (A complex W is also copied once by the host
+% into the split form the module reads.)  Per scale, one orientation sum
+% and one spin analysis per order n of the wavelet (one for the
+% axisymmetric wavelets, N for a real W and a real wavelet, 2N - 1
+% otherwise): about the cost of wav_cwt.  Ctrl-C stops the call (identifier
+% sphaera:wav_icwt:interrupted).
 %
 % Errors: a wrong argument count; W not a nonempty full double array of the
 % shape above; a 4th dimension of W other than numel (a), or a 3rd other

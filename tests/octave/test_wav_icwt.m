@@ -116,6 +116,14 @@
 %!   D = real (ylminverse (randn (B) * 1e-3));
 %!   assert (quad (wav_cwt (G + D, 'normal_uu', a) - V) > best);
 %! end
+%! % Through the complex wavelet, real (F) is the least-squares real map.
+%! V = complex (randn (n, n, 15, 1), randn (n, n, 15, 1));   % 15: the orientations that resolve it
+%! R = real (wav_icwt (V, 'modgauss', 0.5, 'params', {2}));
+%! best = quad (wav_cwt (R, 'modgauss', 0.5, 'params', {2}, 'orientations', 15) - V);
+%! for k = 1:4
+%!   D = real (ylminverse (randn (B) * 1e-3));
+%!   assert (quad (wav_cwt (R + D, 'modgauss', 0.5, 'params', {2}, 'orientations', 15) - V) > best);
+%! end
 
 % Stacks give the bits of each map alone; every thread count the same bits.
 %!test

@@ -1,0 +1,181 @@
+// Fuzz target of the inverse wavelet transform gateways: wav_icwt and
+// wav_frame (picked by the first byte), each with a well-formed call or any
+// argument list at all.
+//
+// Input layout (missing bytes read as zero):
+//   module and flags | call settings | interrupt | arguments...
+// With the "well formed" flag the call is one the module must answer: for
+// wav_icwt a small dense W of the transform's shape (2B x 2B x Ng x K, or a
+// stack of two of them), real or complex; for wav_frame a bandwidth; a known
+// wavelet name with one or two positive scales (K of them), and up to three
+// valid options ('orientations' equal to the third dimension of W, or any
+// count for wav_frame; 'params'; 'threads'; a repeat is skipped).  It must
+// then succeed, unless an allocation limit or an interrupt stops it.
+// Otherwise up to eight arguments of any kind: a call may fail, but only
+// with a message that names the function or memory.
+
+#include "tests/fuzz/fuzz_arguments.h"
+#include "tests/support/module_loader.h"
+
+#include <fftw3.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sphaera::fuzz::ArgumentList;
+using sphaera::fuzz::ByteReader;
+using sphaera::fuzz::Kind;
+using sphaera::fuzz::read_byte;
+
+constexpr std::array<const char*, 2> module_names = {"wav_icwt", "wav_frame"};
+std::array<std::unique_ptr<sphaera::testing::Module>, 2> loaded;
+
+struct WaveletName {
+  const char* name;
+  int params;
+};
+constexpr std::array<WaveletName, 7> wavelets = {{{"hat", 0},
+                                                   {"normal", 1},
+                                                   {"normal_uu", 0},
+                                                   {"normal_uv", 0},
+                                                   {"gaussdiff", 2},
+                                                   {"modgauss", 1},
+                                                   {"stretchedhat", 2}}};
+
+void push(ArgumentList& args, substitute::Array a) {
+  args.owned.push_back(std::move(a));
+  args.inputs.push_back(args.owned.back().get());
+}
+
+// A scale a wavelet can be evaluated at on a small grid.
+double scale_value(ByteReader& r) { return 0.05 + (read_byte(r) % 64) / 16.0; }
+
+// A known wavelet name and K scales.
+void add_wavelet_and_scales(ByteReader& r, ArgumentList& args, std::size_t K) {
+  const WaveletName& w = wavelets[read_byte(r) % wavelets.size()];
+  push(args, substitute::make_text(w.name));
+  std::vector<double> scales;
+  for (std::size_t i = 0; i < K; ++i) scales.push_back(scale_value(r));
+  push(args, substitute::make_double(1, K, scales));
+}
+
+void add_params(ByteReader& r, ArgumentList& args, const char* wavelet) {
+  int count = 0;
+  for (const WaveletName& w : wavelets)
+    if (std::string(w.name) == wavelet) count = w.params;
+  substitute::Array cell = substitute::make_cell(1, static_cast<std::size_t>(count));
+  for (int j = 0; j < count; ++j) {
+    // Values the modules keep finite: e in (-1, 1), positive s and alpha.
+    const double v = 0.1 + (read_byte(r) % 8) / 10.0;
+    mxSetCell(cell.get(), static_cast<std::size_t>(j), mxCreateDoubleScalar(v));
+  }
+  push(args, substitute::make_text("params"));
+  push(args, std::move(cell));
+}
+
+void well_formed_call(ByteReader& r, std::size_t which, ArgumentList& args) {
+  const std::size_t B = 1 + read_byte(r) % 4;
+  const std::size_t K = 1 + read_byte(r) % 2;
+  std::size_t Ng = 1;
+  if (which == 0) {
+    const sphaera::fuzz::Limits limits{16, 4096};
+    // The form byte: complex or real, one transform or a stack of two, and
+    // the orientation count.
+    const std::uint8_t form = read_byte(r);
+    const Kind kind = form & 1 ? Kind::complex_double : Kind::dense_double;
+    Ng = 1 + (form >> 2) % 4;
+    std::vector<std::size_t> shape = {2 * B, 2 * B, Ng, K};
+    if ((form >> 1) & 1) shape.push_back(2);
+    sphaera::fuzz::add_argument(r, limits, args, kind, shape);
+    add_wavelet_and_scales(r, args, K);
+  } else {
+    add_wavelet_and_scales(r, args, K);
+    push(args, substitute::make_scalar(static_cast<double>(B)));
+  }
+  const std::string wavelet = substitute::text_of(args.inputs[which == 0 ? 1 : 0]);
+  const int pairs = read_byte(r) % 4;
+  bool given[3] = {false, false, false};  // an option given twice is refused: each at most once
+  for (int p = 0; p < pairs; ++p) {
+    const std::uint8_t choice = read_byte(r);
+    const int option = choice % 3;
+    if (given[option]) continue;
+    given[option] = true;
+    if (option == 1) {
+      push(args, substitute::make_text("orientations"));
+      push(args, substitute::make_scalar(static_cast<double>(which == 0 ? Ng : 1 + (choice >> 2) % 6)));
+    } else if (option == 2) {
+      add_params(r, args, wavelet.c_str());
+    } else {
+      push(args, substitute::make_text("threads"));
+      push(args, substitute::make_scalar(1 + (choice >> 2) % 8));
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  for (std::size_t i = 0; i < module_names.size(); ++i)
+    loaded[i] = std::make_unique<sphaera::testing::Module>(module_names[i]);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (!loaded[0]) LLVMFuzzerInitialize(nullptr, nullptr);
+  ByteReader r{data, size, 0};
+  const std::uint8_t head = read_byte(r);
+  const std::size_t which = head % module_names.size();
+  const bool well_formed = (head / module_names.size()) & 1;
+  const sphaera::fuzz::CallSettings settings = sphaera::fuzz::read_settings(r);
+  const std::uint8_t interrupt = read_byte(r);
+  const std::size_t interrupt_at = interrupt % 4 == 0 ? 1 + (interrupt >> 2) % 8 : 0;
+
+  ArgumentList args;
+  if (well_formed) {
+    well_formed_call(r, which, args);
+  } else {
+    const sphaera::fuzz::Limits limits{16, 256};
+    const int count = read_byte(r) % 9;
+    for (int i = 0; i < count; ++i) sphaera::fuzz::add_argument(r, limits, args);
+  }
+
+  const sphaera::testing::Module& module = *loaded[which];
+  substitute::request_interrupt_after(interrupt_at);
+  const substitute::CallOutcome out = sphaera::fuzz::checked_call(module, args, settings);
+  substitute::request_interrupt_after(0);
+  module.clear();
+  fftw_cleanup();
+
+  if (out.interrupted) {
+    if (interrupt_at == 0) sphaera::fuzz::violated("interrupted without an interrupt", out);
+    for (const substitute::Array& o : out.outputs)
+      if (o) sphaera::fuzz::violated("an interrupted call left a result", out);
+    return 0;
+  }
+  if (out.raised) {
+    sphaera::fuzz::check_identifier(module_names[which], out);
+    const std::string prefix = std::string(module_names[which]) + ": ";
+    if (out.error.compare(0, prefix.size(), prefix) != 0 && out.error.find("out of memory") == std::string::npos)
+      sphaera::fuzz::violated("an error that names neither the function nor memory", out);
+    const int most_outputs = which == 0 ? 2 : 3;
+    if (well_formed && settings.nlhs <= most_outputs && settings.allocation_limit == 0)
+      sphaera::fuzz::violated("a well-formed call was refused", out);
+    return 0;
+  }
+  if (!out.printed.empty()) sphaera::fuzz::violated("a successful call printed", out);
+  const mxArray* result = out.outputs.empty() ? nullptr : out.outputs[0].get();
+  if (settings.nlhs == 0 && result == nullptr) return 0;
+  if (result == nullptr) sphaera::fuzz::violated("no result and no error", out);
+  if (!mxIsDouble(result) || mxIsSparse(result)) sphaera::fuzz::violated("the result is no double array", out);
+  if (sphaera::fuzz::all_moderate(args.inputs[0]) &&
+      (!sphaera::fuzz::all_finite(substitute::real_part(result)) ||
+       !sphaera::fuzz::all_finite(substitute::imag_part(result))))
+    sphaera::fuzz::violated("finite data of modest size gave a non-finite result", out);
+  return 0;
+}
