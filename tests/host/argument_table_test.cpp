@@ -72,6 +72,18 @@ const std::vector<Function>& functions() {
                          substitute::make_scalar(4));
        },
        3, "B", 3, 1, "the scales a", 1, 1, 2, "B"},
+      {"wav_icwt",
+       [] {
+         return and_then(and_then(of(substitute::make_double(4, 4)), substitute::make_text("hat")),
+                         substitute::make_scalar(0.5));
+       },
+       3, "a", 2, 0, "W", 4, 4, 2, "the scales a"},
+      {"wav_frame",
+       [] {
+         return and_then(and_then(of(substitute::make_text("hat")), substitute::make_scalar(0.5)),
+                         substitute::make_scalar(4));
+       },
+       3, "B", 3, 1, "the scales a", 1, 1, 2, "B"},
   };
   return table;
 }
@@ -89,7 +101,8 @@ std::string position(std::size_t k) { return std::to_string(k + 1); }
 
 // The functions that read maps of any nlat x nlon.
 bool any_grid(const Function& f) {
-  return std::string(f.name) == "ylm_analysis" || std::string(f.name) == "wav_cwt";
+  const std::string name = f.name;
+  return name == "ylm_analysis" || name == "wav_cwt" || name == "wav_icwt";
 }
 
 const std::vector<Fault>& faults() {
@@ -122,15 +135,18 @@ const std::vector<Fault>& faults() {
        [](const Function& f, const Args&) {
          return std::vector<std::string>{std::string(f.data_name) + " must be ", "; it is a 0 x 0 double"};
        }},
-      // ylm_analysis and wav_cwt read maps of any nlat x nlon: a 4-D array is
-      // their wrong size.
+      // ylm_analysis, wav_cwt and wav_icwt read maps of any nlat x nlon: a 4-D
+      // array is their wrong size.
       {"wrong size", "size",
        [](const Function& f, Args& a, int&) {
          a[f.data] = any_grid(f) ? substitute::make_numeric(mxDOUBLE_CLASS, {2, 6, 2, 2}, false)
                                  : substitute::make_double(2, 6);
        },
        [](const Function& f, const Args&) {
-         return std::vector<std::string>{std::string(f.data_name) + " must be ",
+         // wav_icwt reads W of any grid: its 2 x 6 x 2 x 2 has two scales
+         // where a has one.
+         const bool scales = std::string(f.name) == "wav_icwt";
+         return std::vector<std::string>{std::string(f.data_name) + (scales ? " must " : " must be "),
                                          any_grid(f) ? "; it is a 2 x 6 x 2 x 2 double" : "; it is a 2 x 6 double"};
        }},
       {"NaN", "value",

@@ -40,6 +40,8 @@
 %!   'ylm_rotate',       {ones(2), 0.1, 0.2, 0.3},  4, 'gamma', 1, 1, 'C',  [2 2], 3, 'beta',  'threads', 1;
 %!   'wav_cwt',          {ones(4), 'hat', 0.5},     3, 'a',     1, 1, 'F',  [4 4], 3, 'the scales a', 'threads', 1;
 %!   'wav_coefficients', {'hat', 0.5, 4},           3, 'B',     3, 2, 'the scales a', [1 1], 3, 'B', 'threads', 1;
+%!   'wav_icwt',         {ones(4), 'hat', 0.5},     3, 'a',     2, 1, 'W',  [4 4], 3, 'the scales a', 'threads', 1;
+%!   'wav_frame',        {'hat', 0.5, 4},           3, 'B',     3, 2, 'the scales a', [1 1], 3, 'B', 'threads', 1;
 %!   'sphere_rotate',    {ones(4), 0.1, 0.2, 0.3},  4, 'gamma', 1, 1, 'F',  [4 4], 3, 'beta',  'threads', 1;
 %!   'ylm_grid',         {4},                       1, 'B',     3, 1, 'B',  [1 1], 1, 'B',     'grid', 'gauss';
 %!   'ylm_power',        {ones(2)},                 1, 'C',     1, 1, 'C',  [2 2], -1, '',     '', [];
@@ -73,6 +75,10 @@
 %!   if any (strcmp (name, {'ylm_analysis', 'wav_cwt'}))
 %!     ## Maps of any nlat x nlon are read: a 4-D array is the wrong size.
 %!     cases(end, :) = {'size', subst(good, data, {ones(2, 6, 2, 2)}), 1, {[data_name ' must be '], '; it is a 2 x 6 x 2 x 2 double'}};
+%!   end
+%!   if strcmp (name, 'wav_icwt')
+%!     ## W of any grid is read: the wrong size is a count of scales that is not a's.
+%!     cases(end, :) = {'size', subst(good, data, {ones(4, 4, 1, 2)}), 1, {'W must ', '; it is a 4 x 4 x 1 x 2 double'}};
 %!   end
 %!   if finite > 0
 %!     cases(end+1, :) = {'value', subst(good, finite, {NaN}), 1, {[finite_name ' must be '], '; it is NaN'}};
