@@ -42,7 +42,6 @@ function demo_land_mask (outdir)
 
   P = ylm_power (C);
   fig = figure ('visible', 'off', 'position', [0 0 1500 400]);
-  colormap (jet (256));
   subplot (1, 3, 1);
   semilogy (0:B-1, P, 'b.-');
   xlabel ('degree l');
@@ -51,11 +50,12 @@ function demo_land_mask (outdir)
   grid on;
   subplot (1, 3, 2);
   % The map itself, on its own grid.
-  sphere_plot (L, 'phi0', pi/360, 'projection', 'mollweide', 'title', 'Land (1) and ocean (0)');
+  sphere_plot (L, 'phi0', pi/360, 'projection', 'mollweide', 'colormap', 'viridis', ...
+               'colorbar', true, 'label', 'land (1), ocean (0)', 'title', 'Land (1) and ocean (0)');
   subplot (1, 3, 3);
   % Its band-limited part, drawn on the same grid.
-  sphere_plot (G, 'phi0', pi/360, 'projection', 'mollweide', 'clim', [-0.2 1.2], ...
-               'title', sprintf ('The mask below degree %d', B));
+  sphere_plot (G, 'phi0', pi/360, 'projection', 'mollweide', 'clim', [-0.2 1.2], 'colormap', 'viridis', ...
+               'colorbar', true, 'label', 'land (1), ocean (0)', 'title', sprintf ('The mask below degree %d', B));
   print (fig, fullfile (outdir, 'land_mask.png'), '-dpng', '-r80');
   close (fig);
   printf ('  picture: %s\n', fullfile (outdir, 'land_mask.png'));

@@ -56,21 +56,22 @@ function demo_spin (outdir)
   printf ('  Q, U from E, B (one spin-2 synthesis, %.3f s) and back (one spin-2 analysis, %.3f s):\n', t_syn, t_ana);
   printf ('    largest error of E %.1e, of B %.1e\n', max (abs (E2(:) - E(:))), max (abs (B2(:) - Bm(:))));
 
-  fig = figure ('visible', 'off', 'position', [0 0 1200 300]);
-  colormap (jet (256));
+  fig = figure ('visible', 'off', 'position', [0 0 1500 400]);
   subplot (1, 3, 1);
-  show (F, 'the map f');
+  show (F, 'the map f', 'f');
   subplot (1, 3, 2);
-  show (south, 'df/dtheta (southward)');
+  show (south, 'df/dtheta (southward)', 'per radian');
   subplot (1, 3, 3);
-  show (east, 'df/dphi / sin(theta) (eastward)');
+  show (east, 'df/dphi / sin(theta) (eastward)', 'per radian');
   file = fullfile (outdir, 'spin_gradient.png');
   print (fig, file, '-dpng', '-r80');
   close (fig);
   printf ('Picture of the gradient: %s\n', file);
 end
 
-function show (M, label)
-  sphere_plot (M, 'projection', 'mollweide', 'parent', gca (), 'colorbar', false);
-  title (label, 'interpreter', 'none');
+function show (M, label, units)
+  % Signed maps: diverging colours about zero, each with its colour bar.
+  c = max (abs (M(:)));
+  sphere_plot (M, 'projection', 'mollweide', 'parent', gca (), 'colormap', 'diverging', ...
+               'clim', [-c c], 'colorbar', true, 'label', units, 'title', label);
 end
