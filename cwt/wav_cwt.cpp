@@ -151,8 +151,5 @@ SPHAERA_MEX_ENTRY {
   // The transforms keep per-bandwidth constants; the host releases them when
   // it unloads the module (registered anew on every call).
   mexAtExit(sht::release_cache_at_exit);
-  host::Problem p = run(nlhs, plhs, nrhs, prhs);
-  if (!p) return;
-  if (p.fault == host::Fault::interrupted) host::raise_interrupt(function);
-  host::raise(function, std::move(p));
+  host::report(function, run(nlhs, plhs, nrhs, prhs));
 }

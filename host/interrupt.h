@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #if defined(SPHAERA_HOST_SUBSTITUTE)
 // Declared in substitute/mex_api.h.
@@ -63,6 +64,15 @@ inline bool interrupt_poll(void* /*context*/) { return interrupt_pending(); }
   octave_quit();
   throw octave::interrupt_exception();
 #endif
+}
+
+// Ends a gateway's call with what its work reported: nothing when there is
+// no problem, the host's own interrupt for an interrupted call, the host's
+// error for any other.  Called after every owner has released its memory.
+inline void report(const char* function, Problem&& p) {
+  if (!p) return;
+  if (p.fault == Fault::interrupted) raise_interrupt(function);
+  raise(function, std::move(p));
 }
 
 }  // namespace sphaera::host
