@@ -297,4 +297,31 @@ substitute::CallOutcome checked_call(const testing::Module& module, const Argume
   return out;
 }
 
+void check_contract(const char* function, const ArgumentList& args, const substitute::CallOutcome& out,
+                    const CallSettings& settings, std::size_t interrupt_at, bool well_formed, int most_outputs) {
+  if (out.interrupted) {
+    if (interrupt_at == 0) violated("interrupted without an interrupt", out);
+    for (const substitute::Array& o : out.outputs)
+      if (o) violated("an interrupted call left a result", out);
+    return;
+  }
+  if (out.raised) {
+    check_identifier(function, out);
+    const std::string prefix = std::string(function) + ": ";
+    if (out.error.compare(0, prefix.size(), prefix) != 0 && out.error.find("out of memory") == std::string::npos)
+      violated("an error that names neither the function nor memory", out);
+    if (well_formed && settings.nlhs <= most_outputs && settings.allocation_limit == 0)
+      violated("a well-formed call was refused", out);
+    return;
+  }
+  if (!out.printed.empty()) violated("a successful call printed", out);
+  const mxArray* result = out.outputs.empty() ? nullptr : out.outputs[0].get();
+  if (settings.nlhs == 0 && result == nullptr) return;
+  if (result == nullptr) violated("no result and no error", out);
+  if (!mxIsDouble(result) || mxIsSparse(result)) violated("the result is no double array", out);
+  if (all_moderate(args.inputs[0]) &&
+      (!all_finite(substitute::real_part(result)) || !all_finite(substitute::imag_part(result))))
+    violated("finite data of modest size gave a non-finite result", out);
+}
+
 }  // namespace sphaera::fuzz

@@ -105,4 +105,13 @@ substitute::CallOutcome checked_call(const testing::Module& module, const Argume
                                      const CallSettings& settings);
 
 
+// The contract of a call of a module that gives double arrays: an interrupt
+// only when one was asked for, and then no result; an error with the
+// module's identifier that names the function (or memory), never for a
+// well-formed call asking for at most `most_outputs` results with memory to
+// spare; a success that printed nothing and gave a double result, finite
+// when the first argument is moderate.
+void check_contract(const char* function, const ArgumentList& args, const substitute::CallOutcome& out,
+                    const CallSettings& settings, std::size_t interrupt_at, bool well_formed, int most_outputs);
+
 }  // namespace sphaera::fuzz

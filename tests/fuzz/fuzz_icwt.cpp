@@ -152,30 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   module.clear();
   fftw_cleanup();
 
-  if (out.interrupted) {
-    if (interrupt_at == 0) sphaera::fuzz::violated("interrupted without an interrupt", out);
-    for (const substitute::Array& o : out.outputs)
-      if (o) sphaera::fuzz::violated("an interrupted call left a result", out);
-    return 0;
-  }
-  if (out.raised) {
-    sphaera::fuzz::check_identifier(module_names[which], out);
-    const std::string prefix = std::string(module_names[which]) + ": ";
-    if (out.error.compare(0, prefix.size(), prefix) != 0 && out.error.find("out of memory") == std::string::npos)
-      sphaera::fuzz::violated("an error that names neither the function nor memory", out);
-    const int most_outputs = which == 0 ? 2 : 3;
-    if (well_formed && settings.nlhs <= most_outputs && settings.allocation_limit == 0)
-      sphaera::fuzz::violated("a well-formed call was refused", out);
-    return 0;
-  }
-  if (!out.printed.empty()) sphaera::fuzz::violated("a successful call printed", out);
-  const mxArray* result = out.outputs.empty() ? nullptr : out.outputs[0].get();
-  if (settings.nlhs == 0 && result == nullptr) return 0;
-  if (result == nullptr) sphaera::fuzz::violated("no result and no error", out);
-  if (!mxIsDouble(result) || mxIsSparse(result)) sphaera::fuzz::violated("the result is no double array", out);
-  if (sphaera::fuzz::all_moderate(args.inputs[0]) &&
-      (!sphaera::fuzz::all_finite(substitute::real_part(result)) ||
-       !sphaera::fuzz::all_finite(substitute::imag_part(result))))
-    sphaera::fuzz::violated("finite data of modest size gave a non-finite result", out);
+  sphaera::fuzz::check_contract(module_names[which], args, out, settings, interrupt_at, well_formed,
+                                which == 0 ? 2 : 3);
   return 0;
 }
