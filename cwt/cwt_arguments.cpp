@@ -6,6 +6,7 @@
 #include "host/options.h"
 #include "parallel/thread_pool.h"
 #include "sht/grid_arguments.h"
+#include "wigner/half_pi.h"
 
 namespace sphaera::cwt {
 
@@ -70,6 +71,20 @@ host::Problem read_options(const char* function, const mxArray* const* args, int
   if (options[2].given) out->orientations = options[2].count;
   out->rule = sht::rule_at(options[3].choice);
   out->phi0 = options[4].real;
+  return {};
+}
+
+host::Problem read_map_grid(const char* function, const char* what, std::size_t nlat, std::size_t nlon,
+                            const CommonArguments& args, sht::Grid* grid, std::size_t* B) {
+  *grid = sht::Grid{args.rule, nlat, nlon, args.phi0};
+  if (host::Problem p = sht::check_rows(function, *grid, std::string(what) + " has")) return p;
+  *B = sht::largest_exact_bandwidth(*grid);
+  if (*B > wigner::max_bandwidth)
+    return host::problem(function, host::Fault::range,
+                         std::string(what) + "'s grid must have a largest exact bandwidth of at most " +
+                             std::to_string(wigner::max_bandwidth) + "; the " + std::to_string(nlat) + " x " +
+                             std::to_string(nlon) + " '" + sht::rule_name(grid->rule) + "' grid's is " +
+                             std::to_string(*B));
   return {};
 }
 

@@ -35,4 +35,12 @@ host::Problem read_scales(const char* function, const mxArray* a, std::vector<do
 host::Problem read_options(const char* function, const mxArray* const* args, int n, int position,
                            bool orientations_allowed, CommonArguments* out, bool grid_allowed = false);
 
+// The grid of the maps (`what` names them: "F" or "W") of nlat x nlon
+// samples under the options' rule and phi0, and its largest exact
+// bandwidth, which the wavelet transforms work at: refused when the rule
+// cannot take that many rows or the bandwidth is above what the quarter-turn
+// tables hold.
+host::Problem read_map_grid(const char* function, const char* what, std::size_t nlat, std::size_t nlon,
+                            const CommonArguments& args, sht::Grid* grid, std::size_t* B);
+
 }  // namespace sphaera::cwt

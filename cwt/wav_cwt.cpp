@@ -78,15 +78,9 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, true, &args, true)) return p;
   // The map's own grid: its coefficients up to the grid's largest exact
   // bandwidth, W at its samples.
-  const sht::Grid grid{args.rule, map.nlat, map.nlon, args.phi0};
-  if (host::Problem p = sht::check_rows(function, grid, "F has")) return p;
-  const std::size_t B = sht::largest_exact_bandwidth(grid);
-  if (B > wigner::max_bandwidth)
-    return host::problem(function, host::Fault::range,
-                         "F's grid must have a largest exact bandwidth of at most " +
-                             std::to_string(wigner::max_bandwidth) + "; the " + std::to_string(grid.nlat) + " x " +
-                             std::to_string(grid.nlon) + " '" + sht::rule_name(grid.rule) + "' grid's is " +
-                             std::to_string(B));
+  sht::Grid grid;
+  std::size_t B = 0;
+  if (host::Problem p = cwt::read_map_grid(function, "F", map.nlat, map.nlon, args, &grid, &B)) return p;
 
   wigner::Execution exec;
   exec.nthreads = args.threads;

@@ -76,15 +76,9 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (host::Problem p = cwt::read_scales(function, prhs[2], &args.scales)) return p;
   if (host::Problem p = cwt::read_options(function, prhs + 3, nrhs - 3, 4, true, &args, true)) return p;
   // W's grid, the map's: the bandwidth is its largest exact one, as in wav_cwt.
-  const sht::Grid grid{args.rule, shape_of.nlat, shape_of.nlon, args.phi0};
-  if (host::Problem p = sht::check_rows(function, grid, "W has")) return p;
-  const std::size_t B = sht::largest_exact_bandwidth(grid);
-  if (B > wigner::max_bandwidth)
-    return host::problem(function, host::Fault::range,
-                         "W's grid must have a largest exact bandwidth of at most " +
-                             std::to_string(wigner::max_bandwidth) + "; the " + std::to_string(grid.nlat) + " x " +
-                             std::to_string(grid.nlon) + " '" + sht::rule_name(grid.rule) + "' grid's is " +
-                             std::to_string(B));
+  sht::Grid grid;
+  std::size_t B = 0;
+  if (host::Problem p = cwt::read_map_grid(function, "W", shape_of.nlat, shape_of.nlon, args, &grid, &B)) return p;
   const std::size_t K = args.scales.size(), Ng = shape_of.orientations;
   if (shape_of.scales != K)
     return host::problem(function, host::Fault::size,
