@@ -15,25 +15,6 @@ namespace {
 
 constexpr long double pi_ld = 3.141592653589793238462643383279502884L;
 
-sht::Execution engine_execution(const Execution& exec) {
-  sht::Execution e;
-  e.nthreads = exec.nthreads;
-  e.interrupt_pending = exec.interrupt_pending;
-  e.context = exec.context;
-  return e;
-}
-
-Status status_of(sht::Status s) {
-  switch (s) {
-    case sht::Status::ok: return Status::ok;
-    case sht::Status::out_of_memory: return Status::out_of_memory;
-    case sht::Status::interrupted: return Status::interrupted;
-    case sht::Status::invalid_size: return Status::invalid_size;
-    default: break;
-  }
-  return Status::invalid_argument;
-}
-
 bool pending(const Execution& exec) {
   return exec.interrupt_pending != nullptr && exec.interrupt_pending(exec.context);
 }
@@ -145,7 +126,7 @@ Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, con
     std::fill(coef_re, coef_re + B * B, 0.0);
     std::fill(coef_im, coef_im + B * B, 0.0);
     const double step = static_cast<double>(2.0L * pi_ld / static_cast<long double>(orientations));
-    const sht::Execution e = engine_execution(exec);
+    const sht::Execution e = exec;
     std::vector<std::size_t> members;
     for (std::size_t first = 0; first < p.scales.size(); first += batch) {
       const std::size_t last = std::min(p.scales.size(), first + batch);
@@ -191,8 +172,8 @@ Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, con
             if (st != Status::ok) return st;
           }
         }
-        const Status st = status_of(sht::spin_analysis(grid, B, members.size(), static_cast<int>(-n), source_re,
-                                                       source_im, a_re.data(), a_im.data(), e));
+        const Status st = sht::spin_analysis(grid, B, members.size(), static_cast<int>(-n), source_re, source_im,
+                                             a_re.data(), a_im.data(), e);
         if (st != Status::ok) return st;
         // coef_lm += (-1)^n sqrt(4 pi / (2l + 1)) psi_ln a_lm, l >= |n|,
         // the scales in increasing order.

@@ -46,15 +46,6 @@ inline unsigned threads_for(std::size_t work, unsigned asked) {
   return static_cast<unsigned>(std::min<std::size_t>(asked, useful));
 }
 
-inline Status status_of(parallel::Outcome o) {
-  switch (o) {
-    case parallel::Outcome::done: return Status::ok;
-    case parallel::Outcome::interrupted: return Status::interrupted;
-    case parallel::Outcome::failed: return Status::out_of_memory;
-  }
-  return Status::out_of_memory;
-}
-
 // Runs items 0 .. n-1 over at most `threads` threads, each worker with its
 // own element of `scratch` (grown as needed); `item(i, scratch)` returns
 // false when it could not have its memory.
@@ -71,7 +62,7 @@ Status run_items(std::size_t n, unsigned threads, const Execution& exec, std::ve
   const parallel::Outcome o = parallel::run(
       n, threads, [&](std::size_t i, unsigned worker) { return item(i, scratch[worker]); },
       parallel::Poll{exec.interrupt_pending, exec.context});
-  return status_of(o);
+  return parallel::status_of(o);
 }
 
 }  // namespace sphaera::sht::detail

@@ -18,26 +18,18 @@
 
 #include <cstddef>
 
+#include "parallel/execution.h"
 #include "sht/geometry.h"
 
 namespace sphaera::sht {
 
-enum class Status {
-  ok,
-  out_of_memory,  // a working buffer or an FFTW plan could not be had
-  interrupted,    // the caller's interrupt poll asked to stop; outputs unspecified
-  invalid_size,   // B == 0, K == 0, an invalid grid or sizes beyond what the engine counts
-};
-
-// How one call runs.  `interrupt_pending` (may be null) is called on the
-// calling thread only, between blocks of work, a few times a second at least;
-// returning true ends the call with Status::interrupted after every worker
-// has stopped and every buffer is released.  Worker threads never call it.
-struct Execution {
-  unsigned nthreads = 1;  // worker threads, >= 1 (0 is taken as 1)
-  bool (*interrupt_pending)(void* context) = nullptr;
-  void* context = nullptr;
-};
+// The engines' shared status and execution (parallel/execution.h):
+// `interrupt_pending` (may be null) is called on the calling thread only,
+// between blocks of work, a few times a second at least; returning true ends
+// the call with Status::interrupted after every worker has stopped and every
+// buffer is released.  Worker threads never call it.
+using parallel::Execution;
+using parallel::Status;
 
 // Coefficients of degree < B of K maps on a grid: the grid's quadrature of
 // F conj(Y_l^m), exact when B <= largest_exact_bandwidth(grid) and the maps

@@ -281,15 +281,6 @@ SpinJob spin_job(const Layout& L, Scratch& s, int u, std::size_t maps, bool nega
   return job;
 }
 
-Status status_of(parallel::Outcome o) {
-  switch (o) {
-    case parallel::Outcome::done: return Status::ok;
-    case parallel::Outcome::interrupted: return Status::interrupted;
-    case parallel::Outcome::failed: return Status::out_of_memory;
-  }
-  return Status::out_of_memory;
-}
-
 // What both directions set up: the layout, the plans, the spectra, the
 // threads' scratch.
 struct Call {
@@ -323,7 +314,7 @@ Status run_items(std::size_t n, Call& call, const Execution& exec, Item&& item) 
   const parallel::Outcome o = parallel::run(
       n, threads, [&](std::size_t i, unsigned worker) { return item(i, call.scratch[worker]); },
       parallel::Poll{exec.interrupt_pending, exec.context});
-  return status_of(o);
+  return parallel::status_of(o);
 }
 
 // The ring of row r (< fft_rows) of block b, or -1.
