@@ -15,6 +15,8 @@
 #include "parallel/thread_pool.h"
 #include "sht/sht.h"
 
+#include "core/sample_grid.h"
+
 namespace sphaera::sht::detail {
 
 struct FreeDoubles {
@@ -64,5 +66,37 @@ Status run_items(std::size_t n, unsigned threads, const Execution& exec, std::ve
       parallel::Poll{exec.interrupt_pending, exec.context});
   return parallel::status_of(o);
 }
+
+// The host positions of the run of order m (degrees |m| .. B-1) in the B x B
+// coefficient matrix: the packed sequence read row by row, so each step
+// moves one column right, or to the start of the next row.
+class HostRun {
+ public:
+  // From degree l0 >= |m| on.  packed_index counts in int, which holds
+  // every position up to the largest bandwidth the engine accepts.
+  HostRun(int m, int l0, int B) : B_(static_cast<std::size_t>(B)) {
+    const std::size_t p = static_cast<std::size_t>(packed_index(l0, m, B));
+    row_ = p / B_;
+    col_ = p % B_;
+  }
+  std::size_t at() const { return row_ + B_ * col_; }
+  void next() {
+    if (++col_ == B_) {
+      col_ = 0;
+      ++row_;
+    }
+  }
+
+ private:
+  std::size_t B_, row_ = 0, col_ = 0;
+};
+
+// One chunk's spectra.
+struct Spectra {
+  double* data = nullptr;
+  std::size_t run = 0;   // doubles of one slot of one map: blocks * block_doubles
+  std::size_t maps = 0;  // maps in the chunk
+  double* at(std::size_t slot, std::size_t k) const { return data + (slot * maps + k) * run; }
+};
 
 }  // namespace sphaera::sht::detail

@@ -44,14 +44,6 @@ inline std::size_t slot_count(int B, bool real) {
   return real ? static_cast<std::size_t>(B) : static_cast<std::size_t>(2 * B - 1);
 }
 
-// One chunk's spectra.
-struct Spectra {
-  double* data = nullptr;
-  std::size_t run = 0;   // doubles of one slot of one map: blocks * block_doubles
-  std::size_t maps = 0;  // maps in the chunk
-  double* at(std::size_t slot, std::size_t k) const { return data + (slot * maps + k) * run; }
-};
-
 class RingStage {
  public:
   // Sets the stage up for maps of the entry's geometry at bandwidth B

@@ -35,14 +35,16 @@
 #include "sht/kernels.h"
 #include "sht/spin_kernels.h"
 #include "sht/spin_tables.h"
-#include "sht/stages.h"
+#include "sht/engine.h"
 
 namespace sphaera::sht {
 
 namespace {
 
+using detail::allocate;
 using detail::block_doubles;
 using detail::block_pairs;
+using detail::Doubles;
 using detail::fft_rows;
 using detail::HostRun;
 using detail::SpinJob;
@@ -56,25 +58,6 @@ constexpr double inv_sqrt_2pi = 0.398942280401432677939946059934381868;
 // A chunk's spectra may take this many doubles (256 MB) unless one map
 // needs more.
 constexpr std::size_t spectra_budget = std::size_t{1} << 25;
-
-struct FreeDoubles {
-  void operator()(double* p) const { std::free(p); }
-};
-using Doubles = std::unique_ptr<double[], FreeDoubles>;
-
-// Buffers aligned for the vectors and for FFTW; the large ones on huge pages.
-Doubles allocate(std::size_t n) {
-  if (n > std::numeric_limits<std::size_t>::max() / sizeof(double) - (std::size_t{1} << 21)) return Doubles();
-  const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
-  constexpr std::size_t huge = std::size_t{1} << 21;
-  const bool large = bytes >= 2 * huge;
-  void* p = nullptr;
-  if (posix_memalign(&p, large ? huge : 64, bytes) != 0) return Doubles();
-#ifdef MADV_HUGEPAGE
-  if (large) madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-  return Doubles(static_cast<double*>(p));
-}
 
 inline double parity(long long k) { return (k % 2 != 0) ? -1.0 : 1.0; }
 
@@ -358,7 +341,7 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
 
   for (std::size_t first = 0; first < K; first += L.chunk) {
     const std::size_t maps = std::min(L.chunk, K - first);
-    const detail::Spectra spectra{call.spectra.get(), maps, L.run};
+    const detail::Spectra spectra{call.spectra.get(), L.run, maps};
 
     // The rings: FFTs of each block's 16 rings, weighted.
     Status st = run_items(static_cast<std::size_t>(L.blocks), call, exec, [&](std::size_t item, Scratch& sc) {
@@ -391,7 +374,7 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
           return false;
         for (std::size_t q = 0; q < L.slots; ++q) {
           const std::size_t bin = L.bin(q);
-          double* out = spectra.bin(q, k) + static_cast<std::size_t>(b) * block_doubles;
+          double* out = spectra.at(q, k) + static_cast<std::size_t>(b) * block_doubles;
           for (int lane = 0; lane < block_pairs; ++lane) {
             const std::size_t pair = static_cast<std::size_t>(b) * block_pairs + static_cast<std::size_t>(lane);
             const double wn = L.weight_north[pair], ws = L.weight_south[pair];
@@ -415,8 +398,8 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
       const bool negative = u > 0;
       const int Q = negative ? 4 : 2;
       const SpinJob job = spin_job(L, sc, u, maps, negative);
-      const double* plus = spectra.bin(static_cast<std::size_t>(u), 0);
-      const double* minus = negative ? spectra.bin(L.slot_minus(u), 0) : plus;
+      const double* plus = spectra.at(static_cast<std::size_t>(u), 0);
+      const double* minus = negative ? spectra.at(L.slot_minus(u), 0) : plus;
       double* acc = sc.acc.get();
       detail::spin_kernel_set().analysis(job, plus, minus, acc);
       const double* c = sc.c.get();
@@ -460,7 +443,7 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
 
   for (std::size_t first = 0; first < K; first += L.chunk) {
     const std::size_t maps = std::min(L.chunk, K - first);
-    const detail::Spectra spectra{call.spectra.get(), maps, L.run};
+    const detail::Spectra spectra{call.spectra.get(), L.run, maps};
 
     // The orders: bins u and -u of every ring.
     Status st = run_items(static_cast<std::size_t>(Bi), call, exec, [&](std::size_t item, Scratch& sc) {
@@ -499,8 +482,8 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
           to[3] = minus_north * mim;
         }
       }
-      double* plus = spectra.bin(static_cast<std::size_t>(u), 0);
-      double* minus = negative ? spectra.bin(L.slot_minus(u), 0) : plus;
+      double* plus = spectra.at(static_cast<std::size_t>(u), 0);
+      double* minus = negative ? spectra.at(L.slot_minus(u), 0) : plus;
       detail::spin_kernel_set().synthesis(job, coef, plus, minus);
       return true;
     });
@@ -520,7 +503,7 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
         }
         for (std::size_t q = 0; q < L.slots; ++q) {
           const std::size_t bin = L.bin(q);
-          const double* from = spectra.bin(q, k) + static_cast<std::size_t>(b) * block_doubles;
+          const double* from = spectra.at(q, k) + static_cast<std::size_t>(b) * block_doubles;
           for (int r = 0; r < fft_rows; ++r) {
             double* to = rows + 2 * (static_cast<std::size_t>(r) * L.crow + bin);
             const int h = r / block_pairs, lane = r % block_pairs;

@@ -35,6 +35,7 @@ using detail::allocate;
 using detail::block_doubles;
 using detail::block_pairs;
 using detail::Doubles;
+using detail::HostRun;
 using detail::OrderJob;
 using detail::slot_of;
 using detail::Spectra;
@@ -45,30 +46,6 @@ constexpr double inv_sqrt_2pi = 0.398942280401432677939946059934381868;
 // A chunk's spectra may take this many doubles (256 MB) unless one map
 // needs more.
 constexpr std::size_t spectra_budget = std::size_t{1} << 25;
-
-// The host positions of the run of order m (degrees |m| .. B-1) in the B x B
-// coefficient matrix: the packed sequence read row by row, so each step
-// moves one column right, or to the start of the next row.
-class HostRun {
- public:
-  // packed_index counts in int, which holds every position up to the
-  // largest bandwidth the engine accepts.
-  HostRun(int m, int B) : B_(static_cast<std::size_t>(B)) {
-    const std::size_t p = static_cast<std::size_t>(packed_index(m < 0 ? -m : m, m, B));
-    row_ = p / B_;
-    col_ = p % B_;
-  }
-  std::size_t at() const { return row_ + B_ * col_; }
-  void next() {
-    if (++col_ == B_) {
-      col_ = 0;
-      ++row_;
-    }
-  }
-
- private:
-  std::size_t B_, row_ = 0, col_ = 0;
-};
 
 // ------------------------------------------------------- per-thread scratch
 
@@ -203,7 +180,7 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
       double* acc = s.acc.get();
       kernels.analysis(job, plus, minus, acc);
       const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-      HostRun plus_run(u, Bi), minus_run(-u, Bi);
+      HostRun plus_run(u, u, Bi), minus_run(-u, u, Bi);
       for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
         for (std::size_t k = 0; k < maps; ++k) {
           const std::size_t i = static_cast<std::size_t>(l - u);
@@ -265,7 +242,7 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* c
       // (-1)^u of the negative order), and the phase e^(+-i u phi0) of the
       // longitude origin.
       double* coef = s.acc.get();
-      HostRun plus_run(u, Bi), minus_run(-u, Bi);
+      HostRun plus_run(u, u, Bi), minus_run(-u, u, Bi);
       for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
         for (std::size_t k = 0; k < maps; ++k) {
           const std::size_t i = static_cast<std::size_t>(l - u);
