@@ -273,22 +273,22 @@ end
 function opt = plot_options (args)
   names = {'projection', 'part', 'centre', 'clim', 'colorbar', 'colormap', 'graticule', ...
            'label', 'parent', 'title', 'grid', 'phi0'};
-  specs = cell (1, numel (names));
+  forms = cell (1, numel (names));
   for k = 1:numel (names)
-    specs{k} = argument_spec (names{k}, 'any');
+    forms{k} = argument_form (names{k}, 'any');
   end
-  specs{strcmp (names, 'projection')} = argument_spec ('projection', 'choice', 'sphere', {'sphere', 'mollweide'});
-  specs{strcmp (names, 'part')} = argument_spec ('part', 'choice', 'real', {'real', 'imag', 'abs'});
-  specs{strcmp (names, 'grid')} = argument_spec ('grid', 'choice', 'fejer1', ...
+  forms{strcmp (names, 'projection')} = argument_form ('projection', 'choice', 'sphere', {'sphere', 'mollweide'});
+  forms{strcmp (names, 'part')} = argument_form ('part', 'choice', 'real', {'real', 'imag', 'abs'});
+  forms{strcmp (names, 'grid')} = argument_form ('grid', 'choice', 'fejer1', ...
                                                  {'fejer1', 'clenshaw_curtis', 'gauss', 'driscoll_healy'});
-  specs{strcmp (names, 'phi0')} = argument_spec ('phi0', 'real', 0);
+  forms{strcmp (names, 'phi0')} = argument_form ('phi0', 'real', 0);
   % 'center' is another spelling of 'centre'.
   for k = 1:2:numel (args)
     if ischar (args{k}) && ndims (args{k}) == 2 && size (args{k}, 1) == 1 && strcmpi (args{k}, 'center')
       args{k} = 'centre';
     end
   end
-  [values, given] = read_options ('sphere_plot', args, 2, specs);
+  [values, given] = read_options ('sphere_plot', args, 2, forms);
   opt = struct ('projection', values.projection, 'part', values.part, 'grid', values.grid, ...
                 'phi0', values.phi0, 'centre', [], 'clim', [], 'colorbar', true, 'colormap', [], ...
                 'symmetric', false, 'label', '', 'title', '', 'graticule', 0, 'parent', []);

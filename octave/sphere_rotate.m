@@ -100,9 +100,9 @@ function varargout = sphere_rotate (varargin)
   angle_names = {'alpha', 'beta', 'gamma'};
   angles = zeros (1, 3);
   for k = 1:3
-    angles(k) = read_value (name, angle_names{k}, varargin{k+1}, argument_spec (angle_names{k}, 'real'));
+    angles(k) = read_value (name, angle_names{k}, varargin{k+1}, argument_form (angle_names{k}, 'real'));
   end
-  [options, given] = read_options (name, varargin(5:end), 5, {argument_spec('threads', 'count', [], 1024)});
+  [options, given] = read_options (name, varargin(5:end), 5, {argument_form('threads', 'count', [], 1024)});
   threads = {};
   if given.threads
     threads = {'threads', options.threads};

@@ -52,7 +52,7 @@ function varargout = ylm_degree_order (varargin)
   name = 'ylm_degree_order';
   check_call (name, '[l, m] = ylm_degree_order (row, col, B)', {'row', 'col', 'B'}, {'l', 'm'}, ...
               nargin, nargout, 3);
-  B = read_value (name, 'B', varargin{3}, argument_spec ('B', 'count'));
+  B = read_value (name, 'B', varargin{3}, argument_form ('B', 'count'));
   must = sprintf ('an array of integers from 1 to B = %d (of any real numeric class)', B);
   row = read_integers (name, 'row', varargin{1}, must);
   col = read_integers (name, 'col', varargin{2}, must);

@@ -91,11 +91,11 @@ function varargout = ylm_grid (varargin)
   name = 'ylm_grid';
   check_call (name, '[theta, phi, w] = ylm_grid (B, ''grid'', rule, ''size'', [nlat nlon], ''phi0'', p)', ...
               {'B'}, {'theta', 'phi', 'w'}, nargin, nargout, Inf);
-  B = read_value (name, 'B', varargin{1}, argument_spec ('B', 'count'));
+  B = read_value (name, 'B', varargin{1}, argument_form ('B', 'count'));
   rules = {'fejer1', 'clenshaw_curtis', 'gauss', 'driscoll_healy'};
   [options, given] = read_options (name, varargin(2:end), 2, ...
-                                   {argument_spec('grid', 'choice', 'fejer1', rules), ...
-                                    argument_spec('size', 'pair'), argument_spec('phi0', 'real', 0)});
+                                   {argument_form('grid', 'choice', 'fejer1', rules), ...
+                                    argument_form('size', 'pair'), argument_form('phi0', 'real', 0)});
   rule = options.grid;
   dims = [];
   if given.size

@@ -61,7 +61,7 @@ function varargout = ylm_index (varargin)
   name = 'ylm_index';
   check_call (name, '[row, col, k] = ylm_index (l, m, B)', {'l', 'm', 'B'}, {'row', 'col', 'k'}, ...
               nargin, nargout, 3);
-  B = read_value (name, 'B', varargin{3}, argument_spec ('B', 'count'));
+  B = read_value (name, 'B', varargin{3}, argument_form ('B', 'count'));
   % Work in doubles: integer classes would round the halvings below.
   must = 'an array of integers (of any real numeric class)';
   l = read_integers (name, 'l', varargin{1}, must);

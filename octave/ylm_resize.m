@@ -58,7 +58,7 @@ function varargout = ylm_resize (varargin)
   if isempty (C) || ndims (C) > 3 || size (C, 1) ~= size (C, 2)
     raise_fault (name, 'size', [must described(C)]);
   end
-  B2 = read_value (name, 'B2', varargin{2}, argument_spec ('B2', 'count'));
+  B2 = read_value (name, 'B2', varargin{2}, argument_form ('B2', 'count'));
 
   B = size (C, 1);
   K = size (C, 3);

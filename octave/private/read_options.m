@@ -1,9 +1,9 @@
-function [values, given] = read_options (name, args, position, specs)
-% [values, given] = read_options (name, args, position, specs)
+function [values, given] = read_options (name, args, position, forms)
+% [values, given] = read_options (name, args, position, forms)
 %
 % Reads the name-value pairs args (a cell, args{1} being argument position
-% of the call, 1-based) of the function name against specs, a cell of
-% argument_spec records.  Names match in any case.  values.(option) is the
+% of the call, 1-based) of the function name against forms, a cell of
+% argument_form records.  Names match in any case.  values.(option) is the
 % value read (read_value) or the default; given.(option) whether it was
 % given.  Faults (identifier sphaera:<name>:option unless said otherwise):
 %   "f: argument 3 must be an option name ('threads' or 'real'); it is a 1 x 1 double"
@@ -13,15 +13,15 @@ function [values, given] = read_options (name, args, position, specs)
 %   a value the option does not take: read_value's words with the subject
 %   "option 'threads'", and its fault (class, size, value or range).
 
-  names = cell (1, numel (specs));
+  names = cell (1, numel (forms));
   values = struct ();
   given = struct ();
-  for i = 1:numel (specs)
-    names{i} = specs{i}.name;
-    values.(names{i}) = specs{i}.default;
+  for i = 1:numel (forms)
+    names{i} = forms{i}.name;
+    values.(names{i}) = forms{i}.default;
     given.(names{i}) = false;
   end
-  where_given = zeros (1, numel (specs));
+  where_given = zeros (1, numel (forms));
   for k = 1:2:numel (args)
     where = position + k - 1;
     option = args{k};
@@ -50,7 +50,7 @@ function [values, given] = read_options (name, args, position, specs)
                                             subject, where_given(found), where));
     end
     where_given(found) = where;
-    values.(names{found}) = read_value (name, subject, args{k + 1}, specs{found});
+    values.(names{found}) = read_value (name, subject, args{k + 1}, forms{found});
     given.(names{found}) = true;
   end
 end

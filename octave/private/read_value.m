@@ -1,8 +1,8 @@
-function v = read_value (name, subject, v, spec)
-% v = read_value (name, subject, v, spec)
+function v = read_value (name, subject, v, form)
+% v = read_value (name, subject, v, form)
 %
 % Checks the value v of an argument or option of the function name against
-% spec (argument_spec) and gives it back as the function uses it: numbers as
+% form (argument_form) and gives it back as the function uses it: numbers as
 % doubles, a choice as spelt in the list, a flag as a logical.  subject is
 % how messages name it ("B2", "option 'threads'").  A fault raises
 %   "<name>: <subject> must be <requirement>; it is <what was passed>"
@@ -10,11 +10,11 @@ function v = read_value (name, subject, v, spec)
 % ("it is a 1 x 2 double"), value and range faults the value ("it is NaN",
 % "it is 0"; "element 2 is -1" for a vector).
 
-  if strcmp (spec.kind, 'any')
+  if strcmp (form.kind, 'any')
     return;
   end
-  must = [subject ' must be ' requirement(spec) '; '];
-  switch spec.kind
+  must = [subject ' must be ' requirement(form) '; '];
+  switch form.kind
     case 'cell'
       if ~iscell (v)
         raise_fault (name, 'class', [must 'it is ' described(v)]);
@@ -28,23 +28,23 @@ function v = read_value (name, subject, v, spec)
         raise_fault (name, 'size', [must 'it is ' described(v)]);
       end
       [text, cut] = cut_text (v, 256);
-      k = find (strcmpi (text, spec.choices), 1);
+      k = find (strcmpi (text, form.choices), 1);
       if cut || isempty (k)
         if cut
           text = [text '...'];
         end
         raise_fault (name, 'value', [must 'it is ''' text '''']);
       end
-      v = spec.choices{k};
+      v = form.choices{k};
       return;
   end
 
   % Every other kind holds numbers: a real, full array of a numeric class.
-  if ~(isnumeric (v) || (strcmp (spec.kind, 'flag') && islogical (v))) || ~isreal (v) || issparse (v)
+  if ~(isnumeric (v) || (strcmp (form.kind, 'flag') && islogical (v))) || ~isreal (v) || issparse (v)
     raise_fault (name, 'class', [must 'it is ' described(v)]);
   end
-  if any (strcmp (spec.kind, {'vector', 'pair'}))
-    if ~(ndims (v) == 2 && any (size (v) == 1)) || isempty (v) || (strcmp (spec.kind, 'pair') && numel (v) ~= 2)
+  if any (strcmp (form.kind, {'vector', 'pair'}))
+    if ~(ndims (v) == 2 && any (size (v) == 1)) || isempty (v) || (strcmp (form.kind, 'pair') && numel (v) ~= 2)
       raise_fault (name, 'size', [must 'it is ' described(v)]);
     end
     v = double (v(:)');
@@ -54,18 +54,18 @@ function v = read_value (name, subject, v, spec)
       else
         what = ['it is ' number_text(v(i))];
       end
-      if strcmp (spec.kind, 'pair')
+      if strcmp (form.kind, 'pair')
         if ~isfinite (v(i)) || v(i) ~= fix (v(i))
           raise_fault (name, 'value', [must what]);
         end
-        if v(i) < 1 || (spec.largest ~= 0 && v(i) > spec.largest)
+        if v(i) < 1 || (form.largest ~= 0 && v(i) > form.largest)
           raise_fault (name, 'range', [must what]);
         end
       else
         if ~isfinite (v(i))
           raise_fault (name, 'value', [must what]);
         end
-        if ~within (spec, v(i))
+        if ~within (form, v(i))
           raise_fault (name, 'range', [must what]);
         end
       end
@@ -79,7 +79,7 @@ function v = read_value (name, subject, v, spec)
   end
   v = double (v);
   what = ['it is ' number_text(v)];
-  switch spec.kind
+  switch form.kind
     case 'flag'
       if isnan (v)
         raise_fault (name, 'value', [must what]);
@@ -89,23 +89,23 @@ function v = read_value (name, subject, v, spec)
       if ~isfinite (v) || v ~= fix (v)
         raise_fault (name, 'value', [must what]);
       end
-      if v < 1 || (spec.largest ~= 0 && v > spec.largest) || v > 2^53
+      if v < 1 || (form.largest ~= 0 && v > form.largest) || v > 2^53
         raise_fault (name, 'range', [must what]);
       end
     case 'real'
       if ~isfinite (v)
         raise_fault (name, 'value', [must what]);
       end
-      if ~within (spec, v)
+      if ~within (form, v)
         raise_fault (name, 'range', [must what]);
       end
   end
 end
 
-function ok = within (spec, v)
-  if spec.above
-    ok = v > spec.least && v <= spec.most;
+function ok = within (form, v)
+  if form.above
+    ok = v > form.least && v <= form.most;
   else
-    ok = v >= spec.least && v <= spec.most;
+    ok = v >= form.least && v <= form.most;
   end
 end

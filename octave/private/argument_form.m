@@ -1,5 +1,5 @@
-function spec = argument_spec (name, kind, default, extra)
-% spec = argument_spec (name, kind, default, extra)
+function form = argument_form (name, kind, default, extra)
+% form = argument_form (name, kind, default, extra)
 %
 % What an argument or option may hold, for read_value and read_options:
 %   'count'   a positive integer; extra, when given, the largest accepted
@@ -22,24 +22,24 @@ function spec = argument_spec (name, kind, default, extra)
   if nargin < 4
     extra = [];
   end
-  spec = struct ('name', name, 'kind', kind, 'largest', 0, 'least', -Inf, 'most', Inf, ...
+  form = struct ('name', name, 'kind', kind, 'largest', 0, 'least', -Inf, 'most', Inf, ...
                  'above', false, 'choices', {{}}, 'default', {default});
   switch kind
     case {'count', 'pair'}
       if ~isempty (extra)
-        spec.largest = extra;
+        form.largest = extra;
       end
     case 'real'
       if ~isempty (extra)
-        spec.least = extra(1);
-        spec.most = extra(2);
+        form.least = extra(1);
+        form.most = extra(2);
       end
     case 'choice'
-      spec.choices = extra;
+      form.choices = extra;
     case 'vector'
       if strcmp (extra, 'positive')
-        spec.least = 0;
-        spec.above = true;
+        form.least = 0;
+        form.above = true;
       end
   end
 end
