@@ -539,35 +539,39 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
 
 // ================================================================ grids
 
-Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* map_re,
-                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec) {
-  if (s == 0) return analysis(grid, B, K, map_re, map_im, coef_re, coef_im, exec);
+namespace {
+
+// The rings of a grid, from the geometry as the spin-0 transforms keep it;
+// phi0 is the caller's.
+Status rings_of(const Grid& grid, SpinRings* rings) {
   if (!valid_grid(grid)) return Status::invalid_size;
   try {
-    // The geometry as the spin-0 transforms keep it; phi0 is the caller's.
     const std::shared_ptr<const Geometry> geometry = detail::geometry_for(grid);
     if (!geometry) return Status::out_of_memory;
-    SpinRings rings = spin_rings(*geometry);
-    rings.phi0 = grid.phi0;
-    return spin_analysis(rings, B, K, s, map_re, map_im, coef_re, coef_im, exec);
+    *rings = spin_rings(*geometry);
+    rings->phi0 = grid.phi0;
+    return Status::ok;
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
   }
 }
 
+}  // namespace
+
+Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* map_re,
+                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec) {
+  if (s == 0) return analysis(grid, B, K, map_re, map_im, coef_re, coef_im, exec);
+  SpinRings rings;
+  if (const Status st = rings_of(grid, &rings); st != Status::ok) return st;
+  return spin_analysis(rings, B, K, s, map_re, map_im, coef_re, coef_im, exec);
+}
+
 Status spin_synthesis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* coef_re,
                       const double* coef_im, double* map_re, double* map_im, const Execution& exec) {
   if (s == 0) return synthesis(grid, B, K, coef_re, coef_im, map_re, map_im, exec);
-  if (!valid_grid(grid)) return Status::invalid_size;
-  try {
-    const std::shared_ptr<const Geometry> geometry = detail::geometry_for(grid);
-    if (!geometry) return Status::out_of_memory;
-    SpinRings rings = spin_rings(*geometry);
-    rings.phi0 = grid.phi0;
-    return spin_synthesis(rings, B, K, s, coef_re, coef_im, map_re, map_im, exec);
-  } catch (const std::bad_alloc&) {
-    return Status::out_of_memory;
-  }
+  SpinRings rings;
+  if (const Status st = rings_of(grid, &rings); st != Status::ok) return st;
+  return spin_synthesis(rings, B, K, s, coef_re, coef_im, map_re, map_im, exec);
 }
 
 Status spin_analysis(std::size_t B, std::size_t K, int s, const double* map_re, const double* map_im,
