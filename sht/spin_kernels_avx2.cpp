@@ -9,10 +9,12 @@
 namespace sphaera::sht::detail {
 
 namespace spin_avx2_set {
-#define SPHAERA_KERNEL_FMA 1
+#define SPHAERA_KERNEL_LANES 4
+#define SPHAERA_KERNEL_FMA 256
 #include "sht/spin_kernels_impl.h"
 #undef SPHAERA_SPIN_SYNTHESIS_VECTORS
 #undef SPHAERA_KERNEL_FMA
+#undef SPHAERA_KERNEL_LANES
 }  // namespace spin_avx2_set
 
 SpinKernelSet spin_avx2_kernels() { return {"avx2", spin_avx2_set::spin_analysis, spin_avx2_set::spin_synthesis}; }

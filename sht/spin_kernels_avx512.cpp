@@ -12,13 +12,13 @@
 namespace sphaera::sht::detail {
 
 namespace spin_avx512_set {
-#define SPHAERA_KERNEL_FMA 1
-#define SPHAERA_SPIN_LANES 8
+#define SPHAERA_KERNEL_LANES 8
+#define SPHAERA_KERNEL_FMA 512
 #define SPHAERA_SPIN_SYNTHESIS_VECTORS 2
 #include "sht/spin_kernels_impl.h"
 #undef SPHAERA_SPIN_SYNTHESIS_VECTORS
-#undef SPHAERA_SPIN_LANES
 #undef SPHAERA_KERNEL_FMA
+#undef SPHAERA_KERNEL_LANES
 }  // namespace spin_avx512_set
 
 SpinKernelSet spin_avx512_kernels() {

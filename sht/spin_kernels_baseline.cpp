@@ -7,8 +7,10 @@
 namespace sphaera::sht::detail {
 
 namespace spin_baseline_set {
+#define SPHAERA_KERNEL_LANES 4
 #include "sht/spin_kernels_impl.h"
 #undef SPHAERA_SPIN_SYNTHESIS_VECTORS
+#undef SPHAERA_KERNEL_LANES
 }  // namespace spin_baseline_set
 
 SpinKernelSet spin_baseline_kernels() {

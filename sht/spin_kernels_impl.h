@@ -3,60 +3,17 @@
 // compiled with its own target flags.  See spin_kernels.h for what they
 // compute.
 //
-// Vectors of W doubles (GCC/clang vector extensions), W set by the kernel
-// file as SPHAERA_SPIN_LANES: 4 (AVX2, or two SSE2 registers on the
-// baseline) or 8 (AVX-512); SPHAERA_KERNEL_FMA set where fused
-// multiply-adds are had.  Every map of a batch takes the same values in the
+// Vectors of W doubles (GCC/clang vector extensions) as
+// sht/kernel_vectors_impl.h makes them from the kernel file's
+// SPHAERA_KERNEL_LANES and SPHAERA_KERNEL_FMA.  Every map of a batch takes the same values in the
 // same order, so a batch gives the bits of its separate calls.
 //
 // (no include guard: included once per kernel file, after <cmath>,
 // <cstring> and "sht/spin_kernels.h")
 
-#ifndef SPHAERA_SPIN_LANES
-#define SPHAERA_SPIN_LANES 4
-#endif
-constexpr int W = SPHAERA_SPIN_LANES;
-typedef double Vec __attribute__((vector_size(8 * W)));
-static_assert(W == 4 || W == 8, "four or eight doubles a vector");
-static_assert(block_pairs % W == 0, "a vector's pairs lie in one block");
+#include "sht/kernel_vectors_impl.h"
+
 constexpr int block_vectors = block_pairs / W;
-
-inline Vec load(const double* p) {
-  Vec v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void store(double* p, Vec v) { std::memcpy(p, &v, sizeof v); }
-
-inline Vec broadcast(double a) {
-#if SPHAERA_SPIN_LANES == 8
-  return Vec{a, a, a, a, a, a, a, a};
-#else
-  return Vec{a, a, a, a};
-#endif
-}
-
-inline Vec fmadd(Vec a, Vec b, Vec c) {
-#if defined(SPHAERA_KERNEL_FMA) && SPHAERA_SPIN_LANES == 8
-  return _mm512_fmadd_pd(a, b, c);
-#elif defined(SPHAERA_KERNEL_FMA)
-  return _mm256_fmadd_pd(a, b, c);
-#else
-  return a * b + c;
-#endif
-}
-
-// c - a b.
-inline Vec fnmadd(Vec a, Vec b, Vec c) {
-#if defined(SPHAERA_KERNEL_FMA) && SPHAERA_SPIN_LANES == 8
-  return _mm512_fnmadd_pd(a, b, c);
-#elif defined(SPHAERA_KERNEL_FMA)
-  return _mm256_fnmadd_pd(a, b, c);
-#else
-  return c - a * b;
-#endif
-}
 
 // The lanes' sum, in one order for every W: pairs, then pairs of pairs.
 inline double lane_sum(const double* s) {
