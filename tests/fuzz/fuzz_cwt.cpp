@@ -15,6 +15,7 @@
 // names the function or memory.
 
 #include "tests/fuzz/fuzz_arguments.h"
+#include "tests/fuzz/fuzz_wavelet_arguments.h"
 #include "tests/support/module_loader.h"
 
 #include <fftw3.h>
@@ -28,62 +29,28 @@
 
 namespace {
 
+using sphaera::fuzz::add_params;
+using sphaera::fuzz::add_scales;
+using sphaera::fuzz::add_wavelet;
 using sphaera::fuzz::ArgumentList;
 using sphaera::fuzz::ByteReader;
 using sphaera::fuzz::Kind;
+using sphaera::fuzz::push;
 using sphaera::fuzz::read_byte;
 
 constexpr std::array<const char*, 3> module_names = {"ylm_rotate", "wav_cwt", "wav_coefficients"};
 std::array<std::unique_ptr<sphaera::testing::Module>, 3> loaded;
 
-struct WaveletName {
-  const char* name;
-  int params;
-};
-constexpr std::array<WaveletName, 7> wavelets = {{{"hat", 0},
-                                                   {"normal", 1},
-                                                   {"normal_uu", 0},
-                                                   {"normal_uv", 0},
-                                                   {"gaussdiff", 2},
-                                                   {"modgauss", 1},
-                                                   {"stretchedhat", 2}}};
-
-void push(ArgumentList& args, substitute::Array a) {
-  args.owned.push_back(std::move(a));
-  args.inputs.push_back(args.owned.back().get());
+// A known wavelet name and one or two scales.
+void add_wavelet_and_scales(ByteReader& r, ArgumentList& args) {
+  add_wavelet(r, args);
+  add_scales(r, args, 1 + read_byte(r) % 2);
 }
 
 // A finite value from the input, of any size.
 double finite_value(ByteReader& r) {
   const double v = sphaera::fuzz::read_value(r);
   return std::isfinite(v) ? v : 1.0;
-}
-
-// A scale a wavelet can be evaluated at on a small grid.
-double scale_value(ByteReader& r) { return 0.05 + (read_byte(r) % 64) / 16.0; }
-
-// A known wavelet name and one or two scales.
-void add_wavelet_and_scales(ByteReader& r, ArgumentList& args) {
-  const WaveletName& w = wavelets[read_byte(r) % wavelets.size()];
-  push(args, substitute::make_text(w.name));
-  const std::size_t nscales = 1 + read_byte(r) % 2;
-  std::vector<double> scales;
-  for (std::size_t i = 0; i < nscales; ++i) scales.push_back(scale_value(r));
-  push(args, substitute::make_double(1, nscales, scales));
-}
-
-void add_params(ByteReader& r, ArgumentList& args, const char* wavelet) {
-  int count = 0;
-  for (const WaveletName& w : wavelets)
-    if (std::string(w.name) == wavelet) count = w.params;
-  substitute::Array cell = substitute::make_cell(1, static_cast<std::size_t>(count));
-  for (int j = 0; j < count; ++j) {
-    // Values the modules keep finite: e in (-1, 1), positive s and alpha.
-    const double v = 0.1 + (read_byte(r) % 8) / 10.0;
-    mxSetCell(cell.get(), static_cast<std::size_t>(j), mxCreateDoubleScalar(v));
-  }
-  push(args, substitute::make_text("params"));
-  push(args, std::move(cell));
 }
 
 void well_formed_call(ByteReader& r, std::size_t which, ArgumentList& args) {

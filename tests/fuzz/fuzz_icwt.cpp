@@ -15,6 +15,7 @@
 // with a message that names the function or memory.
 
 #include "tests/fuzz/fuzz_arguments.h"
+#include "tests/fuzz/fuzz_wavelet_arguments.h"
 #include "tests/support/module_loader.h"
 
 #include <fftw3.h>
@@ -28,56 +29,17 @@
 
 namespace {
 
+using sphaera::fuzz::add_params;
+using sphaera::fuzz::add_scales;
+using sphaera::fuzz::add_wavelet;
 using sphaera::fuzz::ArgumentList;
 using sphaera::fuzz::ByteReader;
 using sphaera::fuzz::Kind;
+using sphaera::fuzz::push;
 using sphaera::fuzz::read_byte;
 
 constexpr std::array<const char*, 2> module_names = {"wav_icwt", "wav_frame"};
 std::array<std::unique_ptr<sphaera::testing::Module>, 2> loaded;
-
-struct WaveletName {
-  const char* name;
-  int params;
-};
-constexpr std::array<WaveletName, 7> wavelets = {{{"hat", 0},
-                                                   {"normal", 1},
-                                                   {"normal_uu", 0},
-                                                   {"normal_uv", 0},
-                                                   {"gaussdiff", 2},
-                                                   {"modgauss", 1},
-                                                   {"stretchedhat", 2}}};
-
-void push(ArgumentList& args, substitute::Array a) {
-  args.owned.push_back(std::move(a));
-  args.inputs.push_back(args.owned.back().get());
-}
-
-// A scale a wavelet can be evaluated at on a small grid.
-double scale_value(ByteReader& r) { return 0.05 + (read_byte(r) % 64) / 16.0; }
-
-// A known wavelet name and K scales.
-void add_wavelet_and_scales(ByteReader& r, ArgumentList& args, std::size_t K) {
-  const WaveletName& w = wavelets[read_byte(r) % wavelets.size()];
-  push(args, substitute::make_text(w.name));
-  std::vector<double> scales;
-  for (std::size_t i = 0; i < K; ++i) scales.push_back(scale_value(r));
-  push(args, substitute::make_double(1, K, scales));
-}
-
-void add_params(ByteReader& r, ArgumentList& args, const char* wavelet) {
-  int count = 0;
-  for (const WaveletName& w : wavelets)
-    if (std::string(w.name) == wavelet) count = w.params;
-  substitute::Array cell = substitute::make_cell(1, static_cast<std::size_t>(count));
-  for (int j = 0; j < count; ++j) {
-    // Values the modules keep finite: e in (-1, 1), positive s and alpha.
-    const double v = 0.1 + (read_byte(r) % 8) / 10.0;
-    mxSetCell(cell.get(), static_cast<std::size_t>(j), mxCreateDoubleScalar(v));
-  }
-  push(args, substitute::make_text("params"));
-  push(args, std::move(cell));
-}
 
 void well_formed_call(ByteReader& r, std::size_t which, ArgumentList& args) {
   const std::size_t B = 1 + read_byte(r) % 4;
@@ -93,9 +55,11 @@ void well_formed_call(ByteReader& r, std::size_t which, ArgumentList& args) {
     std::vector<std::size_t> shape = {2 * B, 2 * B, Ng, K};
     if ((form >> 1) & 1) shape.push_back(2);
     sphaera::fuzz::add_argument(r, limits, args, kind, shape);
-    add_wavelet_and_scales(r, args, K);
+    add_wavelet(r, args);
+    add_scales(r, args, K);
   } else {
-    add_wavelet_and_scales(r, args, K);
+    add_wavelet(r, args);
+    add_scales(r, args, K);
     push(args, substitute::make_scalar(static_cast<double>(B)));
   }
   const std::string wavelet = substitute::text_of(args.inputs[which == 0 ? 1 : 0]);
