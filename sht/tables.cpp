@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sht/kernels.h"
 
 namespace sphaera::sht::detail {
@@ -117,31 +121,57 @@ void order_recurrence(int B, int u, double* r) {
   const long long uu = static_cast<long long>(u) * u;
   const int steps = (B - u + 1) / 2;
   const long long top = u + 2 * static_cast<long long>(steps) + 3;  // the largest degree a step reads
-  // e_l (l = u .. top; e_u = 0), each from the exact ratio of integers.
+  // e_l (l = u .. top; e_u = 0), each from the exact ratio of integers
+  // (every integer here is below 2^53, so its double is exact and the
+  // quotient and root are the correctly rounded ones, two at a time).
   double* e = r + recurrence_stride * static_cast<std::size_t>(steps);
-  const auto e_of = [&](long long l) -> double& { return e[l - u]; };
-  for (long long l = u; l <= top; ++l)
-    e_of(l) = std::sqrt(static_cast<double>(l * l - uu) / static_cast<double>((2 * l - 1) * (2 * l + 1)));
-  // One chain: the degrees l_j = first + 2j, the step's four constants at
-  // `at`, its scale factors c_j (gamma or delta) at scale_at.  a_0 = 1 / E_0
-  // and a_j a_(j-1) = 1 / (e_(l_j) e_(l_j - 1))^2, a ratio of integers: each
-  // a_j is one division from that ratio and a_(j-1), so that the product
-  // holds to about a rounding at every step, whatever the chain gathered
-  // before (which only rescales the later values, and c_j follows it).
-  const auto chain = [&](long long first, double c0, std::size_t at, std::size_t scale_at) {
-    double a = 0.0, c = c0, before = 0.0;
-    for (int j = 0; j < steps; ++j) {
-      const long long l = first + 2 * static_cast<long long>(j);
+  const auto e_of = [&](long long l) -> double { return e[l - u]; };
+  {
+    const double du2 = static_cast<double>(uu);
+    long long l = u;
+#if defined(__SSE2__)
+    for (; l + 1 <= top; l += 2) {
+      const double l0 = static_cast<double>(l), l1 = static_cast<double>(l + 1);
+      const __m128d ls = _mm_set_pd(l1, l0);
+      const __m128d sq = _mm_mul_pd(ls, ls);
+      const __m128d num = _mm_sub_pd(sq, _mm_set1_pd(du2));
+      const __m128d den = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(4.0), sq), _mm_set1_pd(1.0));
+      _mm_storeu_pd(e + (l - u), _mm_sqrt_pd(_mm_div_pd(num, den)));
+    }
+#endif
+    for (; l <= top; ++l) {
+      const double dl = static_cast<double>(l);
+      e[l - u] = std::sqrt((dl * dl - du2) / (4.0 * dl * dl - 1.0));
+    }
+  }
+  // Two chains, gamma (degrees u+1+2j, constants at 0 .. 5, scale factor at
+  // 14) and delta (degrees u+2j, at 6 .. 11 and 15), stepped together so
+  // that their divisions overlap.  In each, a_0 = 1 / E_0 and
+  // a_j a_(j-1) = 1 / (e_(l_j) e_(l_j - 1))^2, a ratio of integers: each a_j
+  // is one division from that ratio and a_(j-1), so that the product holds
+  // to about a rounding at every step, whatever the chain gathered before
+  // (which only rescales the later values, and c_j follows it).
+  struct Chain {
+    long long first;
+    std::size_t at;
+    double a = 0.0, c, before = 0.0;
+  };
+  Chain chains[2] = {{u + 1, 0, 0.0, std::sqrt(static_cast<double>(2 * u + 3))},  // gamma_0 = 1 / e_(u+1)
+                     {u, 6, 0.0, 1.0}};                                            // delta_0 = 1
+  for (int j = 0; j < steps; ++j) {
+    double* step = r + recurrence_stride * static_cast<std::size_t>(j);
+    for (Chain& ch : chains) {
+      const long long l = ch.first + 2 * static_cast<long long>(j);
       long double defect = 0.0L;  // the factor of Y_(j-1), less one, at the stored a_j
       if (j == 0) {
-        a = 1.0 / (e_of(l + 1) * e_of(l + 2));
+        ch.a = 1.0 / (e_of(l + 1) * e_of(l + 2));
       } else {
         const long long m = l - 1;
         const long long num = (2 * l - 1) * (2 * l + 1) * (2 * m - 1) * (2 * m + 1);
         const long long den = (l * l - uu) * (m * m - uu);
-        const double previous = a;
-        a = (static_cast<double>(num) / static_cast<double>(den)) / previous;
-        defect = static_cast<long double>(a) * previous * static_cast<long double>(den) / static_cast<long double>(num) - 1.0L;
+        const double previous = ch.a;
+        ch.a = (static_cast<double>(num) / static_cast<double>(den)) / previous;
+        defect = static_cast<long double>(ch.a) * previous * static_cast<long double>(den) / static_cast<long double>(num) - 1.0L;
       }
       // D_j = e_(l+1)^2 + e_l^2 = num_D / den_D, den_D = (2l-1)(2l+1)(2l+3),
       // in long double: b_j = -D_j a_j and a_j + b_j = (1 - D_j) a_j are then
@@ -152,24 +182,24 @@ void order_recurrence(int B, int u, double* r) {
       const long long den_d = (2 * l - 1) * (2 * l + 1) * (2 * l + 3);
       const long long num_d = ((l + 1) * (l + 1) - uu) * (2 * l - 1) + (l * l - uu) * (2 * l + 3);
       const long double d = static_cast<long double>(num_d) / static_cast<long double>(den_d);
-      double* step = r + recurrence_stride * static_cast<std::size_t>(j);
-      step[at] = a;
-      step[at + 1] = static_cast<double>(-(d * a));
-      step[at + 2] = -a;
-      step[at + 3] = static_cast<double>((1.0L - d) * a);
-      step[at + 4] = static_cast<double>((2.0L - d * a) + defect);
-      step[at + 5] = static_cast<double>(((1.0L - d) * a - 2.0L) - defect);
-      step[scale_at] = c;
-      if (scale_at == 14) {
-        step[12] = e_of(l) * c;                          // g_j, e_(u+2j+1) gamma_j
-        step[13] = j == 0 ? 0.0 : e_of(l - 1) * before;  // h_j, e_(u+2j) gamma_(j-1)
+      const double a = ch.a;
+      step[ch.at] = a;
+      step[ch.at + 1] = static_cast<double>(-(d * a));
+      step[ch.at + 2] = -a;
+      step[ch.at + 3] = static_cast<double>((1.0L - d) * a);
+      step[ch.at + 4] = static_cast<double>((2.0L - d * a) + defect);
+      step[ch.at + 5] = static_cast<double>(((1.0L - d) * a - 2.0L) - defect);
+      if (ch.at == 0) {
+        step[14] = ch.c;
+        step[12] = e_of(l) * ch.c;                          // g_j, e_(u+2j+1) gamma_j
+        step[13] = j == 0 ? 0.0 : e_of(l - 1) * ch.before;  // h_j, e_(u+2j) gamma_(j-1)
+      } else {
+        step[15] = ch.c;
       }
-      before = c;
-      c = c / ((e_of(l + 1) * e_of(l + 2)) * a);  // c_(j+1) = c_j / (E_j a_j)
+      ch.before = ch.c;
+      ch.c = ch.c / ((e_of(l + 1) * e_of(l + 2)) * a);  // c_(j+1) = c_j / (E_j a_j)
     }
-  };
-  chain(u + 1, std::sqrt(static_cast<double>(2 * u + 3)), 0, 14);  // gamma_0 = 1 / e_(u+1)
-  chain(u, 1.0, 6, 15);                                              // delta_0 = 1
+  }
 }
 
 namespace {
@@ -230,42 +260,49 @@ void keep_orders(Tables& t) {
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs, B = static_cast<std::size_t>(t.B);
   std::size_t doubles = 0;
   for (int u = 0; u < t.B; ++u) doubles += recurrence_stride * static_cast<std::size_t>((t.B - u + 1) / 2);
-  const std::size_t bytes = 8 * doubles + 12 * padded * B;
-  if (bytes > kept_order_bytes) return;
+  const bool keep = 8 * doubles + 12 * padded * B <= kept_order_bytes;
   Tables::Orders& o = t.orders;
-  o.start.resize(padded * B);
-  o.scale.resize(padded * B);
-  o.recurrence.resize(doubles);
-  o.recurrence_at.resize(B);
   o.first_block.resize(B);
-  std::vector<double> r(recurrence_doubles(t.B));
+  if (keep) {
+    o.start.resize(padded * B);
+    o.scale.resize(padded * B);
+    o.recurrence.resize(doubles);
+    o.recurrence_at.resize(B);
+  }
+  std::vector<double> r(recurrence_doubles(t.B)), start(keep ? 0 : padded);
+  std::vector<int> scale(keep ? 0 : padded);
   std::size_t at = 0;
   for (int u = 0; u < t.B; ++u) {
     const std::size_t k = static_cast<std::size_t>(u);
-    order_start(t, u, o.start.data() + k * padded, o.scale.data() + k * padded);
-    order_recurrence(t.B, u, r.data());
-    const std::size_t n = recurrence_stride * static_cast<std::size_t>((t.B - u + 1) / 2);
-    std::copy(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(n), o.recurrence.begin() + static_cast<std::ptrdiff_t>(at));
-    o.recurrence_at[k] = at;
     OrderJob job = pair_fields(t, u);
-    job.start = o.start.data() + k * padded;
-    job.scale = o.scale.data() + k * padded;
-    job.recurrence = o.recurrence.data() + at;
+    double* const su = keep ? o.start.data() + k * padded : start.data();
+    int* const cu = keep ? o.scale.data() + k * padded : scale.data();
+    order_start(t, u, su, cu);
+    job.start = su;
+    job.scale = cu;
+    order_recurrence(t.B, u, r.data());
+    job.recurrence = r.data();
+    if (keep) {
+      const std::size_t n = recurrence_stride * static_cast<std::size_t>((t.B - u + 1) / 2);
+      std::copy(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(n), o.recurrence.begin() + static_cast<std::ptrdiff_t>(at));
+      o.recurrence_at[k] = at;
+      job.recurrence = o.recurrence.data() + at;
+      at += n;
+    }
     const bool on = skipping.exchange(true);
     o.first_block[k] = first_significant_block(t, job);
     skipping.store(on);
-    at += n;
   }
 }
 
 void order_constants(const Tables& t, int u, double* start, int* scale, double* recurrence, OrderJob& job) {
   const std::size_t k = static_cast<std::size_t>(u);
-  if (!t.orders.first_block.empty()) {
+  job.first_block = skipping.load(std::memory_order_relaxed) ? t.orders.first_block[k] : 0;
+  if (!t.orders.start.empty()) {
     const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
     job.start = t.orders.start.data() + k * padded;
     job.scale = t.orders.scale.data() + k * padded;
     job.recurrence = t.orders.recurrence.data() + t.orders.recurrence_at[k];
-    job.first_block = skipping.load(std::memory_order_relaxed) ? t.orders.first_block[k] : 0;
     return;
   }
   order_start(t, u, start, scale);
@@ -273,7 +310,6 @@ void order_constants(const Tables& t, int u, double* start, int* scale, double* 
   job.start = start;
   job.scale = scale;
   job.recurrence = recurrence;
-  job.first_block = first_significant_block(t, job);
 }
 
 int first_significant_block(const Tables& t, const OrderJob& job) {

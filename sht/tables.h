@@ -28,8 +28,9 @@ struct Tables {
   std::vector<double> weight;   // w_i * sqrt(2 pi) / nlon: the analysis' quadrature factor, w_i
                                 // the northern ring's weight (geometry.h)
   double weight_sum = 0.0;      // sum over every ring of |w_t| (the skipping's bound, tables.cpp)
-  // Every order's constants for the kernels, kept where they take little
-  // room (order_constants); empty otherwise.
+  // Every order's first significant block (first_significant_block), and
+  // its constants for the kernels where they take little room
+  // (order_constants; start, scale and recurrence empty otherwise).
   struct Orders {
     std::vector<double> start, recurrence;
     std::vector<int> scale, first_block;
@@ -97,9 +98,9 @@ int first_significant_block(const Tables& t, const OrderJob& job);
 // recurrence_doubles(B)).
 void order_constants(const Tables& t, int u, double* start, int* scale, double* recurrence, OrderJob& job);
 
-// Keeps every order's constants in t.orders when they take at most
-// kept_order_bytes (small bandwidths, where making them would be a large
-// share of a call).
+// Finds every order's first significant block, and keeps every order's
+// constants in t.orders when they take at most kept_order_bytes (small
+// bandwidths, where making them would be a large share of a call).
 inline constexpr std::size_t kept_order_bytes = std::size_t(4) << 20;
 void keep_orders(Tables& t);
 
