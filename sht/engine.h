@@ -67,19 +67,22 @@ Status run_items(std::size_t n, unsigned threads, const Execution& exec, std::ve
   return parallel::status_of(o);
 }
 
-// The host positions of the run of order m (degrees |m| .. B-1) in the B x B
-// coefficient matrix: the packed sequence read row by row, so each step
-// moves one column right, or to the start of the next row.
+// The positions of the run of order m (degrees |m| .. B-1) in a B x B
+// coefficient matrix, the packed sequence read row by row, so each step
+// moves one column right, or to the start of the next row; or the same in
+// a tile of rows r0 .. r0 + R - 1 of it, stored column by column
+// (PackedStretch).
 class HostRun {
  public:
   // From degree l0 >= |m| on.  packed_index counts in int, which holds
   // every position up to the largest bandwidth the engine accepts.
-  HostRun(int m, int l0, int B) : B_(static_cast<std::size_t>(B)) {
+  HostRun(int m, int l0, int B) : HostRun(m, l0, B, 0, static_cast<std::size_t>(B)) {}
+  HostRun(int m, int l0, int B, std::size_t r0, std::size_t R) : B_(static_cast<std::size_t>(B)), R_(R) {
     const std::size_t p = static_cast<std::size_t>(packed_index(l0, m, B));
-    row_ = p / B_;
+    row_ = p / B_ - r0;
     col_ = p % B_;
   }
-  std::size_t at() const { return row_ + B_ * col_; }
+  std::size_t at() const { return row_ + R_ * col_; }
   void next() {
     if (++col_ == B_) {
       col_ = 0;
@@ -88,8 +91,77 @@ class HostRun {
   }
 
  private:
-  std::size_t B_, row_ = 0, col_ = 0;
+  std::size_t B_, R_, row_ = 0, col_ = 0;
 };
+
+// The runs of a group of consecutive orders u0 .. u1-1 (0 <= u0 < u1 <= B),
+// or of their negatives (u0 >= 1), degrees |m| .. B-1: one stretch
+// [first, last) of the packed sequence, so rows r0 .. r0 + R - 1 of the
+// B x B matrix.  The orders' values go through a tile of those rows stored
+// column by column (run() gives the positions); moving the tile to or from
+// the matrix column by column writes or reads each column's few rows
+// together, where order by order every value is a cache line (and a page)
+// of its own.
+class PackedStretch {
+ public:
+  PackedStretch() = default;
+  PackedStretch(int u0, int u1, bool negative, int B) : B_(static_cast<std::size_t>(B)) {
+    if (negative) {
+      first_ = static_cast<std::size_t>(packed_index(u1 - 1, -(u1 - 1), B));
+      last_ = static_cast<std::size_t>(packed_index(u0, -u0, B)) + static_cast<std::size_t>(B - u0);
+    } else {
+      first_ = static_cast<std::size_t>(packed_index(u0, u0, B));
+      last_ = static_cast<std::size_t>(packed_index(u1 - 1, u1 - 1, B)) + static_cast<std::size_t>(B - u1 + 1);
+    }
+    r0_ = first_ / B_;
+    R_ = (last_ - 1) / B_ - r0_ + 1;
+  }
+  // Doubles of the tile: at most (u1 - u0 + 2) B.
+  std::size_t size() const { return R_ * B_; }
+  HostRun run(int m) const { return HostRun(m, m < 0 ? -m : m, static_cast<int>(B_), r0_, R_); }
+  void scatter(const double* tile, double* matrix) const {
+    each([&](std::size_t at, std::size_t t) { matrix[at] = tile[t]; }, matrix, 1);
+  }
+  void gather(const double* matrix, double* tile) const {
+    each([&](std::size_t at, std::size_t t) { tile[t] = matrix[at]; }, matrix, 0);
+  }
+
+ private:
+  // Each column's rows are a page away from the last column's: the
+  // columns a few steps ahead are fetched while this one moves.
+  static constexpr std::size_t ahead = 8;
+  template <class F>
+  void each(F&& f, const double* matrix, int write) const {
+    for (std::size_t c = 0; c < B_; ++c) {
+      if (c + ahead < B_) {
+        const double* next = matrix + r0_ + B_ * (c + ahead);
+        if (write) {
+          __builtin_prefetch(next, 1);
+          __builtin_prefetch(next + R_ - 1, 1);
+        } else {
+          __builtin_prefetch(next, 0);
+          __builtin_prefetch(next + R_ - 1, 0);
+        }
+      }
+      // Rows whose column c lies in the stretch: all but perhaps the first
+      // and the last.
+      const std::size_t lo = r0_ * B_ + c >= first_ ? 0 : 1;
+      const std::size_t hi = (r0_ + R_ - 1) * B_ + c < last_ ? R_ : R_ - 1;
+      for (std::size_t r = lo; r < hi; ++r) f(r0_ + r + B_ * c, r + R_ * c);
+    }
+  }
+  std::size_t B_ = 0, first_ = 0, last_ = 0, r0_ = 0, R_ = 0;
+};
+
+// Orders per work item of the transforms' order stage: enough for the
+// stretches' columns to fill a cache line or two, while the tiles
+// (4 (G + 2) B doubles per map) stay small; one where the matrix is small
+// enough for the cache anyway.
+inline int orders_per_item(int B, std::size_t maps) {
+  if (B < 128) return 1;
+  const std::size_t per_order = 4 * static_cast<std::size_t>(B) * maps * sizeof(double);
+  return static_cast<int>(std::clamp<std::size_t>((std::size_t{4} << 20) / per_order, 1, 14));
+}
 
 // One chunk's spectra.
 struct Spectra {

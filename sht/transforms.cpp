@@ -36,6 +36,7 @@ using detail::block_doubles;
 using detail::block_pairs;
 using detail::Doubles;
 using detail::HostRun;
+using detail::PackedStretch;
 using detail::OrderJob;
 using detail::slot_of;
 using detail::Spectra;
@@ -50,21 +51,34 @@ constexpr std::size_t spectra_budget = std::size_t{1} << 25;
 // ------------------------------------------------------- per-thread scratch
 
 struct Scratch {
-  Doubles start, recurrence, values, acc;
+  Doubles start, recurrence, values, acc, stage;
   std::vector<int> scale;
 };
 
-bool prepare_orders(Scratch& s, const Tables& t, std::size_t maps) {
+// G orders per item (orders_per_item): the stage holds the two stretches
+// of G orders, real and imaginary parts, of every map.
+bool prepare_orders(Scratch& s, const Tables& t, std::size_t maps, int G) {
   if (s.acc) return true;
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs;
   s.start = allocate(padded);
   s.recurrence = allocate(detail::recurrence_doubles(t.B));
   s.values = allocate(detail::order_scratch_doubles(t.B, static_cast<int>(maps)));
   s.acc = allocate(detail::order_sums_doubles(t.B, static_cast<int>(maps)));
-  if (!s.start || !s.recurrence || !s.values || !s.acc) return false;
+  s.stage = allocate(4 * static_cast<std::size_t>(G + 2) * static_cast<std::size_t>(t.B) * maps);
+  if (!s.start || !s.recurrence || !s.values || !s.acc || !s.stage) return false;
   s.scale.resize(padded);
   return true;
 }
+
+// The stretches of item `item`'s orders u0 .. u1-1 and of their negatives.
+struct ItemStretches {
+  int u0 = 0, u1 = 0;
+  PackedStretch plus, minus;
+  ItemStretches(std::size_t item, int G, int B)
+      : u0(static_cast<int>(item) * G), u1(std::min(B, u0 + G)), plus(u0, u1, false, B) {
+    if (u1 > 1) minus = PackedStretch(std::max(u0, 1), u1, true, B);
+  }
+};
 
 OrderJob order_job(const Tables& t, std::size_t run, Scratch& s, int u, std::size_t maps, bool negative) {
   OrderJob job;
@@ -168,40 +182,58 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
     Status st = call.rings.analyse(map_re + first * map, real ? nullptr : map_im + first * map, maps, spectra, exec);
     if (st != Status::ok) return st;
 
-    // The orders.
-    st = detail::run_items(static_cast<std::size_t>(Bi), call.threads, exec, call.scratch, [&](std::size_t item, Scratch& s) {
-      if (!prepare_orders(s, t, maps)) return false;
-      const int u = static_cast<int>(item);
-      const bool negative = !real && u > 0;
-      const int Q = negative ? 4 : 2;
-      const OrderJob job = order_job(t, spectra.run, s, u, maps, negative);
-      const double* plus = spectra.at(slot_of(u, Bi), 0);
-      const double* minus = negative ? spectra.at(slot_of(-u, Bi), 0) : plus;
-      double* acc = s.acc.get();
-      kernels.analysis(job, plus, minus, acc);
-      const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-      HostRun plus_run(u, u, Bi), minus_run(-u, u, Bi);
-      for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
-        for (std::size_t k = 0; k < maps; ++k) {
-          const std::size_t i = static_cast<std::size_t>(l - u);
-          const double* v = acc + (i * maps + k) * Q;
-          double* cre = coef_re + (first + k) * call.coef;
-          double* cim = coef_im + (first + k) * call.coef;
-          const std::size_t p = plus_run.at();
-          cre[p] = v[0];
-          cim[p] = v[1];
-          rotate(call, u, true, &cre[p], &cim[p]);
-          if (u == 0) continue;
-          const std::size_t m = minus_run.at();
-          if (real) {
-            cre[m] = sign * cre[p];
-            cim[m] = -sign * cim[p];
-          } else {
-            cre[m] = sign * v[2];
-            cim[m] = sign * v[3];
-            rotate(call, u, false, &cre[m], &cim[m]);
+    // The orders, G at a time, through the stage.
+    const int G = detail::orders_per_item(Bi, maps);
+    const std::size_t items = static_cast<std::size_t>((Bi + G - 1) / G);
+    st = detail::run_items(items, call.threads, exec, call.scratch, [&](std::size_t item, Scratch& s) {
+      if (!prepare_orders(s, t, maps, G)) return false;
+      const ItemStretches its(item, G, Bi);
+      const std::size_t Lp = its.plus.size(), Lm = its.minus.size();
+      double* const plus_re = s.stage.get();
+      double* const plus_im = plus_re + maps * Lp;
+      double* const minus_re = plus_im + maps * Lp;
+      double* const minus_im = minus_re + maps * Lm;
+      for (int u = its.u0; u < its.u1; ++u) {
+        const bool negative = !real && u > 0;
+        const int Q = negative ? 4 : 2;
+        const OrderJob job = order_job(t, spectra.run, s, u, maps, negative);
+        const double* plus = spectra.at(slot_of(u, Bi), 0);
+        const double* minus = negative ? spectra.at(slot_of(-u, Bi), 0) : plus;
+        double* acc = s.acc.get();
+        kernels.analysis(job, plus, minus, acc);
+        const double sign = (u % 2 == 1) ? -1.0 : 1.0;
+        const HostRun plus_start = its.plus.run(u);
+        HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u) : plus_start;
+        for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
+          for (std::size_t k = 0; k < maps; ++k) {
+            const std::size_t i = static_cast<std::size_t>(l - u);
+            const double* v = acc + (i * maps + k) * Q;
+            double& pre = plus_re[k * Lp + plus_run.at()];
+            double& pim = plus_im[k * Lp + plus_run.at()];
+            pre = v[0];
+            pim = v[1];
+            rotate(call, u, true, &pre, &pim);
+            if (u == 0) continue;
+            double& mre = minus_re[k * Lm + minus_run.at()];
+            double& mim = minus_im[k * Lm + minus_run.at()];
+            if (real) {
+              mre = sign * pre;
+              mim = -sign * pim;
+            } else {
+              mre = sign * v[2];
+              mim = sign * v[3];
+              rotate(call, u, false, &mre, &mim);
+            }
           }
-        }
+      }
+      for (std::size_t k = 0; k < maps; ++k) {
+        double* cre = coef_re + (first + k) * call.coef;
+        double* cim = coef_im + (first + k) * call.coef;
+        its.plus.scatter(plus_re + k * Lp, cre);
+        its.plus.scatter(plus_im + k * Lp, cim);
+        its.minus.scatter(minus_re + k * Lm, cre);
+        its.minus.scatter(minus_im + k * Lm, cim);
+      }
       return true;
     });
     if (st != Status::ok) return st;
@@ -230,55 +262,72 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* c
     const std::size_t maps = std::min(call.chunk, K - first);
     const Spectra spectra{call.spectra.get(), call.rings.run(), maps};
 
-    // The orders: slots u and -u of every ring pair.
-    Status st = detail::run_items(static_cast<std::size_t>(Bi), call.threads, exec, call.scratch, [&](std::size_t item, Scratch& s) {
-      if (!prepare_orders(s, t, maps)) return false;
-      const int u = static_cast<int>(item);
-      const bool negative = !real && u > 0;
-      const int Q = negative ? 4 : 2;
-      const OrderJob job = order_job(t, spectra.run, s, u, maps, negative);
-      const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-      // The order's coefficients, with the harmonics' 1/sqrt(2 pi) (and the
-      // (-1)^u of the negative order), and the phase e^(+-i u phi0) of the
-      // longitude origin.
-      double* coef = s.acc.get();
-      HostRun plus_run(u, u, Bi), minus_run(-u, u, Bi);
-      for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
-        for (std::size_t k = 0; k < maps; ++k) {
-          const std::size_t i = static_cast<std::size_t>(l - u);
-          const double f = inv_sqrt_2pi;
-          const double* cre = coef_re + (first + k) * call.coef;
-          const double* cim = coef_im != nullptr ? coef_im + (first + k) * call.coef : nullptr;
-          double* to = coef + (i * maps + k) * Q;
-          const std::size_t p = plus_run.at();
-          double pre = cre[p];
-          double pim = cim != nullptr ? cim[p] : 0.0;
-          if (u == 0) {
-            to[0] = f * pre;
-            to[1] = real ? 0.0 : f * pim;
-            continue;
-          }
-          const std::size_t m = minus_run.at();
-          double mre = cre[m];
-          double mim = cim != nullptr ? cim[m] : 0.0;
-          if (real) {
-            // What of the orders +-u survives taking the real part.
-            double re = 0.5 * (pre + sign * mre), im = 0.5 * (pim - sign * mim);
-            rotate(call, u, false, &re, &im);
-            to[0] = f * re;
-            to[1] = f * im;
-          } else {
-            rotate(call, u, false, &pre, &pim);
-            rotate(call, u, true, &mre, &mim);
-            to[0] = f * pre;
-            to[1] = f * pim;
-            to[2] = f * (sign * mre);
-            to[3] = f * (sign * mim);
-          }
+    // The orders: slots u and -u of every ring pair, G orders at a time,
+    // their coefficients gathered into the stage first.
+    const int G = detail::orders_per_item(Bi, maps);
+    const std::size_t items = static_cast<std::size_t>((Bi + G - 1) / G);
+    Status st = detail::run_items(items, call.threads, exec, call.scratch, [&](std::size_t item, Scratch& s) {
+      if (!prepare_orders(s, t, maps, G)) return false;
+      const ItemStretches its(item, G, Bi);
+      const std::size_t Lp = its.plus.size(), Lm = its.minus.size();
+      double* const plus_re = s.stage.get();
+      double* const plus_im = plus_re + maps * Lp;
+      double* const minus_re = plus_im + maps * Lp;
+      double* const minus_im = minus_re + maps * Lm;
+      for (std::size_t k = 0; k < maps; ++k) {
+        const double* cre = coef_re + (first + k) * call.coef;
+        its.plus.gather(cre, plus_re + k * Lp);
+        its.minus.gather(cre, minus_re + k * Lm);
+        if (coef_im != nullptr) {
+          const double* cim = coef_im + (first + k) * call.coef;
+          its.plus.gather(cim, plus_im + k * Lp);
+          its.minus.gather(cim, minus_im + k * Lm);
         }
-      double* plus = spectra.at(slot_of(u, Bi), 0);
-      double* minus = negative ? spectra.at(slot_of(-u, Bi), 0) : plus;
-      kernels.synthesis(job, coef, plus, minus);
+      }
+      for (int u = its.u0; u < its.u1; ++u) {
+        const bool negative = !real && u > 0;
+        const int Q = negative ? 4 : 2;
+        const OrderJob job = order_job(t, spectra.run, s, u, maps, negative);
+        const double sign = (u % 2 == 1) ? -1.0 : 1.0;
+        const HostRun plus_start = its.plus.run(u);
+        HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u) : plus_start;
+        // The order's coefficients, with the harmonics' 1/sqrt(2 pi) (and the
+        // (-1)^u of the negative order), and the phase e^(+-i u phi0) of the
+        // longitude origin.
+        double* coef = s.acc.get();
+        for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
+          for (std::size_t k = 0; k < maps; ++k) {
+            const std::size_t i = static_cast<std::size_t>(l - u);
+            const double f = inv_sqrt_2pi;
+            double* to = coef + (i * maps + k) * Q;
+            double pre = plus_re[k * Lp + plus_run.at()];
+            double pim = coef_im != nullptr ? plus_im[k * Lp + plus_run.at()] : 0.0;
+            if (u == 0) {
+              to[0] = f * pre;
+              to[1] = real ? 0.0 : f * pim;
+              continue;
+            }
+            double mre = minus_re[k * Lm + minus_run.at()];
+            double mim = coef_im != nullptr ? minus_im[k * Lm + minus_run.at()] : 0.0;
+            if (real) {
+              // What of the orders +-u survives taking the real part.
+              double re = 0.5 * (pre + sign * mre), im = 0.5 * (pim - sign * mim);
+              rotate(call, u, false, &re, &im);
+              to[0] = f * re;
+              to[1] = f * im;
+            } else {
+              rotate(call, u, false, &pre, &pim);
+              rotate(call, u, true, &mre, &mim);
+              to[0] = f * pre;
+              to[1] = f * pim;
+              to[2] = f * (sign * mre);
+              to[3] = f * (sign * mim);
+            }
+          }
+        double* plus = spectra.at(slot_of(u, Bi), 0);
+        double* minus = negative ? spectra.at(slot_of(-u, Bi), 0) : plus;
+        kernels.synthesis(job, coef, plus, minus);
+      }
       return true;
     });
     if (st != Status::ok) return st;

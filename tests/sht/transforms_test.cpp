@@ -43,18 +43,21 @@ TEST(FastTransforms, RoundTripsAtSmallAndOddBandwidths) {
 // the largest sample at this B (as a recurrence written in the textbook
 // form does).
 TEST(FastTransforms, SingleHarmonicsAgainstTheLongDoubleReference) {
-  const int B = 64;
   struct Case {
-    int l, m;
+    int B, l, m;
   };
-  for (const Case& k : {Case{0, 0}, Case{1, -1}, Case{63, 0}, Case{63, 63}, Case{63, -62}, Case{40, 17}, Case{50, -33}}) {
+  // B = 160: orders that share a work item and orders of different items.
+  for (const Case& k : {Case{64, 0, 0}, Case{64, 1, -1}, Case{64, 63, 0}, Case{64, 63, 63}, Case{64, 63, -62},
+                        Case{64, 40, 17}, Case{64, 50, -33}, Case{160, 159, 159}, Case{160, 150, -9}, Case{160, 151, -8},
+                        Case{160, 120, 100}, Case{160, 100, -99}}) {
+    const int B = k.B;
     const Split f = harmonic_map(k.l, k.m, B);
     const Split c = analyse(B, f);
     Split expected{std::vector<double>(std::size_t(B) * B, 0.0), std::vector<double>(std::size_t(B) * B, 0.0)};
     expected.re[host_index(k.l, k.m, B)] = 1.0;
-    EXPECT_LE(max_difference(c, expected), 1e-14) << "analysis of Y(" << k.l << "," << k.m << ")";
+    EXPECT_LE(max_difference(c, expected), 1e-14) << "analysis of Y(" << k.l << "," << k.m << "), B=" << B;
     EXPECT_LE(max_difference(synthesise(B, expected), f), 2e-13 * max_abs(f))
-        << "synthesis of Y(" << k.l << "," << k.m << ")";
+        << "synthesis of Y(" << k.l << "," << k.m << "), B=" << B;
   }
 }
 
@@ -194,28 +197,30 @@ TEST(FastTransforms, ANewSessionGivesTheSameBits) {
 }
 
 // A batch shares the Legendre values between its maps and gives the bits of
-// its separate calls.
+// its separate calls, at a small bandwidth and at one whose orders go
+// through the matrix several at a time.
 TEST(FastTransforms, ABatchEqualsItsSeparateCalls) {
-  const int B = 24;
-  const std::size_t K = 3, nc = std::size_t(B) * B, nm = 4 * nc;
-  const Split c = random_split(K * nc, 11);
-  const Split f = random_split(K * nm, 12);
-  for (bool real : {false, true}) {
-    const Split maps = synthesise(B, c, real, K);
-    const Split coefs = analyse(B, f, real, K);
-    for (std::size_t k = 0; k < K; ++k) {
-      const Split ck{std::vector<double>(c.re.begin() + k * nc, c.re.begin() + (k + 1) * nc),
-                     std::vector<double>(c.im.begin() + k * nc, c.im.begin() + (k + 1) * nc)};
-      const Split fk{std::vector<double>(f.re.begin() + k * nm, f.re.begin() + (k + 1) * nm),
-                     std::vector<double>(f.im.begin() + k * nm, f.im.begin() + (k + 1) * nm)};
-      const Split one_map = synthesise(B, ck, real);
-      EXPECT_TRUE(std::equal(one_map.re.begin(), one_map.re.end(), maps.re.begin() + k * nm)) << k << real;
-      if (!real) {
-        EXPECT_TRUE(std::equal(one_map.im.begin(), one_map.im.end(), maps.im.begin() + k * nm)) << k;
+  for (const int B : {24, 160}) {
+    const std::size_t K = 3, nc = std::size_t(B) * B, nm = 4 * nc;
+    const Split c = random_split(K * nc, 11);
+    const Split f = random_split(K * nm, 12);
+    for (bool real : {false, true}) {
+      const Split maps = synthesise(B, c, real, K);
+      const Split coefs = analyse(B, f, real, K);
+      for (std::size_t k = 0; k < K; ++k) {
+        const Split ck{std::vector<double>(c.re.begin() + k * nc, c.re.begin() + (k + 1) * nc),
+                       std::vector<double>(c.im.begin() + k * nc, c.im.begin() + (k + 1) * nc)};
+        const Split fk{std::vector<double>(f.re.begin() + k * nm, f.re.begin() + (k + 1) * nm),
+                       std::vector<double>(f.im.begin() + k * nm, f.im.begin() + (k + 1) * nm)};
+        const Split one_map = synthesise(B, ck, real);
+        EXPECT_TRUE(std::equal(one_map.re.begin(), one_map.re.end(), maps.re.begin() + k * nm)) << k << real;
+        if (!real) {
+          EXPECT_TRUE(std::equal(one_map.im.begin(), one_map.im.end(), maps.im.begin() + k * nm)) << k;
+        }
+        const Split one_coef = analyse(B, fk, real);
+        EXPECT_TRUE(std::equal(one_coef.re.begin(), one_coef.re.end(), coefs.re.begin() + k * nc)) << k << real;
+        EXPECT_TRUE(std::equal(one_coef.im.begin(), one_coef.im.end(), coefs.im.begin() + k * nc)) << k << real;
       }
-      const Split one_coef = analyse(B, fk, real);
-      EXPECT_TRUE(std::equal(one_coef.re.begin(), one_coef.re.end(), coefs.re.begin() + k * nc)) << k << real;
-      EXPECT_TRUE(std::equal(one_coef.im.begin(), one_coef.im.end(), coefs.im.begin() + k * nc)) << k << real;
     }
   }
 }
