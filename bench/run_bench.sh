@@ -212,6 +212,9 @@ fi
 say ""
 say "=== grids: clenshaw_curtis 721 x 1440, fejer1 180 x 360, gauss 1024 x 2048 against 2B x 2B"
 record $pin "$bin/grid_transforms" 9 1024
+# libsharp's own ratios on the same grids (its fejer1, cc and gauss
+# geometries): what the extra longitudes and the fewer rings cost a peer.
+record $pin $single "$bin/sharp_peer" grids 9
 
 awk -f "$here/summary.awk" "$raw" > "$report"
 say ""
