@@ -118,7 +118,8 @@ class PackedStretch {
   }
   // Doubles of the tile: at most (u1 - u0 + 2) B.
   std::size_t size() const { return R_ * B_; }
-  HostRun run(int m) const { return HostRun(m, m < 0 ? -m : m, static_cast<int>(B_), r0_, R_); }
+  // Order m's run in the tile, from degree l0 >= |m| on.
+  HostRun run(int m, int l0) const { return HostRun(m, l0, static_cast<int>(B_), r0_, R_); }
   void scatter(const double* tile, double* matrix) const {
     each([&](std::size_t at, std::size_t t) { matrix[at] = tile[t]; }, matrix, 1);
   }
@@ -152,6 +153,42 @@ class PackedStretch {
   }
   std::size_t B_ = 0, first_ = 0, last_ = 0, r0_ = 0, R_ = 0;
 };
+
+// The stretches of an order stage's work item: orders u0 .. u1-1 of
+// G (orders_per_item) and their negatives, with their tiles, real and
+// imaginary parts of each map, in one stage of stage_doubles(G, B, maps).
+struct ItemStretches {
+  int u0 = 0, u1 = 0;
+  PackedStretch plus, minus;
+  double *plus_re = nullptr, *plus_im = nullptr, *minus_re = nullptr, *minus_im = nullptr;
+  ItemStretches(std::size_t item, int G, int B, std::size_t maps, double* stage)
+      : u0(static_cast<int>(item) * G), u1(std::min(B, u0 + G)), plus(u0, u1, false, B) {
+    if (u1 > 1) minus = PackedStretch(std::max(u0, 1), u1, true, B);
+    plus_re = stage;
+    plus_im = plus_re + maps * plus.size();
+    minus_re = plus_im + maps * plus.size();
+    minus_im = minus_re + maps * minus.size();
+  }
+  std::size_t doubles(std::size_t maps) const { return 2 * maps * (plus.size() + minus.size()); }
+  // Map k's tiles to its matrices, or back.
+  void scatter(std::size_t k, double* re, double* im) const {
+    plus.scatter(plus_re + k * plus.size(), re);
+    plus.scatter(plus_im + k * plus.size(), im);
+    minus.scatter(minus_re + k * minus.size(), re);
+    minus.scatter(minus_im + k * minus.size(), im);
+  }
+  void gather(std::size_t k, const double* re, const double* im) const {
+    plus.gather(re, plus_re + k * plus.size());
+    minus.gather(re, minus_re + k * minus.size());
+    if (im == nullptr) return;
+    plus.gather(im, plus_im + k * plus.size());
+    minus.gather(im, minus_im + k * minus.size());
+  }
+};
+
+inline std::size_t stage_doubles(int G, int B, std::size_t maps) {
+  return 4 * static_cast<std::size_t>(G + 2) * static_cast<std::size_t>(B) * maps;
+}
 
 // Orders per work item of the transforms' order stage: enough for the
 // stretches' columns to fill a cache line or two, while the tiles

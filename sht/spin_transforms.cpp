@@ -47,6 +47,7 @@ using detail::block_pairs;
 using detail::Doubles;
 using detail::fft_rows;
 using detail::HostRun;
+using detail::ItemStretches;
 using detail::SpinJob;
 using detail::SpinTables;
 
@@ -214,7 +215,7 @@ struct Scratch {
   Doubles rows;
   // Room for what FFTW allocates while it runs a plan, lent to each run.
   parallel::AddressReserve reserve;
-  Doubles start[2], a, c, e, values, acc;
+  Doubles start[2], a, c, e, values, acc, stage;
   std::vector<int> scale[2];
 };
 
@@ -226,8 +227,11 @@ bool prepare_rings(Scratch& s, const Layout& L) {
   return static_cast<bool>(s.rows);
 }
 
-bool prepare_orders(Scratch& s, const Layout& L, std::size_t maps) {
+// G orders per item (orders_per_item), through the stage's tiles.
+bool prepare_orders(Scratch& s, const Layout& L, std::size_t maps, int G) {
   if (s.acc) return true;
+  s.stage = allocate(detail::stage_doubles(G, L.B, maps));
+  if (!s.stage) return false;
   const std::size_t B = static_cast<std::size_t>(L.B);
   for (int g = 0; g < 2; ++g) {
     s.start[g] = allocate(L.padded);
@@ -391,39 +395,46 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
     });
     if (st != Status::ok) return st;
 
-    // The orders.
-    st = run_items(static_cast<std::size_t>(Bi), call, exec, [&](std::size_t item, Scratch& sc) {
-      if (!prepare_orders(sc, L, maps)) return false;
-      const int u = static_cast<int>(item);
-      const bool negative = u > 0;
-      const int Q = negative ? 4 : 2;
-      const SpinJob job = spin_job(L, sc, u, maps, negative);
-      const double* plus = spectra.at(static_cast<std::size_t>(u), 0);
-      const double* minus = negative ? spectra.at(L.slot_minus(u), 0) : plus;
-      double* acc = sc.acc.get();
-      detail::spin_kernel_set().analysis(job, plus, minus, acc);
-      const double* c = sc.c.get();
-      const double minus_north = parity(static_cast<long long>(u) + s);
-      // The longitude origin: order u's coefficients turn by e^(-i u phi0).
-      const Turn turn = turn_of(u, -L.phi0);
-      HostRun plus_run(u, job.l0, Bi), minus_run(-u, job.l0, Bi);
-      for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
-        const std::size_t i = static_cast<std::size_t>(l - job.l0);
-        // The kernel has signed the southern rings' terms by (-1)^(l+u);
-        // order -u's northern term carries (-1)^(u+s) (spin_kernels.h).
-        const double f = sign_s * c[i];
-        const double g = f * minus_north;
-        for (std::size_t k = 0; k < maps; ++k) {
-          const double* v = acc + (i * maps + k) * static_cast<std::size_t>(Q);
-          double* cre = coef_re + (first + k) * L.coef;
-          double* cim = coef_im + (first + k) * L.coef;
-          const std::size_t p = plus_run.at();
-          rotate(f * v[0], f * v[1], turn, false, &cre[p], &cim[p]);
-          if (!negative) continue;
-          const std::size_t m = minus_run.at();
-          rotate(g * v[2], g * v[3], turn, true, &cre[m], &cim[m]);
+    // The orders, G at a time, through the stage's tiles (the cells of
+    // degrees below |s| stay zero).
+    const int G = detail::orders_per_item(Bi, maps);
+    st = run_items(static_cast<std::size_t>((Bi + G - 1) / G), call, exec, [&](std::size_t item, Scratch& sc) {
+      if (!prepare_orders(sc, L, maps, G)) return false;
+      const ItemStretches its(item, G, Bi, maps, sc.stage.get());
+      const std::size_t Lp = its.plus.size(), Lm = its.minus.size();
+      std::fill(sc.stage.get(), sc.stage.get() + its.doubles(maps), 0.0);
+      for (int u = its.u0; u < its.u1; ++u) {
+        const bool negative = u > 0;
+        const int Q = negative ? 4 : 2;
+        const SpinJob job = spin_job(L, sc, u, maps, negative);
+        const double* plus = spectra.at(static_cast<std::size_t>(u), 0);
+        const double* minus = negative ? spectra.at(L.slot_minus(u), 0) : plus;
+        double* acc = sc.acc.get();
+        detail::spin_kernel_set().analysis(job, plus, minus, acc);
+        const double* c = sc.c.get();
+        const double minus_north = parity(static_cast<long long>(u) + s);
+        // The longitude origin: order u's coefficients turn by e^(-i u phi0).
+        const Turn turn = turn_of(u, -L.phi0);
+        const HostRun plus_start = its.plus.run(u, job.l0);
+        HostRun plus_run = plus_start, minus_run = negative ? its.minus.run(-u, job.l0) : plus_start;
+        for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
+          const std::size_t i = static_cast<std::size_t>(l - job.l0);
+          // The kernel has signed the southern rings' terms by (-1)^(l+u);
+          // order -u's northern term carries (-1)^(u+s) (spin_kernels.h).
+          const double f = sign_s * c[i];
+          const double g = f * minus_north;
+          for (std::size_t k = 0; k < maps; ++k) {
+            const double* v = acc + (i * maps + k) * static_cast<std::size_t>(Q);
+            const std::size_t p = k * Lp + plus_run.at();
+            rotate(f * v[0], f * v[1], turn, false, &its.plus_re[p], &its.plus_im[p]);
+            if (!negative) continue;
+            const std::size_t m = k * Lm + minus_run.at();
+            rotate(g * v[2], g * v[3], turn, true, &its.minus_re[m], &its.minus_im[m]);
+          }
         }
       }
+      for (std::size_t k = 0; k < maps; ++k)
+        its.scatter(k, coef_re + (first + k) * L.coef, coef_im + (first + k) * L.coef);
       return true;
     });
     if (st != Status::ok) return st;
@@ -445,46 +456,52 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
     const std::size_t maps = std::min(L.chunk, K - first);
     const detail::Spectra spectra{call.spectra.get(), L.run, maps};
 
-    // The orders: bins u and -u of every ring.
-    Status st = run_items(static_cast<std::size_t>(Bi), call, exec, [&](std::size_t item, Scratch& sc) {
-      if (!prepare_orders(sc, L, maps)) return false;
-      const int u = static_cast<int>(item);
-      const bool negative = u > 0;
-      const std::size_t Q = negative ? 4 : 2;
-      const SpinJob job = spin_job(L, sc, u, maps, negative);
-      const double* c = sc.c.get();
-      const double minus_north = parity(static_cast<long long>(u) + s);
-      // The order's coefficients with the harmonics' (-1)^s / sqrt(2 pi),
-      // the recurrence's scale, the signs of the shared recurrences and the
-      // longitude origin's e^(i u phi0).
-      const Turn turn = turn_of(u, L.phi0);
-      double* coef = sc.acc.get();
-      HostRun plus_run(u, job.l0, Bi), minus_run(-u, job.l0, Bi);
-      for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
-        const std::size_t i = static_cast<std::size_t>(l - job.l0);
-        // The kernel signs the southern rings' sums by (-1)^(l+u); order
-        // -u's factor carries (-1)^(u+s) (spin_kernels.h).
-        const double f = sign_s * c[i] * inv_sqrt_2pi;
-        for (std::size_t k = 0; k < maps; ++k) {
-          const double* cre = coef_re + (first + k) * L.coef;
-          const double* cim = coef_im != nullptr ? coef_im + (first + k) * L.coef : nullptr;
-          double* to = coef + (i * maps + k) * Q;
-          const std::size_t p = plus_run.at();
-          double pre, pim;
-          rotate(f * cre[p], cim != nullptr ? f * cim[p] : 0.0, turn, false, &pre, &pim);
-          to[0] = pre;
-          to[1] = pim;
-          if (!negative) continue;
-          const std::size_t m = minus_run.at();
-          double mre, mim;
-          rotate(f * cre[m], cim != nullptr ? f * cim[m] : 0.0, turn, true, &mre, &mim);
-          to[2] = minus_north * mre;
-          to[3] = minus_north * mim;
+    // The orders: bins u and -u of every ring, G orders at a time, their
+    // coefficients gathered into the stage's tiles first.
+    const int G = detail::orders_per_item(Bi, maps);
+    Status st = run_items(static_cast<std::size_t>((Bi + G - 1) / G), call, exec, [&](std::size_t item, Scratch& sc) {
+      if (!prepare_orders(sc, L, maps, G)) return false;
+      const ItemStretches its(item, G, Bi, maps, sc.stage.get());
+      const std::size_t Lp = its.plus.size(), Lm = its.minus.size();
+      for (std::size_t k = 0; k < maps; ++k)
+        its.gather(k, coef_re + (first + k) * L.coef, coef_im != nullptr ? coef_im + (first + k) * L.coef : nullptr);
+      for (int u = its.u0; u < its.u1; ++u) {
+        const bool negative = u > 0;
+        const std::size_t Q = negative ? 4 : 2;
+        const SpinJob job = spin_job(L, sc, u, maps, negative);
+        const double* c = sc.c.get();
+        const double minus_north = parity(static_cast<long long>(u) + s);
+        // The order's coefficients with the harmonics' (-1)^s / sqrt(2 pi),
+        // the recurrence's scale, the signs of the shared recurrences and the
+        // longitude origin's e^(i u phi0).
+        const Turn turn = turn_of(u, L.phi0);
+        double* coef = sc.acc.get();
+        const HostRun plus_start = its.plus.run(u, job.l0);
+        HostRun plus_run = plus_start, minus_run = negative ? its.minus.run(-u, job.l0) : plus_start;
+        for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
+          const std::size_t i = static_cast<std::size_t>(l - job.l0);
+          // The kernel signs the southern rings' sums by (-1)^(l+u); order
+          // -u's factor carries (-1)^(u+s) (spin_kernels.h).
+          const double f = sign_s * c[i] * inv_sqrt_2pi;
+          for (std::size_t k = 0; k < maps; ++k) {
+            double* to = coef + (i * maps + k) * Q;
+            const std::size_t p = k * Lp + plus_run.at();
+            double pre, pim;
+            rotate(f * its.plus_re[p], coef_im != nullptr ? f * its.plus_im[p] : 0.0, turn, false, &pre, &pim);
+            to[0] = pre;
+            to[1] = pim;
+            if (!negative) continue;
+            const std::size_t m = k * Lm + minus_run.at();
+            double mre, mim;
+            rotate(f * its.minus_re[m], coef_im != nullptr ? f * its.minus_im[m] : 0.0, turn, true, &mre, &mim);
+            to[2] = minus_north * mre;
+            to[3] = minus_north * mim;
+          }
         }
+        double* plus = spectra.at(static_cast<std::size_t>(u), 0);
+        double* minus = negative ? spectra.at(L.slot_minus(u), 0) : plus;
+        detail::spin_kernel_set().synthesis(job, coef, plus, minus);
       }
-      double* plus = spectra.at(static_cast<std::size_t>(u), 0);
-      double* minus = negative ? spectra.at(L.slot_minus(u), 0) : plus;
-      detail::spin_kernel_set().synthesis(job, coef, plus, minus);
       return true;
     });
     if (st != Status::ok) return st;

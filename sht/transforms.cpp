@@ -36,7 +36,7 @@ using detail::block_doubles;
 using detail::block_pairs;
 using detail::Doubles;
 using detail::HostRun;
-using detail::PackedStretch;
+using detail::ItemStretches;
 using detail::OrderJob;
 using detail::slot_of;
 using detail::Spectra;
@@ -64,21 +64,12 @@ bool prepare_orders(Scratch& s, const Tables& t, std::size_t maps, int G) {
   s.recurrence = allocate(detail::recurrence_doubles(t.B));
   s.values = allocate(detail::order_scratch_doubles(t.B, static_cast<int>(maps)));
   s.acc = allocate(detail::order_sums_doubles(t.B, static_cast<int>(maps)));
-  s.stage = allocate(4 * static_cast<std::size_t>(G + 2) * static_cast<std::size_t>(t.B) * maps);
+  s.stage = allocate(detail::stage_doubles(G, t.B, maps));
   if (!s.start || !s.recurrence || !s.values || !s.acc || !s.stage) return false;
   s.scale.resize(padded);
   return true;
 }
 
-// The stretches of item `item`'s orders u0 .. u1-1 and of their negatives.
-struct ItemStretches {
-  int u0 = 0, u1 = 0;
-  PackedStretch plus, minus;
-  ItemStretches(std::size_t item, int G, int B)
-      : u0(static_cast<int>(item) * G), u1(std::min(B, u0 + G)), plus(u0, u1, false, B) {
-    if (u1 > 1) minus = PackedStretch(std::max(u0, 1), u1, true, B);
-  }
-};
 
 OrderJob order_job(const Tables& t, std::size_t run, Scratch& s, int u, std::size_t maps, bool negative) {
   OrderJob job;
@@ -187,12 +178,8 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
     const std::size_t items = static_cast<std::size_t>((Bi + G - 1) / G);
     st = detail::run_items(items, call.threads, exec, call.scratch, [&](std::size_t item, Scratch& s) {
       if (!prepare_orders(s, t, maps, G)) return false;
-      const ItemStretches its(item, G, Bi);
+      const ItemStretches its(item, G, Bi, maps, s.stage.get());
       const std::size_t Lp = its.plus.size(), Lm = its.minus.size();
-      double* const plus_re = s.stage.get();
-      double* const plus_im = plus_re + maps * Lp;
-      double* const minus_re = plus_im + maps * Lp;
-      double* const minus_im = minus_re + maps * Lm;
       for (int u = its.u0; u < its.u1; ++u) {
         const bool negative = !real && u > 0;
         const int Q = negative ? 4 : 2;
@@ -202,20 +189,20 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
         double* acc = s.acc.get();
         kernels.analysis(job, plus, minus, acc);
         const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-        const HostRun plus_start = its.plus.run(u);
-        HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u) : plus_start;
+        const HostRun plus_start = its.plus.run(u, u);
+        HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u, u) : plus_start;
         for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
           for (std::size_t k = 0; k < maps; ++k) {
             const std::size_t i = static_cast<std::size_t>(l - u);
             const double* v = acc + (i * maps + k) * Q;
-            double& pre = plus_re[k * Lp + plus_run.at()];
-            double& pim = plus_im[k * Lp + plus_run.at()];
+            double& pre = its.plus_re[k * Lp + plus_run.at()];
+            double& pim = its.plus_im[k * Lp + plus_run.at()];
             pre = v[0];
             pim = v[1];
             rotate(call, u, true, &pre, &pim);
             if (u == 0) continue;
-            double& mre = minus_re[k * Lm + minus_run.at()];
-            double& mim = minus_im[k * Lm + minus_run.at()];
+            double& mre = its.minus_re[k * Lm + minus_run.at()];
+            double& mim = its.minus_im[k * Lm + minus_run.at()];
             if (real) {
               mre = sign * pre;
               mim = -sign * pim;
@@ -226,14 +213,8 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
             }
           }
       }
-      for (std::size_t k = 0; k < maps; ++k) {
-        double* cre = coef_re + (first + k) * call.coef;
-        double* cim = coef_im + (first + k) * call.coef;
-        its.plus.scatter(plus_re + k * Lp, cre);
-        its.plus.scatter(plus_im + k * Lp, cim);
-        its.minus.scatter(minus_re + k * Lm, cre);
-        its.minus.scatter(minus_im + k * Lm, cim);
-      }
+      for (std::size_t k = 0; k < maps; ++k)
+        its.scatter(k, coef_re + (first + k) * call.coef, coef_im + (first + k) * call.coef);
       return true;
     });
     if (st != Status::ok) return st;
@@ -268,29 +249,18 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* c
     const std::size_t items = static_cast<std::size_t>((Bi + G - 1) / G);
     Status st = detail::run_items(items, call.threads, exec, call.scratch, [&](std::size_t item, Scratch& s) {
       if (!prepare_orders(s, t, maps, G)) return false;
-      const ItemStretches its(item, G, Bi);
+      const ItemStretches its(item, G, Bi, maps, s.stage.get());
       const std::size_t Lp = its.plus.size(), Lm = its.minus.size();
-      double* const plus_re = s.stage.get();
-      double* const plus_im = plus_re + maps * Lp;
-      double* const minus_re = plus_im + maps * Lp;
-      double* const minus_im = minus_re + maps * Lm;
-      for (std::size_t k = 0; k < maps; ++k) {
-        const double* cre = coef_re + (first + k) * call.coef;
-        its.plus.gather(cre, plus_re + k * Lp);
-        its.minus.gather(cre, minus_re + k * Lm);
-        if (coef_im != nullptr) {
-          const double* cim = coef_im + (first + k) * call.coef;
-          its.plus.gather(cim, plus_im + k * Lp);
-          its.minus.gather(cim, minus_im + k * Lm);
-        }
-      }
+      for (std::size_t k = 0; k < maps; ++k)
+        its.gather(k, coef_re + (first + k) * call.coef,
+                   coef_im != nullptr ? coef_im + (first + k) * call.coef : nullptr);
       for (int u = its.u0; u < its.u1; ++u) {
         const bool negative = !real && u > 0;
         const int Q = negative ? 4 : 2;
         const OrderJob job = order_job(t, spectra.run, s, u, maps, negative);
         const double sign = (u % 2 == 1) ? -1.0 : 1.0;
-        const HostRun plus_start = its.plus.run(u);
-        HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u) : plus_start;
+        const HostRun plus_start = its.plus.run(u, u);
+        HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u, u) : plus_start;
         // The order's coefficients, with the harmonics' 1/sqrt(2 pi) (and the
         // (-1)^u of the negative order), and the phase e^(+-i u phi0) of the
         // longitude origin.
@@ -300,15 +270,15 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* c
             const std::size_t i = static_cast<std::size_t>(l - u);
             const double f = inv_sqrt_2pi;
             double* to = coef + (i * maps + k) * Q;
-            double pre = plus_re[k * Lp + plus_run.at()];
-            double pim = coef_im != nullptr ? plus_im[k * Lp + plus_run.at()] : 0.0;
+            double pre = its.plus_re[k * Lp + plus_run.at()];
+            double pim = coef_im != nullptr ? its.plus_im[k * Lp + plus_run.at()] : 0.0;
             if (u == 0) {
               to[0] = f * pre;
               to[1] = real ? 0.0 : f * pim;
               continue;
             }
-            double mre = minus_re[k * Lm + minus_run.at()];
-            double mim = coef_im != nullptr ? minus_im[k * Lm + minus_run.at()] : 0.0;
+            double mre = its.minus_re[k * Lm + minus_run.at()];
+            double mim = coef_im != nullptr ? its.minus_im[k * Lm + minus_run.at()] : 0.0;
             if (real) {
               // What of the orders +-u survives taking the real part.
               double re = 0.5 * (pre + sign * mre), im = 0.5 * (pim - sign * mim);
