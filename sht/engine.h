@@ -120,37 +120,31 @@ class PackedStretch {
   std::size_t size() const { return R_ * B_; }
   // Order m's run in the tile, from degree l0 >= |m| on.
   HostRun run(int m, int l0) const { return HostRun(m, l0, static_cast<int>(B_), r0_, R_); }
-  void scatter(const double* tile, double* matrix) const {
-    each([&](std::size_t at, std::size_t t) { matrix[at] = tile[t]; }, matrix, 1);
+  std::size_t columns() const { return B_; }
+  // f(matrix position, tile position) for the cells of column c.
+  template <class F>
+  void column(std::size_t c, F&& f) const {
+    if (R_ == 0) return;
+    // Rows whose column c lies in the stretch: all but perhaps the first
+    // and the last.
+    const std::size_t lo = r0_ * B_ + c >= first_ ? 0 : 1;
+    const std::size_t hi = (r0_ + R_ - 1) * B_ + c < last_ ? R_ : R_ - 1;
+    for (std::size_t r = lo; r < hi; ++r) f(r0_ + r + B_ * c, r + R_ * c);
   }
-  void gather(const double* matrix, double* tile) const {
-    each([&](std::size_t at, std::size_t t) { tile[t] = matrix[at]; }, matrix, 0);
+  // Asks for column c's cells of a matrix ahead of their use.
+  void fetch(const double* matrix, std::size_t c, bool write) const {
+    if (R_ == 0 || c >= B_) return;
+    const double* at = matrix + r0_ + B_ * c;
+    if (write) {
+      __builtin_prefetch(at, 1);
+      __builtin_prefetch(at + R_ - 1, 1);
+    } else {
+      __builtin_prefetch(at, 0);
+      __builtin_prefetch(at + R_ - 1, 0);
+    }
   }
 
  private:
-  // Each column's rows are a page away from the last column's: the
-  // columns a few steps ahead are fetched while this one moves.
-  static constexpr std::size_t ahead = 8;
-  template <class F>
-  void each(F&& f, const double* matrix, int write) const {
-    for (std::size_t c = 0; c < B_; ++c) {
-      if (c + ahead < B_) {
-        const double* next = matrix + r0_ + B_ * (c + ahead);
-        if (write) {
-          __builtin_prefetch(next, 1);
-          __builtin_prefetch(next + R_ - 1, 1);
-        } else {
-          __builtin_prefetch(next, 0);
-          __builtin_prefetch(next + R_ - 1, 0);
-        }
-      }
-      // Rows whose column c lies in the stretch: all but perhaps the first
-      // and the last.
-      const std::size_t lo = r0_ * B_ + c >= first_ ? 0 : 1;
-      const std::size_t hi = (r0_ + R_ - 1) * B_ + c < last_ ? R_ : R_ - 1;
-      for (std::size_t r = lo; r < hi; ++r) f(r0_ + r + B_ * c, r + R_ * c);
-    }
-  }
   std::size_t B_ = 0, first_ = 0, last_ = 0, r0_ = 0, R_ = 0;
 };
 
@@ -170,19 +164,49 @@ struct ItemStretches {
     minus_im = minus_re + maps * minus.size();
   }
   std::size_t doubles(std::size_t maps) const { return 2 * maps * (plus.size() + minus.size()); }
-  // Map k's tiles to its matrices, or back.
+  // Map k's tiles to its matrices, or back (im may be null: zeros), one
+  // pass over the columns for all four: each column's rows are a page away
+  // from the last column's, and the columns a few steps ahead are fetched
+  // while this one moves.
   void scatter(std::size_t k, double* re, double* im) const {
-    plus.scatter(plus_re + k * plus.size(), re);
-    plus.scatter(plus_im + k * plus.size(), im);
-    minus.scatter(minus_re + k * minus.size(), re);
-    minus.scatter(minus_im + k * minus.size(), im);
+    const double *pr = plus_re + k * plus.size(), *pi = plus_im + k * plus.size();
+    const double *mr = minus_re + k * minus.size(), *mi = minus_im + k * minus.size();
+    for (std::size_t c = 0; c < plus.columns(); ++c) {
+      fetch(re, im, c + ahead, true);
+      plus.column(c, [&](std::size_t at, std::size_t t) {
+        re[at] = pr[t];
+        im[at] = pi[t];
+      });
+      minus.column(c, [&](std::size_t at, std::size_t t) {
+        re[at] = mr[t];
+        im[at] = mi[t];
+      });
+    }
   }
   void gather(std::size_t k, const double* re, const double* im) const {
-    plus.gather(re, plus_re + k * plus.size());
-    minus.gather(re, minus_re + k * minus.size());
+    double *pr = plus_re + k * plus.size(), *pi = plus_im + k * plus.size();
+    double *mr = minus_re + k * minus.size(), *mi = minus_im + k * minus.size();
+    for (std::size_t c = 0; c < plus.columns(); ++c) {
+      fetch(re, im, c + ahead, false);
+      plus.column(c, [&](std::size_t at, std::size_t t) {
+        pr[t] = re[at];
+        pi[t] = im != nullptr ? im[at] : 0.0;
+      });
+      minus.column(c, [&](std::size_t at, std::size_t t) {
+        mr[t] = re[at];
+        mi[t] = im != nullptr ? im[at] : 0.0;
+      });
+    }
+  }
+
+ private:
+  static constexpr std::size_t ahead = 8;
+  void fetch(const double* re, const double* im, std::size_t c, bool write) const {
+    plus.fetch(re, c, write);
+    minus.fetch(re, c, write);
     if (im == nullptr) return;
-    plus.gather(im, plus_im + k * plus.size());
-    minus.gather(im, minus_im + k * minus.size());
+    plus.fetch(im, c, write);
+    minus.fetch(im, c, write);
   }
 };
 
