@@ -340,8 +340,6 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
   const Layout& L = call.layout;
   const int Bi = L.B;
   const double sign_s = parity(s);
-  std::fill(coef_re, coef_re + K * L.coef, 0.0);
-  std::fill(coef_im, coef_im + K * L.coef, 0.0);
 
   for (std::size_t first = 0; first < K; first += L.chunk) {
     const std::size_t maps = std::min(L.chunk, K - first);
@@ -395,8 +393,9 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
     });
     if (st != Status::ok) return st;
 
-    // The orders, G at a time, through the stage's tiles (the cells of
-    // degrees below |s| stay zero).
+    // The orders, G at a time, through the stage's tiles, which start at
+    // zero: the cells of degrees below |s| come out zero, and the items'
+    // tiles together write every cell of the matrices.
     const int G = detail::orders_per_item(Bi, maps);
     st = run_items(static_cast<std::size_t>((Bi + G - 1) / G), call, exec, [&](std::size_t item, Scratch& sc) {
       if (!prepare_orders(sc, L, maps, G)) return false;
