@@ -241,8 +241,6 @@ double degree_sum(const OrderJob& job, int i) {
 
 void set_pair_skipping(bool on) { skipping.store(on, std::memory_order_relaxed); }
 
-namespace {
-
 OrderJob pair_fields(const Tables& t, int u) {
   OrderJob job;
   job.B = t.B;
@@ -253,8 +251,6 @@ OrderJob pair_fields(const Tables& t, int u) {
   job.sin2 = t.sin2.data();
   return job;
 }
-
-}  // namespace
 
 void keep_orders(Tables& t) {
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs, B = static_cast<std::size_t>(t.B);

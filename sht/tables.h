@@ -85,6 +85,10 @@ void order_recurrence(int B, int u, double* r);
 
 struct OrderJob;
 
+// A job of order u with its bandwidth and pair fields (B, u, blocks, x,
+// cos2, sin2) from the tables, the rest at its defaults.
+OrderJob pair_fields(const Tables& t, int u);
+
 // The blocks of ring pairs, from the first on, that order u may leave out
 // (OrderJob::first_block) with no result moving by more than 1e-14 of the
 // largest coefficient (synthesis) or sample (analysis); tables.cpp derives

@@ -70,15 +70,8 @@ bool prepare_orders(Scratch& s, const Tables& t, std::size_t maps, int G) {
   return true;
 }
 
-
 OrderJob order_job(const Tables& t, std::size_t run, Scratch& s, int u, std::size_t maps, bool negative) {
-  OrderJob job;
-  job.B = t.B;
-  job.u = u;
-  job.blocks = t.blocks;
-  job.x = t.x.data();
-  job.cos2 = t.cos2.data();
-  job.sin2 = t.sin2.data();
+  OrderJob job = detail::pair_fields(t, u);
   job.maps = static_cast<int>(maps);
   job.negative = negative;
   job.map_stride = run;

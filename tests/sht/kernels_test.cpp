@@ -65,12 +65,7 @@ struct Order {
         sums(order_sums_doubles(t.B, maps)) {
     order_start(t, u, start.data(), scale.data());
     order_recurrence(t.B, u, recurrence.data());
-    job.B = t.B;
-    job.u = u;
-    job.blocks = t.blocks;
-    job.x = t.x.data();
-    job.cos2 = t.cos2.data();
-    job.sin2 = t.sin2.data();
+    job = pair_fields(t, u);
     job.start = start.data();
     job.scale = scale.data();
     job.recurrence = recurrence.data();
