@@ -7,6 +7,7 @@
 #include "cwt/harmonic_transforms.h"
 #include "parallel/thread_pool.h"
 #include "sht/spin.h"
+#include "sht/spin_directional.h"
 #include "wigner/coefficient_layout.h"
 
 namespace sphaera::cwt {
@@ -24,15 +25,9 @@ bool pending(const Execution& exec) {
 Status orientation_coefficient(const double* V_re, const double* V_im, std::size_t plane,
                                std::size_t orientations, long n, double weight, double* out_re,
                                double* out_im, const Execution& exec) {
-  const long Ng = static_cast<long>(orientations);
+  // The transform's own phases of order n, taken conjugated below.
   std::vector<double> c(orientations), s(orientations);
-  for (long g = 0; g < Ng; ++g) {
-    // The angle n g reduced modulo Ng first, as the transform reduces it.
-    const long k = ((n * g) % Ng + Ng) % Ng;
-    const long double angle = 2.0L * pi_ld * static_cast<long double>(k) / static_cast<long double>(Ng);
-    c[static_cast<std::size_t>(g)] = weight * static_cast<double>(std::cos(angle));
-    s[static_cast<std::size_t>(g)] = weight * static_cast<double>(std::sin(angle));
-  }
+  sht::orientation_phases(n, orientations, weight, c.data(), s.data());
   constexpr std::size_t run = 4096;
   const std::size_t runs = (plane + run - 1) / run;
   const parallel::Outcome o = parallel::run(

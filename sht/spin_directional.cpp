@@ -20,6 +20,17 @@ std::size_t host_at(int l, int m, int B) {
 
 }  // namespace
 
+void orientation_phases(long n, std::size_t orientations, double weight, double* c, double* s) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const long Ng = static_cast<long>(orientations);
+  for (long g = 0; g < Ng; ++g) {
+    const long k = ((n * g) % Ng + Ng) % Ng;
+    const long double angle = 2.0L * pi * static_cast<long double>(k) / static_cast<long double>(Ng);
+    c[g] = weight * static_cast<double>(std::cos(angle));
+    s[g] = weight * static_cast<double>(std::sin(angle));
+  }
+}
+
 Status spin_directional(std::size_t B, const double* f_re, const double* f_im, const double* psi_re,
                         const double* psi_im, std::size_t band, std::size_t orientations, double* out_re,
                         double* out_im, const Execution& exec) {
@@ -47,7 +58,6 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
     std::vector<double> scale(B);
     for (std::size_t l = 0; l < B; ++l)
       scale[l] = static_cast<double>(std::sqrt(4.0L * pi / static_cast<long double>(2 * l + 1)));
-    const long Ng = static_cast<long>(orientations);
     for (int n = real ? 0 : 1 - N; n < N; ++n) {
       // The coefficients of S_n.
       std::fill(g_re.begin(), g_re.end(), 0.0);
@@ -80,14 +90,8 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
       // W_g += e^(i n gamma_g) S_n (real: Re of it, twice for n > 0, S_-n
       // being conj(S_n)); the planes' samples in runs over the threads.
       const double weight = real && n > 0 ? 2.0 : 1.0;
-      // e^(i n gamma_g), the angle n g reduced modulo Ng first.
       std::vector<double> cosines(orientations), sines(orientations);
-      for (long g = 0; g < Ng; ++g) {
-        const long k = ((static_cast<long>(n) * g) % Ng + Ng) % Ng;
-        const long double angle = 2.0L * pi * static_cast<long double>(k) / static_cast<long double>(Ng);
-        cosines[static_cast<std::size_t>(g)] = weight * static_cast<double>(std::cos(angle));
-        sines[static_cast<std::size_t>(g)] = weight * static_cast<double>(std::sin(angle));
-      }
+      orientation_phases(n, orientations, weight, cosines.data(), sines.data());
       constexpr std::size_t run = 4096;
       const std::size_t runs = (plane + run - 1) / run;
       const parallel::Outcome o = parallel::run(

@@ -17,6 +17,11 @@
 
 namespace sphaera::sht {
 
+// The phases of orientation order n: c[g] + i s[g] = weight e^(i n gamma_g)
+// for gamma_g = 2 pi g / Ng, g < Ng = `orientations`, the angle n g reduced
+// modulo Ng first (in long double), as the transform below takes them.
+void orientation_phases(long n, std::size_t orientations, double weight, double* c, double* s);
+
 // f: the map's coefficients, psi: the north-pole wavelet's, B x B host
 // matrices (f_im, psi_im may be null: real parts only); orders |n| < band
 // of psi are used (band <= B).  Writes the Ng = `orientations` planes of
