@@ -15,6 +15,7 @@
 #include "host/errors.h"
 #include "host/host.h"
 #include "host/interrupt.h"
+#include "parallel/gateway_status.h"
 #include "sht/gateway.h"
 #include "sht/grid_arguments.h"
 #include "wigner/half_pi.h"
@@ -32,13 +33,6 @@ constexpr double inexact_fraction = 1e-10;
 constexpr double largest_result_bytes = 70368744177664.0;
 
 constexpr const char* function = "wav_cwt";
-
-host::Problem status_problem(wigner::Status s, std::size_t B) {
-  if (s == wigner::Status::ok) return {};
-  if (s == wigner::Status::interrupted) return host::Problem{host::Fault::interrupted, {}};
-  return host::problem(function, host::Fault::memory,
-                       "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had");
-}
 
 // Names, for each scale whose wavelet keeps more than inexact_fraction of
 // its norm at degrees B and above, the bandwidth that would hold it.
@@ -88,7 +82,7 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   cwt::Prepared prepared;
   wigner::Status st = cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared, exec,
                                    std::max<std::size_t>(cwt::available_memory(args.threads), 1));
-  if (st != wigner::Status::ok) return status_problem(st, B);
+  if (st != wigner::Status::ok) return parallel::status_problem(function, st, B);
   for (const cwt::PreparedScale& s : prepared.scales) {
     bool parameter = false;
     const std::string why = cwt::unrepresentable(prepared.choice, s.scale, s.spectrum, &parameter);
@@ -136,7 +130,7 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(W);
   plhs[0] = nullptr;
-  return status_problem(st, B);
+  return parallel::status_problem(function, st, B);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "host/errors.h"
 #include "host/host.h"
 #include "host/interrupt.h"
+#include "parallel/gateway_status.h"
 #include "sht/gateway.h"
 #include "wigner/half_pi.h"
 
@@ -21,13 +22,6 @@ namespace {
 using namespace sphaera;
 
 constexpr const char* function = "wav_frame";
-
-host::Problem status_problem(wigner::Status s, std::size_t B) {
-  if (s == wigner::Status::ok) return {};
-  if (s == wigner::Status::interrupted) return host::Problem{host::Fault::interrupted, {}};
-  return host::problem(function, host::Fault::memory,
-                       "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had");
-}
 
 host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   static const char* const inputs[] = {"name", "a", "B", nullptr};
@@ -50,7 +44,7 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   cwt::Prepared prepared;
   const wigner::Status st = cwt::prepare(B, args.choice, args.scales.data(), args.scales.size(), &prepared,
                                          exec, std::max<std::size_t>(cwt::available_memory(), 1));
-  if (st != wigner::Status::ok) return status_problem(st, B);
+  if (st != wigner::Status::ok) return parallel::status_problem(function, st, B);
   for (const cwt::PreparedScale& s : prepared.scales) {
     bool parameter = false;
     const std::string why = cwt::unrepresentable(prepared.choice, s.scale, s.spectrum, &parameter);

@@ -15,6 +15,7 @@
 #include "host/errors.h"
 #include "host/host.h"
 #include "host/interrupt.h"
+#include "parallel/gateway_status.h"
 #include "sht/gateway.h"
 #include "sht/grid_arguments.h"
 #include "wigner/half_pi.h"
@@ -24,13 +25,6 @@ namespace {
 using namespace sphaera;
 
 constexpr const char* function = "wav_icwt";
-
-host::Problem status_problem(wigner::Status s, std::size_t B) {
-  if (s == wigner::Status::ok) return {};
-  if (s == wigner::Status::interrupted) return host::Problem{host::Fault::interrupted, {}};
-  return host::problem(function, host::Fault::memory,
-                       "out of memory: the working buffers of bandwidth " + std::to_string(B) + " cannot be had");
-}
 
 // W as wav_cwt gives it: nlat x nlon x Ng x K, or nlat x nlon x Ng x K x M
 // for a stack of M maps (trailing singleton dimensions dropped, as the host
@@ -95,7 +89,7 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   cwt::Prepared prepared;
   wigner::Status st = cwt::prepare(B, args.choice, args.scales.data(), K, &prepared, exec,
                                    std::max<std::size_t>(cwt::available_memory(), 1));
-  if (st != wigner::Status::ok) return status_problem(st, B);
+  if (st != wigner::Status::ok) return parallel::status_problem(function, st, B);
   for (const cwt::PreparedScale& s : prepared.scales) {
     bool parameter = false;
     const std::string why = cwt::unrepresentable(prepared.choice, s.scale, s.spectrum, &parameter);
@@ -139,7 +133,7 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     // The engine has released everything it held; the result goes too.
     mxDestroyArray(F);
     plhs[0] = nullptr;
-    return status_problem(st, B);
+    return parallel::status_problem(function, st, B);
   }
   if (nlhs > 1) {
     mxArray* list = mxCreateDoubleMatrix(1, missing.size(), mxREAL);

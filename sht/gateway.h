@@ -6,6 +6,7 @@
 #include "host/errors.h"
 #include "host/host.h"
 #include "host/interrupt.h"
+#include "parallel/gateway_status.h"
 #include "sht/sht.h"
 
 #include <cstddef>
@@ -24,18 +25,11 @@ inline void finish(const char* function, Status status, std::size_t B, mxArray**
   if (status == Status::ok) return;
   mxDestroyArray(*result);
   *result = nullptr;
-  switch (status) {
-    case Status::interrupted:
-      host::raise_interrupt(function);
-    case Status::out_of_memory:
-      host::raise_error(function, host::Fault::memory,
-                        std::string(function) + ": out of memory: the working buffers of bandwidth " +
-                            std::to_string(B) + " cannot be had");
-    default:
-      host::raise_error(function, host::Fault::memory,
-                        std::string(function) + ": out of memory or bandwidth too large: bandwidth " +
-                            std::to_string(B) + " is beyond what the transform can count");
-  }
+  if (status == Status::interrupted || status == Status::out_of_memory)
+    host::report(function, parallel::status_problem(function, status, B));
+  host::raise_error(function, host::Fault::memory,
+                    std::string(function) + ": out of memory or bandwidth too large: bandwidth " +
+                        std::to_string(B) + " is beyond what the transform can count");
 }
 
 }  // namespace sphaera::sht

@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "host/options.h"
 #include "host/interrupt.h"
+#include "parallel/gateway_status.h"
 #include "parallel/thread_pool.h"
 #include "host/arguments.h"
 #include "wigner/half_pi.h"
@@ -77,8 +78,5 @@ SPHAERA_MEX_ENTRY {
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(G);
   plhs[0] = nullptr;
-  if (status == wigner::Status::interrupted) host::raise_interrupt(function);
-  host::raise_error(function, host::Fault::memory,
-                    std::string(function) + ": out of memory: the working buffers of bandwidth " +
-                        std::to_string(r.B) + " cannot be had");
+  host::report(function, parallel::status_problem(function, status, r.B));
 }
