@@ -16,14 +16,9 @@
 
 #include "tests/fuzz/fuzz_arguments.h"
 #include "tests/fuzz/fuzz_wavelet_arguments.h"
-#include "tests/support/module_loader.h"
 
-#include <fftw3.h>
-
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +33,7 @@ using sphaera::fuzz::Kind;
 using sphaera::fuzz::push;
 using sphaera::fuzz::read_byte;
 
-constexpr std::array<const char*, 3> module_names = {"ylm_rotate", "wav_cwt", "wav_coefficients"};
-std::array<std::unique_ptr<sphaera::testing::Module>, 3> loaded;
+sphaera::fuzz::Family<3> family{{"ylm_rotate", "wav_cwt", "wav_coefficients"}};
 
 // A known wavelet name and one or two scales.
 void add_wavelet_and_scales(ByteReader& r, ArgumentList& args) {
@@ -116,38 +110,12 @@ void well_formed_call(ByteReader& r, std::size_t which, ArgumentList& args) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  for (std::size_t i = 0; i < module_names.size(); ++i)
-    loaded[i] = std::make_unique<sphaera::testing::Module>(module_names[i]);
+  family.load();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (!loaded[0]) LLVMFuzzerInitialize(nullptr, nullptr);
-  ByteReader r{data, size, 0};
-  const std::uint8_t head = read_byte(r);
-  const std::size_t which = head % module_names.size();
-  const bool well_formed = (head / module_names.size()) & 1;
-  const sphaera::fuzz::CallSettings settings = sphaera::fuzz::read_settings(r);
-  const std::uint8_t interrupt = read_byte(r);
-  const std::size_t interrupt_at = interrupt % 4 == 0 ? 1 + (interrupt >> 2) % 8 : 0;
-
-  ArgumentList args;
-  if (well_formed) {
-    well_formed_call(r, which, args);
-  } else {
-    const sphaera::fuzz::Limits limits{16, 256};
-    const int count = read_byte(r) % 9;
-    for (int i = 0; i < count; ++i) sphaera::fuzz::add_argument(r, limits, args);
-  }
-
-  const sphaera::testing::Module& module = *loaded[which];
-  substitute::request_interrupt_after(interrupt_at);
-  const substitute::CallOutcome out = sphaera::fuzz::checked_call(module, args, settings);
-  substitute::request_interrupt_after(0);
-  module.clear();
-  fftw_cleanup();
-
-  sphaera::fuzz::check_contract(module_names[which], args, out, settings, interrupt_at, well_formed,
-                                which == 2 ? 2 : 1);
+  sphaera::fuzz::run_family_input(family, data, size, well_formed_call,
+                                  [](std::size_t which) { return which == 2 ? 2 : 1; });
   return 0;
 }

@@ -1,15 +1,21 @@
 // What the wavelet transform's fuzz targets build their well-formed calls
 // from: a known wavelet name, scales the wavelets can be evaluated at on a
-// small grid, and 'params' values the modules keep finite.
+// small grid, and 'params' values the modules keep finite; and the one
+// input of a family of such modules.
 #pragma once
+
+#include <fftw3.h>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/fuzz/fuzz_arguments.h"
+#include "tests/support/module_loader.h"
 
 namespace sphaera::fuzz {
 
@@ -55,6 +61,52 @@ inline void add_params(ByteReader& r, ArgumentList& args, const char* wavelet) {
   }
   push(args, substitute::make_text("params"));
   push(args, std::move(cell));
+}
+
+// The modules of one fuzz target, loaded once.
+template <std::size_t N>
+struct Family {
+  std::array<const char*, N> names;
+  std::array<std::unique_ptr<testing::Module>, N> loaded{};
+  void load() {
+    for (std::size_t i = 0; i < N; ++i) loaded[i] = std::make_unique<testing::Module>(names[i]);
+  }
+};
+
+// One input for a family: module and flags | call settings | interrupt |
+// arguments.  With the "well formed" flag `well_formed(r, which, args)`
+// builds a call the module must answer; otherwise up to eight arguments of
+// any kind.  The call is checked against the contract, with
+// `outputs(which)` outputs asked.
+template <std::size_t N, class WellFormed, class Outputs>
+void run_family_input(Family<N>& family, const std::uint8_t* data, std::size_t size, WellFormed&& well_formed,
+                      Outputs&& outputs) {
+  if (!family.loaded[0]) family.load();
+  ByteReader r{data, size, 0};
+  const std::uint8_t head = read_byte(r);
+  const std::size_t which = head % N;
+  const bool is_well_formed = (head / N) & 1;
+  const CallSettings settings = read_settings(r);
+  const std::uint8_t interrupt = read_byte(r);
+  const std::size_t interrupt_at = interrupt % 4 == 0 ? 1 + (interrupt >> 2) % 8 : 0;
+
+  ArgumentList args;
+  if (is_well_formed) {
+    well_formed(r, which, args);
+  } else {
+    const Limits limits{16, 256};
+    const int count = read_byte(r) % 9;
+    for (int i = 0; i < count; ++i) add_argument(r, limits, args);
+  }
+
+  const testing::Module& module = *family.loaded[which];
+  substitute::request_interrupt_after(interrupt_at);
+  const substitute::CallOutcome out = checked_call(module, args, settings);
+  substitute::request_interrupt_after(0);
+  module.clear();
+  fftw_cleanup();
+
+  check_contract(family.names[which], args, out, settings, interrupt_at, is_well_formed, outputs(which));
 }
 
 }  // namespace sphaera::fuzz
