@@ -10,12 +10,14 @@
 
 #include "cwt/directional.h"
 #include "sht/spin_directional.h"
+#include "tests/support/reference_harmonics.h"
 #include "tests/sht/engine_support.h"
 
 namespace {
 
 using namespace sphaera::testing;
 using Real = long double;
+using sphaera::reference::wigner_sum;
 
 ::testing::Environment* const release = ::testing::AddGlobalTestEnvironment(new ReleaseEngineCache);
 
@@ -59,25 +61,6 @@ TEST(SpinDirectional, AgreesWithTheQuarterTurnFactorisation) {
     }
     EXPECT_LE(worst, 1e-12 * top) << "B=" << k.B << " N=" << k.N << " Ng=" << k.Ng << " real=" << k.real;
   }
-}
-
-Real factorial(int n) {
-  Real f = 1.0L;
-  for (int k = 2; k <= n; ++k) f *= k;
-  return f;
-}
-
-// d^l_{a,b}(theta) by the explicit sum (exact to long double's rounding at
-// these small degrees).
-Real wigner_sum(int l, int a, int b, Real theta) {
-  const Real c = std::cos(theta / 2), s = std::sin(theta / 2);
-  const Real root = std::sqrt(factorial(l + a) * factorial(l - a) * factorial(l + b) * factorial(l - b));
-  Real sum = 0.0L;
-  for (int k = std::max(0, b - a); k <= std::min(l + b, l - a); ++k) {
-    const Real term = root / (factorial(l + b - k) * factorial(k) * factorial(a - b + k) * factorial(l - a - k));
-    sum += ((a - b + k) % 2 != 0 ? -1.0L : 1.0L) * term * std::pow(c, 2 * l + b - a - 2 * k) * std::pow(s, a - b + 2 * k);
-  }
-  return sum;
 }
 
 // The definition summed directly at a few samples and orientations.

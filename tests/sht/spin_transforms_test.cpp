@@ -15,6 +15,7 @@
 #include "sht/sht.h"
 #include "sht/spin.h"
 #include "sht/spin_kernels.h"
+#include "tests/support/reference_harmonics.h"
 #include "tests/sht/engine_support.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
 using namespace sphaera::testing;
 using sphaera::sht::Status;
 using Real = long double;
+using sphaera::reference::wigner_sum;
 using Complex = std::complex<double>;
 
 ::testing::Environment* const release = ::testing::AddGlobalTestEnvironment(new ReleaseEngineCache);
@@ -29,26 +31,6 @@ using Complex = std::complex<double>;
 const Real pi = 3.141592653589793238462643383279502884L;
 
 // ------------------------------------------------ the long-double reference
-
-Real factorial(int n) {
-  Real f = 1.0L;
-  for (int k = 2; k <= n; ++k) f *= k;
-  return f;
-}
-
-// Wigner's d^l_{a,b}(theta) by the explicit sum over k: exact to long
-// double's rounding while its terms do not cancel (small l).
-Real wigner_sum(int l, int a, int b, Real theta) {
-  const Real c = std::cos(theta / 2), s = std::sin(theta / 2);
-  const Real root = std::sqrt(factorial(l + a) * factorial(l - a) * factorial(l + b) * factorial(l - b));
-  Real sum = 0.0L;
-  for (int k = std::max(0, b - a); k <= std::min(l + b, l - a); ++k) {
-    const Real term = root / (factorial(l + b - k) * factorial(k) * factorial(a - b + k) * factorial(l - a - k));
-    const Real sign = (a - b + k) % 2 != 0 ? -1.0L : 1.0L;
-    sum += sign * term * std::pow(c, 2 * l + b - a - 2 * k) * std::pow(s, a - b + 2 * k);
-  }
-  return sum;
-}
 
 // d^l_{a,b}(theta) for l up to a few thousand: the textbook three-term
 // recurrence in l, from the single-term sum at l0 = max(|a|, |b|).

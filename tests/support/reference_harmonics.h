@@ -1,10 +1,11 @@
 // Independent reference values for the transforms' tests, in long double:
 // the unnormalised associated Legendre functions P_l^m (with the factor
 // (-1)^m) from their classical recurrence, normalised afterwards with
-// factorials, the spherical harmonics and the sample grid.  Nothing here
-// uses the code under test.
+// factorials, the spherical harmonics and the sample grid, and Wigner's d
+// by its explicit sum.  Nothing here uses the code under test.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -113,6 +114,26 @@ inline std::vector<double> host_order(const std::vector<double>& core, int side)
   for (int r = 0; r < side; ++r)
     for (int c = 0; c < side; ++c) host[c * side + r] = core[r * side + c];
   return host;
+}
+
+inline Real factorial(int n) {
+  Real f = 1.0L;
+  for (int k = 2; k <= n; ++k) f *= k;
+  return f;
+}
+
+// Wigner's d^l_{a,b}(theta) by the explicit sum over k: exact to long
+// double's rounding while its terms do not cancel (small l).
+inline Real wigner_sum(int l, int a, int b, Real theta) {
+  const Real c = std::cos(theta / 2), s = std::sin(theta / 2);
+  const Real root = std::sqrt(factorial(l + a) * factorial(l - a) * factorial(l + b) * factorial(l - b));
+  Real sum = 0.0L;
+  for (int k = std::max(0, b - a); k <= std::min(l + b, l - a); ++k) {
+    const Real term = root / (factorial(l + b - k) * factorial(k) * factorial(a - b + k) * factorial(l - a - k));
+    const Real sign = (a - b + k) % 2 != 0 ? -1.0L : 1.0L;
+    sum += sign * term * std::pow(c, 2 * l + b - a - 2 * k) * std::pow(s, a - b + 2 * k);
+  }
+  return sum;
 }
 
 }  // namespace sphaera::reference
