@@ -33,13 +33,7 @@ TEST(HighOrders, LegendreValuesAtBandwidth4096AreFiniteAndRight) {
     // Unit coefficient at degree l: the synthesis writes Pn_l^u at every
     // northern (and southern) ring.
     coef[2 * std::size_t(k.l - k.u)] = 1.0;
-    OrderJob job;
-    job.B = B;
-    job.u = k.u;
-    job.blocks = t.blocks;
-    job.x = t.x.data();
-    job.cos2 = t.cos2.data();
-    job.sin2 = t.sin2.data();
+    OrderJob job = pair_fields(t, k.u);
     job.start = start.data();
     job.scale = scale.data();
     job.recurrence = recurrence.data();
