@@ -330,6 +330,16 @@ TEST(RotateReal, SameBitsForEveryThreadCountAndWithoutImaginaryParts) {
   EXPECT_EQ(without.im, with_zeros.im);
 }
 
+// One thread, and an interrupt poll that asks to stop from its second call
+// on, counting its calls in *polls.
+Execution stop_at_second_poll(int* polls) {
+  Execution exec;
+  exec.nthreads = 1;
+  exec.context = polls;
+  exec.interrupt_pending = [](void* c) { return ++*static_cast<int*>(c) >= 2; };
+  return exec;
+}
+
 TEST(RotateReal, RefusesSizesAndStopsOnAnInterrupt) {
   double x = 0.0;
   EXPECT_EQ(sphaera::wigner::rotate_real(0, &x, &x, &x, &x, {}, {}), Status::invalid_size);
@@ -338,11 +348,8 @@ TEST(RotateReal, RefusesSizesAndStopsOnAnInterrupt) {
   const Coefficients f = real_function(64, 2);
   Coefficients g{64, std::vector<double>(64 * 64), std::vector<double>(64 * 64)};
   int polls = 0;
-  Execution exec;
-  exec.nthreads = 1;
-  exec.context = &polls;
-  exec.interrupt_pending = [](void* c) { return ++*static_cast<int*>(c) >= 2; };
-  EXPECT_EQ(sphaera::wigner::rotate_real(64, f.re.data(), f.im.data(), g.re.data(), g.im.data(), {1, 2, 3}, exec),
+  EXPECT_EQ(sphaera::wigner::rotate_real(64, f.re.data(), f.im.data(), g.re.data(), g.im.data(), {1, 2, 3},
+                                         stop_at_second_poll(&polls)),
             Status::interrupted);
 }
 
@@ -354,11 +361,8 @@ TEST(Rotate, InterruptStopsTheCall) {
   const Coefficients f = random_coefficients(64, 2);
   Coefficients g{64, std::vector<double>(64 * 64), std::vector<double>(64 * 64)};
   int polls = 0;
-  Execution exec;
-  exec.nthreads = 1;
-  exec.context = &polls;
-  exec.interrupt_pending = [](void* c) { return ++*static_cast<int*>(c) >= 2; };
-  EXPECT_EQ(sphaera::wigner::rotate(64, f.re.data(), f.im.data(), g.re.data(), g.im.data(), {1, 2, 3}, exec),
+  EXPECT_EQ(sphaera::wigner::rotate(64, f.re.data(), f.im.data(), g.re.data(), g.im.data(), {1, 2, 3},
+                                    stop_at_second_poll(&polls)),
             Status::interrupted);
   EXPECT_GE(polls, 2);
 }
