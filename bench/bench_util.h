@@ -1,11 +1,13 @@
 // Small helpers shared by the benchmark programs: wall-clock timing, order
-// statistics of repeated timings, and the process's resident memory.
+// statistics of repeated timings, the process's resident memory, and random
+// test data.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace sphaera::bench {
@@ -65,5 +67,14 @@ inline long reset_peak_rss_kb() {
 }
 
 inline long peak_rss_kb() { return status_value("VmHWM"); }
+
+// n standard normal values from the seed.
+inline std::vector<double> normal_values(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::normal_distribution<double> normal;
+  std::vector<double> v(n);
+  for (double& x : v) x = normal(gen);
+  return v;
+}
 
 }  // namespace sphaera::bench

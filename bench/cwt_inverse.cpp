@@ -20,14 +20,7 @@
 namespace {
 
 using namespace sphaera;
-
-std::vector<double> normal_values(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::normal_distribution<double> normal;
-  std::vector<double> v(n);
-  for (double& x : v) x = normal(gen);
-  return v;
-}
+using bench::normal_values;
 
 void compare(const char* name, std::vector<double> scales, std::size_t Ng, std::size_t B, bool complex_map) {
   cwt::WaveletChoice choice;

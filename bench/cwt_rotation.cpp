@@ -39,14 +39,7 @@
 namespace {
 
 using namespace sphaera;
-
-std::vector<double> normal_values(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::normal_distribution<double> normal;
-  std::vector<double> v(n);
-  for (double& x : v) x = normal(gen);
-  return v;
-}
+using bench::normal_values;
 
 template <class F>
 double median_seconds(int reps, F&& job) {
