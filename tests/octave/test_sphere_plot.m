@@ -138,22 +138,6 @@
 ## values of z by about dt^4/6 more.  Drawn at the wrong longitudes, the
 ## 180 x 360 cell-centred map (phi0 = pi/360, the half cell, 0.0087) would
 ## be off by a hundred times the bound.
-%!function theta = rule_colatitudes (rule, n)
-%!  t = (0:n-1)';
-%!  switch (rule)
-%!    case "fejer1"
-%!      theta = (t + 0.5) * pi / n;
-%!    case "clenshaw_curtis"
-%!      theta = t * pi / (n - 1);
-%!    case "driscoll_healy"
-%!      theta = t * pi / n;
-%!    case "gauss"
-%!      k = (1:n-1)';
-%!      b = k ./ sqrt (4 * k.^2 - 1);
-%!      x = sort (eig (diag (b, 1) + diag (b, -1)), "descend");
-%!      theta = acos (max (min (x, 1), -1));
-%!  endswitch
-%!endfunction
 
 %!test
 %! cases = {"fejer1",          [180 360], pi/360, "sphere",    [1 0.3 0.4]

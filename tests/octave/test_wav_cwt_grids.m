@@ -16,24 +16,6 @@
 %!  endif
 %!endfunction
 
-%!function theta = rule_colatitudes (rule, n)
-%!  t = (0:n-1)';
-%!  switch (rule)
-%!    case "fejer1"
-%!      theta = (t + 0.5) * pi / n;
-%!    case "clenshaw_curtis"
-%!      theta = t * pi / (n - 1);
-%!    case "driscoll_healy"
-%!      theta = t * pi / n;
-%!    case "gauss"
-%!      % The eigenvalues of the Jacobi matrix of the Legendre polynomials.
-%!      k = (1:n-1)';
-%!      b = k ./ sqrt (4 * k.^2 - 1);
-%!      x = sort (eig (diag (b, 1) + diag (b, -1)), "descend");
-%!      theta = acos (max (min (x, 1), -1));
-%!  endswitch
-%!endfunction
-
 %!function R = direct_at (name, a, params, complex_map, tc, pc, Ng)
 %!  % The definition at the centres (tc(k), pc(k)), every angle.
 %!  n = 128;
