@@ -164,6 +164,19 @@ void adopt(mxArray* a) {
   scope.temporaries.erase(a);
 }
 
+// printf's formatting of a variadic call's arguments, whole.
+std::string formatted(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return std::string();
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
 }  // namespace
 
 extern "C" {
@@ -365,14 +378,8 @@ void mexErrMsgTxt(const char* message) {
 void mexErrMsgIdAndTxt(const char* id, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
-  if (n > 0) std::vsnprintf(text.data(), text.size(), format, args);
+  std::string text = formatted(format, args);
   va_end(args);
-  text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   if (raise_target != nullptr) {
     // Nothing of this frame may be left to release: the jump skips it.
     raised_message.assign(text);
@@ -402,25 +409,16 @@ void substituteRaiseInterrupt(void) {
 int mexPrintf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n > 0) {
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<std::size_t>(n));
-    scope.printed += text;
-  }
+  const std::string text = formatted(format, args);
   va_end(args);
-  return n;
+  scope.printed += text;
+  return static_cast<int>(text.size());
 }
 
 void mexWarnMsgIdAndTxt(const char* id, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char text[1024];
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = formatted(format, args);
   va_end(args);
   scope.warnings.push_back(std::string(id) + ": " + text);
 }
