@@ -66,6 +66,26 @@ unsigned rotation_workers(std::size_t B, const Execution& exec) {
   return pay < static_cast<double>(asked) ? static_cast<unsigned>(pay) : asked;
 }
 
+// Runs degree(l, worker, alpha, beta, gamma) for every degree l < B over the
+// rotation's workers, with the angles' phases made once.
+template <class Degree>
+Status each_degree(std::size_t B, const EulerAngles& angles, const Execution& exec, Degree&& degree) {
+  if (B == 0 || B > max_bandwidth) return Status::invalid_size;
+  const unsigned workers = rotation_workers(B, exec);
+  std::vector<Worker> pool;
+  try {
+    const Phases alpha(B, angles.alpha), beta(B, angles.beta), gamma(B, angles.gamma);
+    pool.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) pool.emplace_back(B);
+    const bool done = for_each_degree(B, workers, exec, [&](std::size_t l, unsigned w) {
+      degree(l, pool[w], alpha, beta, gamma);
+    });
+    return done ? Status::ok : Status::interrupted;
+  } catch (const std::bad_alloc&) {
+    return Status::out_of_memory;
+  }
+}
+
 }  // namespace
 
 // Per degree: a_n = i^n e^(-i n gamma) f_n; b = Delta^T a; c_k = (-1)^k
@@ -74,47 +94,35 @@ unsigned rotation_workers(std::size_t B, const Execution& exec) {
 // turning the second product into a transposed one as well.
 Status rotate(std::size_t B, const double* in_re, const double* in_im, double* out_re,
               double* out_im, const EulerAngles& angles, const Execution& exec) {
-  if (B == 0 || B > max_bandwidth) return Status::invalid_size;
-  const unsigned workers = rotation_workers(B, exec);
-  std::vector<Worker> pool;
-  try {
-    const Phases alpha(B, angles.alpha), beta(B, angles.beta), gamma(B, angles.gamma);
-    pool.reserve(workers);
-    for (unsigned w = 0; w < workers; ++w) pool.emplace_back(B);
-
-    const bool done = for_each_degree(B, workers, exec, [&](std::size_t l, unsigned w) {
-      Worker& k = pool[w];
-      const long L = static_cast<long>(l);
-      for (long n = -L; n <= L; ++n) {
-        const std::size_t at = host_offset(l, n, B);
-        double x = in_re[at], y = in_im != nullptr ? in_im[at] : 0.0;
-        gamma.apply(n, quarter_turns(n), x, y);
-        k.a_re[n + L] = x;
-        k.a_im[n + L] = y;
-      }
-      prepare_degree(l, k.scratch.data());
-      apply_transposed(l, k.a_re.data(), k.a_im.data(), k.b_re.data(), k.b_im.data(),
-                       k.scratch.data());
-      for (long n = -L; n <= L; ++n) {
-        double x = k.b_re[n + L], y = k.b_im[n + L];
-        beta.apply(n, (n & 1) ? 2u : 0u, x, y);
-        k.b_re[n + L] = x;
-        k.b_im[n + L] = y;
-      }
-      apply_transposed(l, k.b_re.data(), k.b_im.data(), k.a_re.data(), k.a_im.data(),
-                       k.scratch.data());
-      for (long m = -L; m <= L; ++m) {
-        double x = k.a_re[m + L], y = k.a_im[m + L];
-        alpha.apply(m, quarter_turns(m), x, y);
-        const std::size_t at = host_offset(l, m, B);
-        out_re[at] = x;
-        out_im[at] = y;
-      }
-    });
-    return done ? Status::ok : Status::interrupted;
-  } catch (const std::bad_alloc&) {
-    return Status::out_of_memory;
-  }
+  return each_degree(B, angles, exec, [&](std::size_t l, Worker& k, const Phases& alpha, const Phases& beta,
+                                          const Phases& gamma) {
+    const long L = static_cast<long>(l);
+    for (long n = -L; n <= L; ++n) {
+      const std::size_t at = host_offset(l, n, B);
+      double x = in_re[at], y = in_im != nullptr ? in_im[at] : 0.0;
+      gamma.apply(n, quarter_turns(n), x, y);
+      k.a_re[n + L] = x;
+      k.a_im[n + L] = y;
+    }
+    prepare_degree(l, k.scratch.data());
+    apply_transposed(l, k.a_re.data(), k.a_im.data(), k.b_re.data(), k.b_im.data(),
+                     k.scratch.data());
+    for (long n = -L; n <= L; ++n) {
+      double x = k.b_re[n + L], y = k.b_im[n + L];
+      beta.apply(n, (n & 1) ? 2u : 0u, x, y);
+      k.b_re[n + L] = x;
+      k.b_im[n + L] = y;
+    }
+    apply_transposed(l, k.b_re.data(), k.b_im.data(), k.a_re.data(), k.a_im.data(),
+                     k.scratch.data());
+    for (long m = -L; m <= L; ++m) {
+      double x = k.a_re[m + L], y = k.a_im[m + L];
+      alpha.apply(m, quarter_turns(m), x, y);
+      const std::size_t at = host_offset(l, m, B);
+      out_re[at] = x;
+      out_im[at] = y;
+    }
+  });
 }
 
 // The same steps over the orders m >= 0 alone: every vector of them keeps
@@ -122,54 +130,42 @@ Status rotate(std::size_t B, const double* in_re, const double* in_im, double* o
 // x_m = 2 Re v_m, y_m = 2 Im v_m (x_0 = v_0).
 Status rotate_real(std::size_t B, const double* in_re, const double* in_im, double* out_re,
                    double* out_im, const EulerAngles& angles, const Execution& exec) {
-  if (B == 0 || B > max_bandwidth) return Status::invalid_size;
-  const unsigned workers = rotation_workers(B, exec);
-  std::vector<Worker> pool;
-  try {
-    const Phases alpha(B, angles.alpha), beta(B, angles.beta), gamma(B, angles.gamma);
-    pool.reserve(workers);
-    for (unsigned w = 0; w < workers; ++w) pool.emplace_back(B);
-
-    const bool done = for_each_degree(B, workers, exec, [&](std::size_t l, unsigned w) {
-      Worker& k = pool[w];
-      double* x = k.a_re.data();
-      double* y = k.a_im.data();
-      for (std::size_t n = 0; n <= l; ++n) {
-        const long sn = static_cast<long>(n);
-        const std::size_t at = host_offset(l, sn, B);
-        double re = in_re[at], im = in_im != nullptr && n > 0 ? in_im[at] : 0.0;
-        gamma.apply(sn, quarter_turns(sn), re, im);
-        x[n] = n == 0 ? re : 2.0 * re;
-        y[n] = 2.0 * im;
+  return each_degree(B, angles, exec, [&](std::size_t l, Worker& k, const Phases& alpha, const Phases& beta,
+                                          const Phases& gamma) {
+    double* x = k.a_re.data();
+    double* y = k.a_im.data();
+    for (std::size_t n = 0; n <= l; ++n) {
+      const long sn = static_cast<long>(n);
+      const std::size_t at = host_offset(l, sn, B);
+      double re = in_re[at], im = in_im != nullptr && n > 0 ? in_im[at] : 0.0;
+      gamma.apply(sn, quarter_turns(sn), re, im);
+      x[n] = n == 0 ? re : 2.0 * re;
+      y[n] = 2.0 * im;
+    }
+    prepare_degree(l, k.scratch.data());
+    apply_transposed_real(l, x, y, k.b_re.data(), k.b_im.data(), k.scratch.data());
+    for (std::size_t n = 0; n <= l; ++n) {
+      const long sn = static_cast<long>(n);
+      double re = k.b_re[n], im = k.b_im[n];
+      beta.apply(sn, (n & 1) ? 2u : 0u, re, im);
+      x[n] = n == 0 ? re : 2.0 * re;
+      y[n] = 2.0 * im;
+    }
+    apply_transposed_real(l, x, y, k.b_re.data(), k.b_im.data(), k.scratch.data());
+    for (std::size_t m = 0; m <= l; ++m) {
+      const long sm = static_cast<long>(m);
+      double re = k.b_re[m], im = k.b_im[m];
+      alpha.apply(sm, quarter_turns(sm), re, im);
+      const std::size_t at = host_offset(l, sm, B);
+      out_re[at] = re;
+      out_im[at] = m == 0 ? 0.0 : im;
+      if (m > 0) {
+        const std::size_t minus = host_offset(l, -sm, B);
+        out_re[minus] = (m & 1) ? -re : re;
+        out_im[minus] = (m & 1) ? im : -im;
       }
-      prepare_degree(l, k.scratch.data());
-      apply_transposed_real(l, x, y, k.b_re.data(), k.b_im.data(), k.scratch.data());
-      for (std::size_t n = 0; n <= l; ++n) {
-        const long sn = static_cast<long>(n);
-        double re = k.b_re[n], im = k.b_im[n];
-        beta.apply(sn, (n & 1) ? 2u : 0u, re, im);
-        x[n] = n == 0 ? re : 2.0 * re;
-        y[n] = 2.0 * im;
-      }
-      apply_transposed_real(l, x, y, k.b_re.data(), k.b_im.data(), k.scratch.data());
-      for (std::size_t m = 0; m <= l; ++m) {
-        const long sm = static_cast<long>(m);
-        double re = k.b_re[m], im = k.b_im[m];
-        alpha.apply(sm, quarter_turns(sm), re, im);
-        const std::size_t at = host_offset(l, sm, B);
-        out_re[at] = re;
-        out_im[at] = m == 0 ? 0.0 : im;
-        if (m > 0) {
-          const std::size_t minus = host_offset(l, -sm, B);
-          out_re[minus] = (m & 1) ? -re : re;
-          out_im[minus] = (m & 1) ? im : -im;
-        }
-      }
-    });
-    return done ? Status::ok : Status::interrupted;
-  } catch (const std::bad_alloc&) {
-    return Status::out_of_memory;
-  }
+    }
+  });
 }
 
 }  // namespace sphaera::wigner
