@@ -60,13 +60,3 @@ function demo_land_mask (outdir)
   close (fig);
   printf ('  picture: %s\n', fullfile (outdir, 'land_mask.png'));
 end
-
-% The 0/1 digits of the file, one row of the map per line; '#' lines are
-% its header.
-function L = read_mask (file)
-  text = fileread (file);
-  lines = strsplit (text, "\n");
-  lines = lines(! cellfun (@isempty, lines));
-  lines = lines(! strncmp (lines, '#', 1));
-  L = double (cell2mat (lines') - '0');
-end
