@@ -12,6 +12,7 @@
 
 #include "core/fftw_threads.h"
 #include "parallel/thread_pool.h"
+#include "sht/geometry.h"
 #include "wigner/coefficient_layout.h"
 
 namespace sphaera::cwt {
@@ -28,9 +29,9 @@ constexpr double sqrt_two_pi = 2.5066282746310002;
 // ring must be resolved, or the high ones alias onto the low.
 constexpr std::size_t longitude_limit = std::size_t(1) << 16;
 
-// Gauss-Legendre nodes and weights on [-1, 1], and the rows j = 16 .. 31 of
-// the projection onto the Legendre polynomials, (2j + 1)/2 w_i P_j(x_i), all
-// computed once in long double.
+// Gauss-Legendre nodes and weights on [-1, 1] (the engine's Gauss grid's),
+// and the rows j = 16 .. 31 of the projection onto the Legendre
+// polynomials, (2j + 1)/2 w_i P_j(x_i), computed once in long double.
 struct GaussRule {
   double x[nodes_per_panel], w[nodes_per_panel];
   double tail[nodes_per_panel - tail_from][nodes_per_panel];
@@ -39,29 +40,12 @@ struct GaussRule {
 GaussRule make_gauss_rule() {
   GaussRule r{};
   const int n = nodes_per_panel;
+  // The rows of the engine's Gauss grid of n rows, north first: x from
+  // near 1 down, the weights those of the measure dx.
+  const sht::Geometry g = sht::make_geometry(sht::Grid{sht::Rule::gauss, static_cast<std::size_t>(n), 1, 0.0});
   for (int i = 0; i < n; ++i) {
-    long double x = std::cos(3.14159265358979323846L * (i + 0.75L) / (n + 0.5L));
-    long double dp = 0.0L;
-    for (int it = 0; it < 100; ++it) {
-      long double p0 = 1.0L, p1 = x;
-      for (int k = 2; k <= n; ++k) {
-        const long double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-        p0 = p1;
-        p1 = p2;
-      }
-      dp = n * (x * p1 - p0) / (x * x - 1.0L);
-      const long double step = p1 / dp;
-      x -= step;
-      if (std::fabs(step) < 1e-19L) break;
-    }
-    long double p0 = 1.0L, p1 = x;
-    for (int k = 2; k <= n; ++k) {
-      const long double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-      p0 = p1;
-      p1 = p2;
-    }
-    dp = n * (x * p1 - p0) / (x * x - 1.0L);
-    const long double w = 2.0L / ((1.0L - x * x) * dp * dp);
+    const long double x = g.cos_theta[static_cast<std::size_t>(i)];
+    const long double w = g.weight[static_cast<std::size_t>(i)];
     r.x[i] = static_cast<double>(x);
     r.w[i] = static_cast<double>(w);
     long double q0 = 1.0L, q1 = x;
@@ -587,6 +571,7 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
                                Spectrum* spectrum, const wigner::Execution& exec, std::size_t memory_limit) {
   if (B == 0) return Status::invalid_size;
   try {
+    (void)gauss_rule();  // made here, on the calling thread, should it fail for memory
     const std::size_t limit = std::max(search_limit, 2 * B);
     // Degrees where the wavelet has no power are not summed: the first pass
     // sums those below the smaller of 2B and first_degrees, and a pass
