@@ -215,6 +215,8 @@ record $pin "$bin/grid_transforms" 9 1024
 # libsharp's own ratios on the same grids (its fejer1, cc and gauss
 # geometries): what the extra longitudes and the fewer rings cost a peer.
 record $pin $single "$bin/sharp_peer" grids 9
+# The same as a user calls the functions, from Octave.
+record $pin $octave --eval "bench_grids(9)"
 
 awk -f "$here/summary.awk" "$raw" > "$report"
 say ""

@@ -224,17 +224,20 @@ END {
 $1 == "grids" { parse(); ng++; g_job[ng] = f["job"]; g_b[ng] = f["B"]; g_dir[ng] = f["direction"]; g_ms[ng] = f["grid_ms"]; g_sq[ng] = f["square_ms"]; g_ratio[ng] = f["ratio"] }
 # libsharp's own ratio on the same pair of grids (sharp_peer grids).
 $1 == "peer" && $2 == "grids" { parse(); sg_ratio[f["job"], f["direction"]] = f["ratio"] }
+# The same from Octave (bench/octave/bench_grids.m).
+$1 == "octave" && $2 == "grids" { parse(); og_ratio[f["job"], f["direction"]] = f["ratio"] }
 END {
   if (ng > 0) {
     print ""
     print "#### The grids users hold against the 2B x 2B grid of the same B (real maps, one thread): ms, median; ratio = grid / 2B x 2B"
     print ""
-    print "| grid | B | direction | grid | 2B x 2B | ratio (target) | libsharp's ratio |"
-    print "|---|---:|---|---:|---:|---:|---:|"
+    print "| grid | B | direction | grid | 2B x 2B | ratio (target) | from Octave | libsharp's ratio |"
+    print "|---|---:|---|---:|---:|---:|---:|---:|"
     for (i = 1; i <= ng; i++) {
       target = g_job[i] ~ /^gauss/ ? "≤ 0.6" : "≤ 1.2"
       peer = ((g_job[i], g_dir[i]) in sg_ratio) ? sg_ratio[g_job[i], g_dir[i]] : "–"
-      printf "| %s | %d | %s | %s | %s | %.2f (%s) | %s |\n", g_job[i], g_b[i], g_dir[i], g_ms[i], g_sq[i], g_ratio[i], target, peer
+      oct = ((g_job[i], g_dir[i]) in og_ratio) ? og_ratio[g_job[i], g_dir[i]] : "–"
+      printf "| %s | %d | %s | %s | %s | %.2f (%s) | %s | %s |\n", g_job[i], g_b[i], g_dir[i], g_ms[i], g_sq[i], g_ratio[i], target, oct, peer
     }
   }
 }
