@@ -14,7 +14,7 @@
 
 namespace sphaera::sht::detail {
 
-Tables make_tables(const Geometry& g, int B) {
+Tables make_ring_tables(const Geometry& g, int B) {
   Tables t;
   t.B = B;
   t.pairs = static_cast<int>(g.pairs.size());
@@ -64,6 +64,11 @@ Tables make_tables(const Geometry& g, int B) {
     t.norm[static_cast<std::size_t>(m)] =
         static_cast<double>(std::sqrt(static_cast<long double>(2 * m + 1) / 2.0L * product));
   }
+  return t;
+}
+
+Tables make_tables(const Geometry& g, int B) {
+  Tables t = make_ring_tables(g, B);
   keep_orders(t);
   return t;
 }

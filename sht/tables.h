@@ -48,6 +48,11 @@ struct Tables {
 // Builds the tables of bandwidth B >= 1 on a geometry; throws std::bad_alloc.
 Tables make_tables(const Geometry& g, int B);
 
+// The same without what keep_orders adds (every order's first significant
+// block and kept constants), for callers that set their jobs' constants
+// themselves and skip nothing.
+Tables make_ring_tables(const Geometry& g, int B);
+
 // The tables of bandwidth B on the 2B x 2B fejer1 grid.
 Tables make_tables(int B);
 

@@ -34,27 +34,6 @@ class KernelSets : public ::testing::TestWithParam<SetCase> {
   void TearDown() override { choose_kernels(KernelChoice::best); }
 };
 
-// Pn_l^u(cos theta) for l = u .. last in long double: Pn_u^u from its
-// logarithm, then the orthonormal three-term recurrence in the degree.
-std::vector<Real> reference_column(int u, int last, Real theta) {
-  Real log_norm = std::log(Real(2 * u + 1) / 2.0L);
-  for (int k = 1; k <= u; ++k) log_norm += std::log(Real(2 * k - 1) / Real(2 * k));
-  const Real x = std::cos(theta);
-  const Real uu = Real(u) * u;
-  std::vector<Real> p;
-  p.push_back((u % 2 ? -1.0L : 1.0L) * std::exp(log_norm / 2.0L + Real(u) * std::log(std::sin(theta))));
-  for (int d = u + 1; d <= last; ++d) {
-    const Real dd = Real(d) * d;
-    const Real alpha = std::sqrt((4.0L * dd - 1.0L) / (dd - uu));
-    const Real beta = d == u + 1 ? 0.0L
-                                 : std::sqrt((Real(2 * d + 1) * ((Real(d) - 1) * (Real(d) - 1) - uu)) /
-                                             (Real(2 * d - 3) * (dd - uu)));
-    const Real before = d == u + 1 ? 0.0L : p[p.size() - 2];
-    p.push_back(alpha * x * p.back() - beta * before);
-  }
-  return p;
-}
-
 // One order's job on the tables of B, with its own memory.
 struct Order {
   Order(const Tables& t, int u, int maps = 1)
@@ -105,7 +84,7 @@ TEST_P(KernelSets, LegendreValuesAtBandwidth2048AgainstLongDouble) {
     std::vector<double> run(std::size_t(t.blocks) * block_doubles, 0.0);
     kernel_set().synthesis(o.job, coef.data(), run.data(), run.data());
     for (int i : pairs) {
-      const std::vector<Real> p = reference_column(u, B - 1, sphaera::reference::colatitude(i, B));
+      const std::vector<Real> p = sphaera::reference::legendre_column_by_logarithms(u, B - 1, sphaera::reference::colatitude(i, B));
       Real largest = 0.0L, north = 0.0L, south = 0.0L, magnitude = 0.0L;
       for (std::size_t k = 0; k < degrees; ++k) {
         largest = std::max(largest, std::abs(p[k]));

@@ -49,32 +49,34 @@ inline std::vector<Real> legendre_column(int m, int last, Real theta, bool divid
   return legendre_column_at(m, last, std::cos(theta), std::sin(theta), divide_by_sin);
 }
 
-// Pn_l^m(cos theta) for orders whose (2m-1)!! leaves long double's range:
-// Pn_m^m from its logarithm,
+// Pn_l^m(cos theta) for l = m .. last, also for orders whose (2m-1)!!
+// leaves long double's range: Pn_m^m from its logarithm,
 //   log|Pn_m^m| = (log((2m+1)/2) + sum_(k<=m) log((2k-1)/(2k))) / 2 + m log sin theta,
 // then the orthonormal recurrence in l,
 //   Pn_l = alpha_l x Pn_(l-1) - beta_l Pn_(l-2),  alpha_l = sqrt((4l^2-1)/(l^2-m^2)),
 //   beta_l = sqrt((2l+1)((l-1)^2-m^2) / ((2l-3)(l^2-m^2))).
 // Values below long double's range come out as zero.
-inline Real legendre_by_logarithms(int l, int m, Real theta) {
+inline std::vector<Real> legendre_column_by_logarithms(int m, int last, Real theta) {
   Real log_norm = std::log(Real(2 * m + 1) / 2.0L);
   for (int k = 1; k <= m; ++k) log_norm += std::log(Real(2 * k - 1) / Real(2 * k));
-  const Real log_start = log_norm / 2.0L + Real(m) * std::log(std::sin(theta));
-  Real p0 = 0.0L, p1 = (m % 2 ? -1.0L : 1.0L) * std::exp(log_start);
+  const Real log_start = log_norm / 2.0L + (m == 0 ? 0.0L : Real(m) * std::log(std::fabs(std::sin(theta))));
+  std::vector<Real> p;
+  p.push_back((m % 2 ? -1.0L : 1.0L) * std::exp(log_start));
   const Real x = std::cos(theta);
   const Real mm = Real(m) * m;
-  for (int d = m + 1; d <= l; ++d) {
+  for (int d = m + 1; d <= last; ++d) {
     const Real dd = Real(d) * d;
     const Real alpha = std::sqrt((4.0L * dd - 1.0L) / (dd - mm));
     const Real beta = d == m + 1 ? 0.0L
                                  : std::sqrt((Real(2 * d + 1) * ((Real(d) - 1) * (Real(d) - 1) - mm)) /
                                              (Real(2 * d - 3) * (dd - mm)));
-    const Real p2 = alpha * x * p1 - beta * p0;
-    p0 = p1;
-    p1 = p2;
+    const Real before = d == m + 1 ? 0.0L : p[p.size() - 2];
+    p.push_back(alpha * x * p.back() - beta * before);
   }
-  return p1;
+  return p;
 }
+
+inline Real legendre_by_logarithms(int l, int m, Real theta) { return legendre_column_by_logarithms(m, l, theta).back(); }
 
 // Pn_l^m(cos theta) alone.
 inline Real legendre(int l, int m, Real theta) {
