@@ -19,9 +19,11 @@
 % wavelet is sampled at a number of longitudes doubled until the ring's
 % orders are resolved.  The degrees are summed up to L, from min(2B, 128)
 % doubled to at most max(16384, 2B) while the top octave of degrees holds
-% power above the rounding of the module's values (short of B: more than
-% 1e-30 of the norm squared, the degrees from L to B then being zero to that
-% level), so that lost comes from the degrees beyond B themselves.  The
+% power the search can still resolve (short of B: more than 1e-30 of the
+% norm squared, the degrees from L to B then being zero to that level; from
+% B on: more than 1e-22 of it, unless that octave is the floor the rounding
+% of the quadrature leaves, no longer falling with the degree), so that
+% lost comes from the degrees beyond B themselves, to about 1e-11.  The
 % coefficients agree with an independent quadrature to 1e-12 of the
 % largest one, or to
 % the rounding of the module's values (a few eps times the integral of
@@ -55,8 +57,9 @@
 % axisymmetric wavelets, whose P is real): the call's peak is about
 % 32 B^2 numel(a) bytes (40 B^2 numel(a) for 'hat', 'normal' and
 % 'gaussdiff') beyond what Octave held before.  The quadrature of one
-% scale needs, while it runs, about 70 L (2N - 1) + 1024 L + 320 L T
-% bytes, L the degrees it sums (see above: about twice the degree where
+% scale needs, while it runs, at most about 70 L (2N - 1) + 1024 L + 500 L T
+% bytes (the first term, the rings' orders, is far smaller at small
+% scales, whose nodes crowd near the pole), L the degrees it sums (see above: about twice the degree where
 % the wavelet's power ends, at most max(16384, 2B)), N its azimuthal band (1 when
 % axisymmetric) and T the threads: O(B^2) for the scales a bandwidth B
 % resolves, and less than the copy of P at large B.  A call whose P or

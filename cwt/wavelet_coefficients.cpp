@@ -13,6 +13,7 @@
 #include "core/fftw_threads.h"
 #include "parallel/thread_pool.h"
 #include "sht/geometry.h"
+#include "sht/ring_sums.h"
 #include "wigner/coefficient_layout.h"
 
 namespace sphaera::cwt {
@@ -79,6 +80,7 @@ struct Panel {
   double peak = 0.0;          // the largest |psi| sin theta
   double tail = 0.0;          // the largest Legendre coefficient of degree >= 16, over the orders
   std::size_t band = 1;       // orders |m| < band kept
+  std::size_t order_limit = 1;  // the orders looked at: |m| < order_limit
   // The rings' Fourier coefficients of the orders -(band-1) .. band-1:
   // node i, order m at i * (2 band - 1) + m + band - 1.
   std::vector<std::complex<double>> c;
@@ -117,20 +119,33 @@ struct Context {
   const RingPlans* plans;
 };
 
+// |re + i im|: hypot's care against overflow and underflow only where it
+// can matter.
+double magnitude(double re, double im) {
+  const double big = std::max(std::fabs(re), std::fabs(im));
+  if (big > 1e-150 && big < 1e150) return std::sqrt(re * re + im * im);
+  return std::hypot(re, im);
+}
+
 // Samples the panel's 32 rings and fills everything but `accepted`.
 void evaluate_panel(const Context& ctx, Panel& p) {
   const GaussRule& rule = gauss_rule();
   const std::size_t M = p.M, n = nodes_per_panel * M;
   std::vector<double> x(n), y(n), z(n), re(n, 0.0), im(n, 0.0);
   double sines[nodes_per_panel];
+  std::vector<double> cos_phi(M, 1.0), sin_phi(M, 0.0);
+  for (std::size_t j = 1; j < M; ++j) {
+    const double phi = 2.0 * pi * static_cast<double>(j) / static_cast<double>(M);
+    cos_phi[j] = std::cos(phi);
+    sin_phi[j] = std::sin(phi);
+  }
   for (int i = 0; i < nodes_per_panel; ++i) {
     const double t = p.theta(i), s = std::sin(t), c = std::cos(t);
     sines[i] = s;
     for (std::size_t j = 0; j < M; ++j) {
-      const double phi = 2.0 * pi * static_cast<double>(j) / static_cast<double>(M);
       const std::size_t at = static_cast<std::size_t>(i) * M + j;
-      x[at] = M == 1 ? s : s * std::cos(phi);
-      y[at] = M == 1 ? 0.0 : s * std::sin(phi);
+      x[at] = s * cos_phi[j];
+      y[at] = s * sin_phi[j];
       z[at] = c;
     }
   }
@@ -153,7 +168,7 @@ void evaluate_panel(const Context& ctx, Panel& p) {
     for (std::size_t j = 0; j < M; ++j) {
       const std::size_t at = static_cast<std::size_t>(i) * M + j;
       if (!std::isfinite(re[at]) || !std::isfinite(im[at])) p.finite = false;
-      const double a = std::hypot(re[at], im[at]);
+      const double a = magnitude(re[at], im[at]);
       sum_abs += a;
       sum_sq += a * a;
       largest = std::max(largest, a);
@@ -201,6 +216,7 @@ void evaluate_panel(const Context& ctx, Panel& p) {
         break;
       }
   p.band = static_cast<std::size_t>(band);
+  p.order_limit = static_cast<std::size_t>(limit);
   const std::size_t width = 2 * p.band - 1;
   p.c.assign(nodes_per_panel * width, {0.0, 0.0});
   for (int i = 0; i < nodes_per_panel; ++i)
@@ -218,15 +234,16 @@ void evaluate_panel(const Context& ctx, Panel& p) {
 
 // The node data the Legendre stage reads: every ring of a panel that can
 // matter, with its weight (Gauss weight times the panel's half width times
-// sin theta times sqrt(2 pi)).
+// sin theta; the factor sqrt(2 pi) comes last).
 struct Ring {
-  double x, s, weight;
+  double theta, weight;
   const Panel* panel;
   int index;
 };
 
 // The power per degree (l < L) and the coefficients below B of the
-// accepted panels, one order pair +-m per work item.
+// accepted panels, one order pair +-m and one part of the rings per work
+// item.
 struct LegendreStage {
   std::size_t B, L, N;
   std::vector<Ring> rings;
@@ -234,121 +251,30 @@ struct LegendreStage {
   double* coef_im;
 };
 
-// Pn_m^m's factor sqrt((2m+1)/2 prod_(k<=m) (2k-1)/(2k)) (without the sign
-// (-1)^m and sin^m).
-double sectoral_factor(std::size_t m) {
-  double f = 0.5;
-  for (std::size_t k = 1; k <= m; ++k) f *= static_cast<double>(2 * k - 1) / static_cast<double>(2 * k);
-  return std::sqrt(f * static_cast<double>(2 * m + 1));
-}
-
-// The degree's work for order pair +-m: out_power[l - m] for l in [m, L).
-// The sums over the rings [ring_begin, ring_end) for order pair +-m:
+// The sums over the rings of one part for order pair +-m:
 // sums[4 (l - m) + q] for l in [m, L), q the four parts (re and im of +m,
 // then of -m), before the factor sqrt(2 pi).
-void order_sums(const LegendreStage& st, std::size_t m, std::size_t ring_begin, std::size_t ring_end,
-                std::vector<double>& sums) {
-  const std::size_t L = st.L;
-  constexpr int lanes = 8;
-  std::vector<double> alpha(L + 1, 0.0), beta(L + 1, 0.0);
-  const double dm = static_cast<double>(m), mm = dm * dm;
-  for (std::size_t l = m + 1; l <= L; ++l) {
-    const double dl = static_cast<double>(l), ll = dl * dl;
-    alpha[l] = std::sqrt((4.0 * ll - 1.0) / (ll - mm));
-    beta[l] = l == m + 1 ? 0.0 : std::sqrt((2.0 * dl + 1.0) * ((dl - 1.0) * (dl - 1.0) - mm) / ((2.0 * dl - 3.0) * (ll - mm)));
+bool order_sums(const LegendreStage& st, const sht::RingSums& legendre, std::size_t m, std::size_t part,
+                sht::RingSums::Work& work, std::vector<double>& values, std::vector<double>& sums) {
+  if (!legendre.prepare(work)) return false;
+  const std::size_t first = part * sht::RingSums::part_rings;
+  const std::size_t count = std::min(sht::RingSums::part_rings, st.rings.size() - first);
+  values.assign(4 * count, 0.0);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Ring& r = st.rings[first + k];
+    const Panel& p = *r.panel;
+    if (p.band <= m) continue;
+    const std::size_t width = 2 * p.band - 1;
+    const std::complex<double> cp = p.c[static_cast<std::size_t>(r.index) * width + (p.band - 1) + m];
+    const std::complex<double> cn = p.c[static_cast<std::size_t>(r.index) * width + (p.band - 1) - m];
+    values[4 * k] = r.weight * cp.real();
+    values[4 * k + 1] = r.weight * cp.imag();
+    values[4 * k + 2] = r.weight * cn.real();
+    values[4 * k + 3] = r.weight * cn.imag();
   }
-  const std::size_t span = L - m;
-  // Per lane sums of the four parts (re, im of +m and -m), reduced at the end.
-  std::vector<double> acc(4 * lanes * span, 0.0);
-  const double factor = sectoral_factor(m);
-  const double sign = (m & 1) ? -1.0 : 1.0;
-  std::vector<const Ring*> active;
-  for (std::size_t k = ring_begin; k < ring_end; ++k)
-    if (st.rings[k].panel->band > m) active.push_back(&st.rings[k]);
-  for (std::size_t first = 0; first < active.size(); first += lanes) {
-    double x[lanes] = {}, p0[lanes] = {}, p1[lanes] = {}, w[4][lanes] = {};
-    double inject0[lanes] = {}, inject1[lanes] = {};
-    std::size_t start[lanes];
-    for (int j = 0; j < lanes; ++j) {
-      start[j] = L;
-      const std::size_t k = first + static_cast<std::size_t>(j);
-      if (k >= active.size()) continue;
-      const Ring& r = *active[k];
-      const Panel& p = *r.panel;
-      const std::size_t width = 2 * p.band - 1;
-      const std::complex<double> cp = p.c[static_cast<std::size_t>(r.index) * width + (p.band - 1) + m];
-      const std::complex<double> cn = p.c[static_cast<std::size_t>(r.index) * width + (p.band - 1) - m];
-      w[0][j] = r.weight * cp.real();
-      w[1][j] = r.weight * cp.imag();
-      w[2][j] = r.weight * cn.real();
-      w[3][j] = r.weight * cn.imag();
-      if (w[0][j] == 0.0 && w[1][j] == 0.0 && w[2][j] == 0.0 && w[3][j] == 0.0) continue;
-      x[j] = r.x;
-      // Pn_m^m = (-1)^m factor s^m; where that leaves the doubles' range,
-      // the recurrence runs scaled until its values come back into it
-      // (below about e^-650 they cannot matter).
-      const double log_start = std::log(factor) + dm * std::log(r.s);
-      if (log_start > -650.0) {
-        start[j] = m;
-        inject0[j] = 0.0;
-        inject1[j] = sign * factor * std::pow(r.s, dm);
-        continue;
-      }
-      double lg = log_start, q0 = 0.0, q1 = sign;
-      for (std::size_t l = m; l < L; ++l) {
-        if (std::fabs(q1) > 1e100) {
-          q0 *= 1e-100;
-          q1 *= 1e-100;
-          lg += 230.25850929940458;
-        }
-        if (lg > -890.0 && lg + std::log(std::fabs(q1)) > -650.0) {
-          start[j] = l;
-          inject0[j] = q0 * std::exp(lg);
-          inject1[j] = q1 * std::exp(lg);
-          break;
-        }
-        const double q2 = alpha[l + 1] * r.x * q1 - beta[l + 1] * q0;
-        q0 = q1;
-        q1 = q2;
-      }
-    }
-    // Segments between the lanes' starting degrees.
-    std::size_t bounds[lanes + 1];
-    for (int j = 0; j < lanes; ++j) bounds[j] = start[j];
-    bounds[lanes] = L;
-    std::sort(bounds, bounds + lanes + 1);
-    for (int b = 0; b < lanes; ++b) {
-      const std::size_t s0 = bounds[b], s1 = bounds[b + 1];
-      for (int j = 0; j < lanes; ++j)
-        if (start[j] == s0) {
-          p0[j] = inject0[j];
-          p1[j] = inject1[j];
-        }
-      for (std::size_t l = s0; l < s1; ++l) {
-        double* a = acc.data() + 4 * lanes * (l - m);
-        const double al = alpha[l + 1], bl = beta[l + 1];
-        for (int j = 0; j < lanes; ++j) {
-          const double p = p1[j];
-          a[j] += w[0][j] * p;
-          a[lanes + j] += w[1][j] * p;
-          a[2 * lanes + j] += w[2][j] * p;
-          a[3 * lanes + j] += w[3][j] * p;
-          const double next = al * x[j] * p - bl * p0[j];
-          p0[j] = p;
-          p1[j] = next;
-        }
-      }
-    }
-  }
-  sums.assign(4 * span, 0.0);
-  for (std::size_t l = m; l < L; ++l) {
-    const double* a = acc.data() + 4 * lanes * (l - m);
-    for (int q = 0; q < 4; ++q) {
-      double s = 0.0;
-      for (int j = 0; j < lanes; ++j) s += a[q * lanes + j];
-      sums[4 * (l - m) + static_cast<std::size_t>(q)] = s;
-    }
-  }
+  sums.resize(4 * (st.L - m));
+  legendre.order(static_cast<int>(m), part, values.data(), sums.data(), work);
+  return true;
 }
 
 // The coefficients of order pair +-m from the sums of its ring blocks,
@@ -399,23 +325,68 @@ bool pending(const wigner::Execution& exec) {
   return exec.interrupt_pending != nullptr && exec.interrupt_pending(exec.context);
 }
 
-// One quadrature for the degrees below L.
-Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, double* coef_re, double* coef_im,
-                Pass& out, const wigner::Execution& exec, std::size_t memory_limit) {
+using Panels = std::vector<std::unique_ptr<Panel>>;
+
+// The widest a panel may be for the degrees below L: its 32 nodes then
+// integrate every Y_lm of degree l < L exactly to rounding.
+double widest_panel(std::size_t L) { return std::min(pi / 8.0, 24.0 / static_cast<double>(L)); }
+
+// A panel whose nodes saw nothing of the wavelet: its share of the
+// integral of |psi| is below 1e-20 of the whole.
+bool negligible(const Panel& p, double total) { return p.peak * p.width() <= 1e-20 * total; }
+
+// The panels a quadrature for the degrees below L starts from.  The first
+// pass cuts [0, pi] evenly; a later one keeps the panels of the pass before
+// (their samples do not depend on L) and halves the ones that can matter
+// and are too wide for L, or re-samples those whose orders the former L
+// cut short.
+void prepare_panels(Panels& panels, std::size_t L, bool axisymmetric) {
+  const double h_max = widest_panel(L);
+  if (panels.empty()) {
+    const std::size_t first_panels = static_cast<std::size_t>(std::ceil(pi / h_max));
+    for (std::size_t k = 0; k < first_panels; ++k) {
+      auto p = std::make_unique<Panel>();
+      p->lo = pi * static_cast<double>(k) / static_cast<double>(first_panels);
+      p->hi = k + 1 == first_panels ? pi : pi * static_cast<double>(k + 1) / static_cast<double>(first_panels);
+      p->M = axisymmetric ? 1 : 32;
+      panels.push_back(std::move(p));
+    }
+    return;
+  }
+  double total = 0.0;
+  for (auto& p : panels) total += p->abs_integral;
+  Panels next;
+  for (auto& p : panels) {
+    if (negligible(*p, total)) {
+      next.push_back(std::move(p));
+      continue;
+    }
+    if (p->width() <= h_max) {
+      // Orders cut at the former L (band reached it) are sampled again.
+      if (p->band >= p->order_limit && p->order_limit < p->M / 2) p->evaluated = p->accepted = false;
+      next.push_back(std::move(p));
+      continue;
+    }
+    const double mid = 0.5 * (p->lo + p->hi);
+    for (int half = 0; half < 2; ++half) {
+      auto q = std::make_unique<Panel>();
+      q->lo = half == 0 ? p->lo : mid;
+      q->hi = half == 0 ? mid : p->hi;
+      q->M = p->M;
+      q->parent_tail = p->tail;
+      next.push_back(std::move(q));
+    }
+  }
+  panels.swap(next);
+}
+
+// One quadrature for the degrees below L, on `panels` (prepared for L).
+Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, Panels& panels, double* coef_re,
+                double* coef_im, Pass& out, const wigner::Execution& exec, std::size_t memory_limit) {
   const bool axisymmetric = choice.wavelet->axisymmetric;
   const unsigned threads = std::max(1u, exec.nthreads);
-  const double h_max = std::min(pi / 8.0, 24.0 / static_cast<double>(L));
-  const std::size_t first_panels = static_cast<std::size_t>(std::ceil(pi / h_max));
   RingPlans plans;
   Context ctx{&choice, L, axisymmetric ? 1 : longitude_limit, &plans};
-  std::vector<std::unique_ptr<Panel>> panels;
-  for (std::size_t k = 0; k < first_panels; ++k) {
-    auto p = std::make_unique<Panel>();
-    p->lo = pi * static_cast<double>(k) / static_cast<double>(first_panels);
-    p->hi = k + 1 == first_panels ? pi : pi * static_cast<double>(k + 1) / static_cast<double>(first_panels);
-    p->M = axisymmetric ? 1 : 32;
-    panels.push_back(std::move(p));
-  }
   const std::size_t sample_bytes = 32 * 9 * sizeof(double);  // per longitude of a panel's rings
   for (int round = 0;; ++round) {
     if (pending(exec)) return Status::interrupted;
@@ -449,7 +420,7 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
       total += p->abs_integral;
     }
     // Accept or refine.
-    std::vector<std::unique_ptr<Panel>> next;
+    Panels next;
     bool changed = false;
     for (auto& p : panels) {
       if (p->accepted) {
@@ -457,14 +428,14 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
         continue;
       }
       const double h = p->width();
-      const bool negligible = p->peak * h <= 1e-20 * total;
+      const bool unseen = negligible(*p, total);
       // Near the antipode the module reads the distance through A = 4 - d^2
       // (d = pi - theta), which doubles resolve only to steps of about
       // 2 eps / d in d: a panel a few steps wide sees a staircase, not the
       // wavelet, and is not halved further.
       const double from_antipode = std::max(pi - p->hi, eps);
       const bool tiny = h <= std::max(pi * 0x1p-50, 256.0 * eps / from_antipode);
-      if (!negligible && !p->azimuth_resolved) {
+      if (!unseen && !p->azimuth_resolved) {
         p->M *= 2;
         p->evaluated = false;
         next.push_back(std::move(p));
@@ -484,7 +455,7 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
       // values), and halving further only costs.
       const bool at_noise = p->parent_tail >= 0.0 && p->tail > 0.125 * p->parent_tail &&
                             p->tail <= 1e-5 * p->peak;
-      if (negligible || tiny || resolved || at_noise) {
+      if (unseen || tiny || resolved || at_noise) {
         p->accepted = true;
         next.push_back(std::move(p));
         continue;
@@ -516,42 +487,49 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, doubl
   for (auto& p : panels) {
     out.norm_sq += p->sq_integral;
     stored += p->c.size() * sizeof(std::complex<double>);
-    if (p->peak * p->width() <= 1e-20 * total) continue;
+    if (negligible(*p, total)) continue;
     st.N = std::max(st.N, p->band);
     for (int i = 0; i < nodes_per_panel; ++i) {
       const double t = p->theta(i);
-      st.rings.push_back({std::cos(t), std::sin(t), rule.w[i] * 0.5 * p->width() * std::sin(t), p.get(), i});
+      st.rings.push_back({t, rule.w[i] * 0.5 * p->width() * std::sin(t), p.get(), i});
     }
   }
   out.norm_sq *= 2.0 * pi;
   out.abs_integral *= 2.0 * pi;
   const std::size_t N = std::min(st.N, L);
   out.band = N;
-  // Work items of one order and one block of rings, so that the interrupt
-  // poll comes between pieces of bounded size however many rings there
-  // are; the blocks' sums are added in a fixed order, whatever thread made
-  // them.
-  constexpr std::size_t ring_block = 1024;
-  const std::size_t blocks = std::max<std::size_t>(1, (st.rings.size() + ring_block - 1) / ring_block);
+  // Work items of one order and one part of the rings, so that the
+  // interrupt poll comes between pieces of bounded size however many rings
+  // there are; the parts' sums are added in a fixed order, whatever thread
+  // made them.
+  std::vector<long double> ring_cos(st.rings.size()), ring_sin(st.rings.size());
+  for (std::size_t k = 0; k < st.rings.size(); ++k) {
+    const long double t = st.rings[k].theta;
+    ring_cos[k] = std::cos(t);
+    ring_sin[k] = std::sin(t);
+  }
+  const sht::RingSums legendre(ring_cos.data(), ring_sin.data(), st.rings.size(), static_cast<int>(L));
+  const std::size_t blocks = std::max<std::size_t>(1, legendre.parts());
   const std::size_t orders_per_run = std::max<std::size_t>(1, 32 / blocks);
   const std::size_t items = orders_per_run * blocks;
-  const std::size_t legendre_bytes = items * 4 * L * sizeof(double) + threads * (4 * 8 + 3) * L * sizeof(double) +
-                                     st.rings.size() * sizeof(Ring);
+  const std::size_t legendre_bytes = items * 4 * L * sizeof(double) +
+                                     threads * (legendre.work_doubles() + 4 * sht::RingSums::part_rings) * sizeof(double) +
+                                     st.rings.size() * (sizeof(Ring) + 2 * sizeof(long double));
   if (memory_limit != 0 && stored + legendre_bytes > memory_limit) return Status::out_of_memory;
 
   std::fill(coef_re, coef_re + B * B, 0.0);
   std::fill(coef_im, coef_im + B * B, 0.0);
   out.power.assign(L, 0.0);
   std::vector<std::vector<double>> sums(items);
+  std::vector<sht::RingSums::Work> works(threads);
+  std::vector<std::vector<double>> values(threads);
   std::vector<double> power;
   for (std::size_t m0 = 0; m0 < N; m0 += orders_per_run) {
     const std::size_t count = std::min(orders_per_run, N - m0);
     const parallel::Outcome o = parallel::run(
         count * blocks, threads,
-        [&](std::size_t k, unsigned) {
-          const std::size_t b = k % blocks;
-          order_sums(st, m0 + k / blocks, b * ring_block, std::min(st.rings.size(), (b + 1) * ring_block), sums[k]);
-          return true;
+        [&](std::size_t k, unsigned worker) {
+          return order_sums(st, legendre, m0 + k / blocks, k % blocks, works[worker], values[worker], sums[k]);
         },
         poll_of(exec));
     if (o == parallel::Outcome::interrupted) return Status::interrupted;
@@ -581,20 +559,23 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
     constexpr std::size_t first_degrees = 128;
     std::size_t L = std::min(2 * B, first_degrees);
     Pass pass;
+    Panels panels;
     bool capped = false;
     for (;;) {
       pass = Pass();
-      const Status s = run_pass(choice, B, L, coef_re, coef_im, pass, exec, memory_limit);
+      prepare_panels(panels, L, choice.wavelet->axisymmetric);
+      const Status s = run_pass(choice, B, L, panels, coef_re, coef_im, pass, exec, memory_limit);
       if (s != Status::ok) return s;
       if (!pass.finite) {
         *spectrum = Spectrum();
         spectrum->finite = false;
         return Status::ok;
       }
-      double below = 0.0, top = 0.0;
+      double below = 0.0, top = 0.0, upper = 0.0;
       for (std::size_t l = 0; l < L; ++l) {
         below += pass.power[l];
         if (2 * l >= L) top += pass.power[l];
+        if (4 * l >= 3 * L) upper += pass.power[l];
       }
       const double total = pass.norm_sq;
       // The top octave may also be at the rounding of the module's values:
@@ -602,8 +583,15 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
       // of |psi|, the true ones smaller still.
       const double unc = 4.0 * eps * std::sqrt((2.0 * static_cast<double>(L) - 1.0) / (4.0 * pi)) * pass.abs_integral;
       const double top_noise = 4.0 * static_cast<double>(L / 2) * static_cast<double>(2 * pass.band - 1) * unc * unc;
-      const double top_limit = std::max(L < B ? 1e-30 * total : 1e-24 * total, top_noise);
-      const bool done = top <= top_limit && total - below <= 1e-12 * total;
+      // Past B the search ends where the top octave holds at most 1e-22 of
+      // the power (what lies beyond then changes lost by at most about
+      // 1e-11), or where it is the floor that the rounding of the
+      // quadrature leaves, at most 1e-20 of the power and no longer
+      // falling: a power that decays with the degree puts more of an
+      // octave in its lower half, that floor does not.
+      const double top_limit = std::max(L < B ? 1e-30 * total : 1e-22 * total, top_noise);
+      const bool at_floor = L >= B && top <= 1e-20 * total && upper >= top - upper;
+      const bool done = (top <= top_limit || at_floor) && total - below <= 1e-12 * total;
       if (done || L >= limit) {
         capped = !done;
         break;
@@ -638,7 +626,7 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
       (void)tail;
     }
     double largest = 0.0;
-    for (std::size_t i = 0; i < B * B; ++i) largest = std::max(largest, std::hypot(coef_re[i], coef_im[i]));
+    for (std::size_t i = 0; i < B * B; ++i) largest = std::max(largest, magnitude(coef_re[i], coef_im[i]));
     out.largest = largest;
     out.uncertainty = 4.0 * eps * std::sqrt((2.0 * static_cast<double>(B) - 1.0) / (4.0 * pi)) * pass.abs_integral;
     *spectrum = out;

@@ -57,18 +57,22 @@ struct Spectrum {
 // the wavelet is sampled at M longitudes (1 for the axisymmetric
 // wavelets), M doubled until the ring's Fourier coefficients near M/2 are
 // at the rounding level; the orders then come from the ring's FFT and the
-// degrees from the normalised Legendre recurrence.  L starts at the
-// smaller of 2B and 128 and is doubled (up to max(search_limit, 2B)) while
-// the top octave of degrees holds more than 1e-24 of the power (1e-30
-// while L < B, the degrees from L to B then being zero to that level) and
-// more than the rounding of the module's values gives its coefficients, so
-// that `lost` and `enough` come from the power at the degrees
-// themselves.
+// degrees from the Legendre sums of the transforms' kernels on these rings
+// (sht/ring_sums.h).  L starts at the smaller of 2B and 128 and is doubled
+// (up to max(search_limit, 2B)) while the top octave of degrees holds more
+// power than the search can resolve: short of B, more than 1e-30 of it
+// (the degrees from L to B then being zero to that level); from B on, more
+// than 1e-22 of it (what lies beyond changes `lost` by at most about
+// 1e-11) unless the octave is the floor that the quadrature's rounding
+// leaves (at most 1e-20 of the power, and no less in its upper half than
+// in its lower: a power that decays puts more in the lower half).  So
+// `lost` and `enough` come from the power at the degrees themselves.  The
+// panels of one L are kept for the next, those too wide for it halved.
 //
 // Memory: `memory_limit` bytes (0: no limit) bounds the working memory; a
 // call needing more returns out_of_memory before it allocates the bulk of
-// it: the rings' orders, about 70 L (2N - 1) bytes, the sums of the ring
-// blocks, 1024 L, and the recurrences, 320 L bytes per thread.
+// it: the rings' orders, at most about 70 L (2N - 1) bytes, the sums of the
+// ring parts, 1024 L, and the recurrences, about 500 L bytes per thread.
 Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, double* coef_re,
                                double* coef_im, Spectrum* spectrum, const wigner::Execution& exec = {},
                                std::size_t memory_limit = 0);

@@ -259,6 +259,78 @@ TEST(WaveletCoefficients, LostIsThePartOfTheNormBeyondTheBandwidth) {
   EXPECT_EQ(s.enough, 0u);  // beyond the degrees searched
 }
 
+// An axisymmetric wavelet's coefficients psi_l0 = sqrt(2 pi) integral of
+// psi(theta) Pn_l(cos theta) sin theta d theta for every l < degrees, and
+// its norm squared, by the colatitude rule above (its panels resolve the
+// Legendre functions far beyond these degrees where the wavelet lives).
+struct Axisymmetric {
+  std::vector<long double> coef;
+  long double norm_sq = 0.0L;
+};
+
+Axisymmetric axisymmetric_reference(const cwt::WaveletChoice& c, std::size_t degrees) {
+  std::vector<long double> theta, weight;
+  colatitudes(c.scale, theta, weight);
+  std::vector<double> x(theta.size()), y(theta.size(), 0.0), z(theta.size()), re(theta.size());
+  for (std::size_t t = 0; t < theta.size(); ++t) {
+    x[t] = static_cast<double>(std::sin(theta[t]));
+    z[t] = static_cast<double>(std::cos(theta[t]));
+  }
+  WaveletCall call;
+  call.count = theta.size();
+  call.x = x.data();
+  call.y = y.data();
+  call.z = z.data();
+  call.scale = c.scale;
+  call.extra[0] = c.extra[0];
+  call.extra[1] = c.extra[1];
+  c.wavelet->info->evaluate(call, re.data(), nullptr);
+  Axisymmetric r;
+  r.coef.assign(degrees, 0.0L);
+  for (std::size_t t = 0; t < theta.size(); ++t) {
+    const long double f = weight[t] * re[t], ct = std::cos(theta[t]);
+    r.norm_sq += 2.0L * pi_l * f * re[t];
+    long double p0 = 0.0L, p1 = std::sqrt(0.5L);
+    for (std::size_t l = 0; l < degrees; ++l) {
+      r.coef[l] += std::sqrt(2.0L * pi_l) * f * p1;
+      const long double L1 = l + 1.0L;
+      const long double p2 = std::sqrt(4.0L * L1 * L1 - 1.0L) / L1 * ct * p1 -
+                             (l == 0 ? 0.0L : std::sqrt((2.0L * L1 + 1.0L) / (2.0L * L1 - 3.0L)) * (L1 - 1.0L) / L1 * p0);
+      p0 = p1;
+      p1 = p2;
+    }
+  }
+  return r;
+}
+
+// At a bandwidth of a thousand and small scales, where the degrees run far
+// and the sums' rounding could pass for power: the coefficients and lost
+// against the 1-D quadrature of the degrees up to 4B (the wavelets' power
+// beyond it is far below what lost can show).
+TEST(WaveletCoefficients, HighDegreesAndLostAtSmallScales) {
+  const struct {
+    const char* name;
+    double a;
+    std::size_t B;
+  } table[] = {{"hat", 0.01, 1024}, {"hat", 0.01, 512}, {"gaussdiff", 0.01, 1024}, {"hat", 0.002, 1024}};
+  for (const auto& row : table) {
+    const cwt::WaveletChoice c = choice_of(row.name, row.a, {});
+    std::vector<double> re(row.B * row.B), im(row.B * row.B);
+    cwt::Spectrum s;
+    ASSERT_EQ(cwt::north_pole_coefficients(c, row.B, re.data(), im.data(), &s), cwt::Status::ok);
+    const Axisymmetric r = axisymmetric_reference(c, 4 * row.B);
+    long double largest = 0.0L, worst = 0.0L, tail = 0.0L;
+    for (std::size_t l = 0; l < row.B; ++l) {
+      largest = std::max(largest, std::fabs(r.coef[l]));
+      worst = std::max(worst, std::fabs(r.coef[l] - re[wigner::host_offset(l, 0, row.B)]));
+    }
+    for (std::size_t l = row.B; l < 4 * row.B; ++l) tail += r.coef[l] * r.coef[l];
+    const double lost = static_cast<double>(std::sqrt(tail / r.norm_sq));
+    EXPECT_LE(worst, 1e-12L * largest) << row.name << " a = " << row.a << " B = " << row.B;
+    EXPECT_NEAR(s.lost, lost, 1e-12 + 1e-6 * lost) << row.name << " a = " << row.a << " B = " << row.B;
+  }
+}
+
 // Where the norm beyond B is held by a bandwidth the search reaches, that
 // bandwidth is the smallest B' whose lost is at most 1e-10.
 TEST(WaveletCoefficients, EnoughIsTheSmallestBandwidthThatHoldsTheWavelet) {
