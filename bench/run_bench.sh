@@ -175,6 +175,8 @@ done
 for B in 64 256; do
   record $pin "$bin/cwt_inverse" "$B"
 done
+# The wavelets' coefficients for one scale beside one analysis, from Octave.
+record $pin $octave --eval "bench_coefficients(1024, 3)"
 for L in 1024 2048 2300 2500 2600; do
   record "$bin/cwt_rotation" orthogonality "$L"
 done

@@ -241,6 +241,25 @@ END {
     }
   }
 }
+# The wavelets' coefficients for one scale against one analysis of the same
+# B, from Octave (bench/octave/bench_coefficients.m).
+$1 == "octave" && $2 == "coefficients" {
+  parse(); nc++
+  c_name[nc] = f["name"]; c_a[nc] = f["a"]; c_b[nc] = f["B"]; c_lost[nc] = f["lost"]
+  c_s[nc] = f["coefficients_s"]; c_an[nc] = f["analysis_s"]; c_ratio[nc] = f["ratio"]
+}
+END {
+  if (nc > 0) {
+    print ""
+    print "#### wav_coefficients for one scale against one ylm_analysis of the same B (from Octave, one thread): s, median; target ≤ 2 where lost < 1e-10"
+    print ""
+    print "| wavelet | a | B | lost | wav_coefficients | ylm_analysis | ratio |"
+    print "|---|---:|---:|---:|---:|---:|---:|"
+    for (i = 1; i <= nc; i++)
+      printf "| %s | %s | %d | %s | %s | %s | %s%s |\n", c_name[i], c_a[i], c_b[i], c_lost[i], c_s[i], c_an[i], c_ratio[i],
+             (c_lost[i] + 0 < 1e-10 ? "" : " (no target)")
+  }
+}
 # The fast transforms against SHTns and ducc0 (when make bench had their
 # sources): ms, the smaller median of two alternating rounds; ratio = ours /
 # peer.
