@@ -167,21 +167,38 @@ inline SpinRuns<Q> spin_runs(const double* plus, const double* minus) {
 inline Vec second_term(Vec y, Vec x, Vec s, Parity<0>) { return fmadd(y, x, s); }
 inline Vec second_term(Vec y, Vec x, Vec s, Parity<1>) { return fnmadd(y, x, s); }
 
-// Adds one degree's pair sums of the NV vectors from vector `first` into acc.
+// The spectra a group of NV vectors from vector `first` reads, held in
+// registers through its walk (with the sums stored every degree, a load
+// through the runs' pointers could not be kept out of the loop).
+template <int NV, int Q>
+struct SpinSpectra {
+  Vec first_run[Q][NV], second_run[Q][NV];
+};
+
+template <int NV, int Q>
+inline SpinSpectra<NV, Q> spin_spectra(const SpinRuns<Q>& runs, int first) {
+  SpinSpectra<NV, Q> r;
+  for (int q = 0; q < Q; ++q)
+    for (int v = 0; v < NV; ++v) {
+      r.first_run[q][v] = load(runs.first_run[q] + vector_at(first + v));
+      r.second_run[q][v] = load(runs.second_run[q] + vector_at(first + v));
+    }
+  return r;
+}
+
+// Adds one degree's pair sums of the NV vectors into acc.
 template <int NV, int Q, int P>
-inline void spin_analysis_degree(const Vec (&yn)[NV], const Vec (&ys)[NV], const SpinRuns<Q>& runs, int first,
+inline void spin_analysis_degree(const Vec (&yn)[NV], const Vec (&ys)[NV], const SpinSpectra<NV, Q>& spectra,
                                  Parity<P> parity, double* acc) {
   for (int q = 0; q < Q; ++q) {
     // N meets bin u north and bin -u south, S the other two.
     const Vec(&y1)[NV] = q < 2 ? yn : ys;
     const Vec(&y2)[NV] = q < 2 ? ys : yn;
-    const double* r1 = runs.first_run[q];
-    const double* r2 = runs.second_run[q];
-    Vec s = y1[0] * load(r1 + vector_at(first));
-    s = second_term(y2[0], load(r2 + vector_at(first)), s, parity);
+    Vec s = y1[0] * spectra.first_run[q][0];
+    s = second_term(y2[0], spectra.second_run[q][0], s, parity);
     for (int v = 1; v < NV; ++v) {
-      s = fmadd(y1[v], load(r1 + vector_at(first + v)), s);
-      s = second_term(y2[v], load(r2 + vector_at(first + v)), s, parity);
+      s = fmadd(y1[v], spectra.first_run[q][v], s);
+      s = second_term(y2[v], spectra.second_run[q][v], s, parity);
     }
     store(acc + W * q, load(acc + W * q) + s);
   }
@@ -200,10 +217,10 @@ template <int NV, int Q>
 void spin_analysis_group(const SpinJob& job, const double* plus, const double* minus, int first, double* acc) {
   const int K = job.maps;
   if (K == 1) {
-    const SpinRuns<Q> runs = spin_runs<Q>(plus, minus);
+    const SpinSpectra<NV, Q> spectra = spin_spectra<NV, Q>(spin_runs<Q>(plus, minus), first);
     spin_walk<NV>(job, first, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
       at_parity(job, i, [&](auto parity) {
-        spin_analysis_degree<NV, Q>(yn, ys, runs, first, parity, acc + static_cast<std::size_t>(i) * Q * W);
+        spin_analysis_degree<NV, Q>(yn, ys, spectra, parity, acc + static_cast<std::size_t>(i) * Q * W);
       });
     });
     return;
@@ -218,8 +235,9 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
     }
   });
   for (int k = 0; k < K; ++k) {
-    const SpinRuns<Q> runs = spin_runs<Q>(plus + static_cast<std::size_t>(k) * job.map_stride,
-                                          minus + static_cast<std::size_t>(k) * job.map_stride);
+    const SpinSpectra<NV, Q> spectra = spin_spectra<NV, Q>(
+        spin_runs<Q>(plus + static_cast<std::size_t>(k) * job.map_stride, minus + static_cast<std::size_t>(k) * job.map_stride),
+        first);
     for (int i = lowest; i < n; ++i) {
       Vec yn[NV], ys[NV];
       for (int v = 0; v < NV; ++v) {
@@ -227,8 +245,7 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
         ys[v] = load(values + static_cast<std::size_t>(i) * per + W * (NV + v));
       }
       at_parity(job, i, [&](auto parity) {
-        spin_analysis_degree<NV, Q>(yn, ys, runs, first, parity,
-                                    acc + (static_cast<std::size_t>(i) * K + k) * Q * W);
+        spin_analysis_degree<NV, Q>(yn, ys, spectra, parity, acc + (static_cast<std::size_t>(i) * K + k) * Q * W);
       });
     }
   }
