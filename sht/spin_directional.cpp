@@ -51,14 +51,46 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
   const std::size_t plane = grid.nlat * grid.nlon;
   const long double pi = 3.141592653589793238462643383279502884L;
   try {
-    std::vector<double> g_re(B * B), g_im(B * B), s_re(plane), s_im(plane);
-    std::fill(out_re, out_re + orientations * plane, 0.0);
-    if (!real) std::fill(out_im, out_im + orientations * plane, 0.0);
     // sqrt(4 pi / (2l + 1)).
     std::vector<double> scale(B);
     for (std::size_t l = 0; l < B; ++l)
       scale[l] = static_cast<double>(std::sqrt(4.0L * pi / static_cast<long double>(2 * l + 1)));
-    for (int n = real ? 0 : 1 - N; n < N; ++n) {
+    const int first_n = real ? 0 : 1 - N;
+    const std::size_t orders = static_cast<std::size_t>(N - first_n);
+    // The phases of every order, weight e^(i n gamma_g) (real: Re of it,
+    // twice for n > 0, S_-n being conj(S_n)).
+    std::vector<double> cosines(orders * orientations), sines(orders * orientations);
+    for (int n = first_n; n < N; ++n) {
+      const std::size_t k = static_cast<std::size_t>(n - first_n);
+      orientation_phases(n, orientations, real && n > 0 ? 2.0 : 1.0, cosines.data() + k * orientations,
+                         sines.data() + k * orientations);
+    }
+    // Where S_n lives while the orders are made.  When W has room for every
+    // S_n (Ng at least the orders' real or complex planes), in W's own
+    // planes, and one pass over the samples then turns them into the
+    // orientations; otherwise in one plane of its own, added into every
+    // orientation at once.  Both add the orders in the same sequence.
+    const std::size_t planes_needed = real ? 2 * orders - 1 : orders;
+    const bool in_place = orientations >= planes_needed;
+    std::vector<double> g_re(B * B), g_im(B * B), s_re(in_place ? 0 : plane), s_im(plane);
+    if (!in_place) {
+      std::fill(out_re, out_re + orientations * plane, 0.0);
+      if (!real) std::fill(out_im, out_im + orientations * plane, 0.0);
+    }
+    const auto part_re = [&](std::size_t k) {
+      if (!in_place) return s_re.data();
+      return out_re + (real ? (k == 0 ? 0 : 2 * k - 1) : k) * plane;
+    };
+    const auto part_im = [&](std::size_t k) {
+      if (!in_place || (real && k == 0)) return s_im.data();
+      return real ? out_re + 2 * k * plane : out_im + k * plane;
+    };
+    const parallel::Poll poll{exec.interrupt_pending, exec.context};
+    constexpr std::size_t run = 4096;
+    const std::size_t runs = (plane + run - 1) / run;
+    std::vector<bool> present(orders, false);
+    for (int n = first_n; n < N; ++n) {
+      const std::size_t k = static_cast<std::size_t>(n - first_n);
       // The coefficients of S_n.
       std::fill(g_re.begin(), g_re.end(), 0.0);
       std::fill(g_im.begin(), g_im.end(), 0.0);
@@ -79,40 +111,88 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
         }
       }
       if (!any) continue;
+      present[k] = true;
       // For a real map and wavelet S_0 is real: its real part alone, at
       // half the cost.
       const bool real_part = real && n == 0;
-      if (const Status st = spin_synthesis(grid, B, 1, -n, g_re.data(), g_im.data(), s_re.data(),
-                                           real_part ? nullptr : s_im.data(), exec);
+      double* const sr = part_re(k);
+      double* const si = part_im(k);
+      if (const Status st = spin_synthesis(grid, B, 1, -n, g_re.data(), g_im.data(), sr, real_part ? nullptr : si, exec);
           st != Status::ok)
         return st;
       if (real_part) std::fill(s_im.begin(), s_im.end(), 0.0);
-      // W_g += e^(i n gamma_g) S_n (real: Re of it, twice for n > 0, S_-n
-      // being conj(S_n)); the planes' samples in runs over the threads.
-      const double weight = real && n > 0 ? 2.0 : 1.0;
-      std::vector<double> cosines(orientations), sines(orientations);
-      orientation_phases(n, orientations, weight, cosines.data(), sines.data());
-      constexpr std::size_t run = 4096;
-      const std::size_t runs = (plane + run - 1) / run;
+      if (in_place) continue;
+      // W_g += phase S_n; the planes' samples in runs over the threads.
+      const double* cn = cosines.data() + k * orientations;
+      const double* sn = sines.data() + k * orientations;
       const parallel::Outcome o = parallel::run(
           runs, std::max(1u, exec.nthreads),
           [&](std::size_t r, unsigned) {
             const std::size_t a = r * run, b = std::min(plane, a + run);
             for (std::size_t g = 0; g < orientations; ++g) {
-              const double c = cosines[g], s = sines[g];
+              const double c = cn[g], s = sn[g];
               double* wr = out_re + g * plane;
               double* wi = real ? nullptr : out_im + g * plane;
               for (std::size_t i = a; i < b; ++i) {
-                wr[i] += c * s_re[i] - s * s_im[i];
-                if (wi != nullptr) wi[i] += c * s_im[i] + s * s_re[i];
+                wr[i] += c * sr[i] - s * si[i];
+                if (wi != nullptr) wi[i] += c * si[i] + s * sr[i];
               }
             }
             return true;
           },
-          parallel::Poll{exec.interrupt_pending, exec.context});
+          poll);
       if (o == parallel::Outcome::interrupted) return Status::interrupted;
       if (o != parallel::Outcome::done) return Status::out_of_memory;
     }
+    if (!in_place) return Status::ok;
+    // The orientations from the orders held in W's planes, a run of samples
+    // at a time: the run's orders copied out, then every W_g summed over
+    // the orders as above (from zero, in the orders' sequence).
+    std::vector<std::vector<double>> held(std::max(1u, exec.nthreads));
+    const std::size_t held_doubles = 2 * orders * run;
+    const parallel::Outcome o = parallel::run(
+        runs, std::max(1u, exec.nthreads),
+        [&](std::size_t r, unsigned worker) {
+          std::vector<double>& h = held[worker];
+          if (h.size() < held_doubles) h.resize(held_doubles);
+          const std::size_t a = r * run, b = std::min(plane, a + run), width = b - a;
+          for (std::size_t k = 0; k < orders; ++k) {
+            double* hr = h.data() + 2 * k * run;
+            double* hi = hr + run;
+            if (!present[k]) {
+              std::fill(hr, hr + width, 0.0);
+              std::fill(hi, hi + width, 0.0);
+              continue;
+            }
+            const double* sr = part_re(k) + a;
+            const double* si = real && k == 0 ? nullptr : part_im(k) + a;
+            std::copy(sr, sr + width, hr);
+            if (si != nullptr)
+              std::copy(si, si + width, hi);
+            else
+              std::fill(hi, hi + width, 0.0);
+          }
+          for (std::size_t g = 0; g < orientations; ++g) {
+            double* wr = out_re + g * plane + a;
+            double* wi = real ? nullptr : out_im + g * plane + a;
+            std::fill(wr, wr + width, 0.0);
+            if (wi != nullptr) std::fill(wi, wi + width, 0.0);
+            for (std::size_t k = 0; k < orders; ++k) {
+              if (!present[k]) continue;
+              const double c = cosines[k * orientations + g], s = sines[k * orientations + g];
+              const double* hr = h.data() + 2 * k * run;
+              const double* hi = hr + run;
+              for (std::size_t i = 0; i < width; ++i) {
+                wr[i] += c * hr[i] - s * hi[i];
+                if (wi != nullptr) wi[i] += c * hi[i] + s * hr[i];
+              }
+            }
+          }
+          return true;
+        },
+        poll);
+    if (o == parallel::Outcome::interrupted) return Status::interrupted;
+    if (o != parallel::Outcome::done) return Status::out_of_memory;
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
   }

@@ -37,7 +37,7 @@ TEST(SpinDirectional, AgreesWithTheQuarterTurnFactorisation) {
     bool real;
   };
   for (const Case& k : {Case{12, 3, 5, false}, Case{12, 3, 4, false}, Case{17, 1, 1, false}, Case{16, 4, 7, true},
-                        Case{9, 9, 17, false}, Case{20, 2, 3, true}}) {
+                        Case{16, 4, 6, true}, Case{9, 9, 17, false}, Case{20, 2, 3, true}}) {
     const Split f = k.real ? conjugate_symmetric(k.B, 5) : random_split(std::size_t(k.B) * k.B, 5);
     const Split psi = band_limited(k.B, k.N, 6, k.real);
     const std::size_t n = k.Ng * 4 * std::size_t(k.B) * k.B;
