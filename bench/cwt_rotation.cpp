@@ -5,7 +5,8 @@
 //                                  rotate-and-back error
 //   cwt_rotation axisymmetric B K  wav_cwt's engine, Mexican hat, K scales, vs
 //                                  one analysis + K syntheses
-//   cwt_rotation directional B     normal_uu at its default Ng vs Ng syntheses
+//   cwt_rotation directional B     normal_uu at its default Ng, real and complex
+//                                  maps, vs Ng real-part and complex syntheses
 //   cwt_rotation orthogonality L   two quarter-turn tables of degree L against
 //                                  a half turn (the stable range)
 //   cwt_rotation quadrature B      W against a direct quadrature of its
@@ -189,15 +190,26 @@ void directional(std::size_t B) {
   const double t_transform = median_seconds(reps, [&] {
     cwt::transform(p, map.data(), nullptr, Ng, W.data(), nullptr, {});
   });
+  // A complex map: W complex, every order of the wavelet's band.
+  const std::vector<double> map_im = normal_values(4 * B * B, 7);
+  std::vector<double> W_im(4 * B * B * Ng);
+  const double t_complex = median_seconds(reps, [&] {
+    cwt::transform(p, map.data(), map_im.data(), Ng, W.data(), W_im.data(), {});
+  });
   const std::vector<double> cre = normal_values(B * B, 5), cim = normal_values(B * B, 6);
-  std::vector<double> out(4 * B * B);
+  std::vector<double> out(4 * B * B), out_im(4 * B * B);
   const double t_synthesis = median_seconds(reps_for(B), [&] {
     cwt::synthesis(B, cre.data(), cim.data(), out.data(), nullptr);
   });
-  std::printf("directional B=%zu Ng=%zu band=%zu transform_s=%.6f prepare_s=%.6f synthesis_s=%.6f "
-              "ratio_to_Ng_syntheses=%.2f\n",
-              B, Ng, p.scales[0].azimuthal_band, t_transform, t_prepare, t_synthesis,
-              t_transform / (double(Ng) * t_synthesis));
+  const double t_complex_synthesis = median_seconds(reps_for(B), [&] {
+    cwt::synthesis(B, cre.data(), cim.data(), out.data(), out_im.data());
+  });
+  std::printf("directional B=%zu Ng=%zu band=%zu transform_s=%.6f complex_map_s=%.6f prepare_s=%.6f "
+              "synthesis_s=%.6f complex_synthesis_s=%.6f ratio_to_Ng_syntheses=%.2f "
+              "ratio_to_Ng_complex_syntheses=%.2f complex_map_ratio_to_Ng_complex_syntheses=%.2f\n",
+              B, Ng, p.scales[0].azimuthal_band, t_transform, t_complex, t_prepare, t_synthesis, t_complex_synthesis,
+              t_transform / (double(Ng) * t_synthesis), t_transform / (double(Ng) * t_complex_synthesis),
+              t_complex / (double(Ng) * t_complex_synthesis));
 }
 
 // Two quarter turns make a half turn, d^L_{m,n}(pi) = (-1)^(L+m) delta_{m,-n}:
