@@ -18,11 +18,13 @@ namespace sphaera::cwt {
 namespace {
 
 
-// W_lm = sqrt(4 pi / (2l + 1)) f_lm conj(psi_l0), synthesised.
+// W at one scale of an axisymmetric wavelet: W_lm = sqrt(4 pi / (2l + 1))
+// f_lm conj(psi_l0), made in w_re, w_im (B^2 each, every cell written),
+// synthesised.
 Status axisymmetric(const sht::Grid& grid, std::size_t B, const std::vector<double>& f_re,
-                    const std::vector<double>& f_im, const PreparedScale& s, double* out_re, double* out_im,
-                    const Execution& exec) {
-  std::vector<double> w_re(B * B, 0.0), w_im(B * B, 0.0), factor_re(B), factor_im(B);
+                    const std::vector<double>& f_im, const PreparedScale& s, std::vector<double>& w_re,
+                    std::vector<double>& w_im, double* out_re, double* out_im, const Execution& exec) {
+  std::vector<double> factor_re(B), factor_im(B);
   const double four_pi = 4.0 * 3.141592653589793;
   for (std::size_t l = 0; l < B; ++l) {
     const std::size_t zero = wigner::host_offset(l, 0, B);
@@ -30,7 +32,7 @@ Status axisymmetric(const sht::Grid& grid, std::size_t B, const std::vector<doub
     factor_re[l] = s.re[zero] * factor;
     factor_im[l] = -s.im[zero] * factor;
   }
-  wigner::for_each_coefficient(B, [&](std::size_t l, long, std::size_t at) {
+  wigner::for_each_coefficient_by_memory(B, [&](std::size_t l, long, std::size_t at) {
     const double pr = factor_re[l], pi = factor_im[l];
     w_re[at] = f_re[at] * pr - f_im[at] * pi;
     w_im[at] = f_re[at] * pi + f_im[at] * pr;
@@ -199,26 +201,28 @@ Status transform(const Prepared& p, const sht::Grid& grid, const double* map_re,
   const std::size_t plane = grid.nlat * grid.nlon;
   if (orientations == 0 || !sht::valid_grid(grid)) return Status::invalid_size;
   try {
-    std::vector<double> f_re(B * B), f_im(B * B);
+    std::vector<double> f_re(B * B), f_im(B * B), w_re, w_im;
     Status st = analysis(grid, B, map_re, map_im, f_re.data(), f_im.data(), exec);
     if (st != Status::ok) return st;
     const bool real = out_im == nullptr;
     for (std::size_t k = 0; k < p.scales.size(); ++k) {
       const PreparedScale& s = p.scales[k];
-      double* w_re = out_re + k * orientations * plane;
-      double* w_im = real ? nullptr : out_im + k * orientations * plane;
+      double* out_w_re = out_re + k * orientations * plane;
+      double* out_w_im = real ? nullptr : out_im + k * orientations * plane;
       if (p.choice.wavelet->axisymmetric && !directional_path) {
-        st = axisymmetric(grid, B, f_re, f_im, s, w_re, w_im, exec);
+        w_re.resize(B * B);
+        w_im.resize(B * B);
+        st = axisymmetric(grid, B, f_re, f_im, s, w_re, w_im, out_w_re, out_w_im, exec);
         if (st != Status::ok) return st;
         // The same values at every orientation.
         for (std::size_t g = 1; g < orientations; ++g) {
-          std::copy(w_re, w_re + plane, w_re + g * plane);
-          if (w_im != nullptr) std::copy(w_im, w_im + plane, w_im + g * plane);
+          std::copy(out_w_re, out_w_re + plane, out_w_re + g * plane);
+          if (out_w_im != nullptr) std::copy(out_w_im, out_w_im + plane, out_w_im + g * plane);
         }
       } else {
         // One spin-weighted synthesis per order of the wavelet.
         st = spin_directional(grid, B, f_re.data(), f_im.data(), s.re.data(), s.im.data(), s.azimuthal_band,
-                              orientations, w_re, w_im, exec);
+                              orientations, out_w_re, out_w_im, exec);
         if (st != Status::ok) return st;
       }
       if (exec.interrupt_pending != nullptr && exec.interrupt_pending(exec.context))

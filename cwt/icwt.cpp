@@ -116,6 +116,7 @@ Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, con
     const std::size_t copies = orientations == 1 ? 0 : batch * plane;
     std::vector<double> vn_re(copies), vn_im(copies), a_re(batch * B * B), a_im(batch * B * B);
     std::vector<double> root(B);  // sqrt(4 pi / (2l + 1))
+    std::vector<double> factor_re(B), factor_im(B);  // one order and scale's products, per degree
     for (std::size_t l = 0; l < B; ++l)
       root[l] = static_cast<double>(std::sqrt(4.0L * pi_ld / static_cast<long double>(2 * l + 1)));
     std::fill(coef_re, coef_re + B * B, 0.0);
@@ -177,11 +178,15 @@ Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, con
           const PreparedScale& s = p.scales[members[i]];
           const double* ar = a_re.data() + i * B * B;
           const double* ai = a_im.data() + i * B * B;
-          wigner::for_each_coefficient(B, [&](std::size_t l, long, std::size_t at) {
-            if (l < static_cast<std::size_t>(an)) return;
+          for (std::size_t l = static_cast<std::size_t>(an); l < B; ++l) {
             const std::size_t w = wigner::host_offset(l, n, B);
             const double c = weight * sign * root[l];
-            const double pr = c * s.re[w], pi = c * s.im[w];
+            factor_re[l] = c * s.re[w];
+            factor_im[l] = c * s.im[w];
+          }
+          wigner::for_each_coefficient_by_memory(B, [&](std::size_t l, long, std::size_t at) {
+            if (l < static_cast<std::size_t>(an)) return;
+            const double pr = factor_re[l], pi = factor_im[l];
             coef_re[at] += pr * ar[at] - pi * ai[at];
             coef_im[at] += pr * ai[at] + pi * ar[at];
           });
@@ -231,7 +236,7 @@ Status inverse_transform(const Prepared& p, const sht::Grid& grid, const std::ve
     std::vector<double> inverse(B);
     for (std::size_t l = 0; l < B; ++l) inverse[l] = 1.0 / A[l];
     for (std::size_t l : missing_degrees(A)) inverse[l] = 0.0;
-    wigner::for_each_coefficient(B, [&](std::size_t l, long, std::size_t at) {
+    wigner::for_each_coefficient_by_memory(B, [&](std::size_t l, long, std::size_t at) {
       // A division, not a product with the reciprocal: the result of a
       // transform comes back to rounding.
       c_re[at] = inverse[l] == 0.0 ? 0.0 : c_re[at] / A[l];

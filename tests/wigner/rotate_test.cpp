@@ -102,6 +102,41 @@ const std::vector<EulerAngles>& rotations() {
   return table;
 }
 
+// The memory-order walk meets every cell once with the degree and order the
+// packed sequence (runs of orders 0 .. B-1, then -(B-1) .. -1, each by
+// increasing degree, read row by row) puts there; sizes around the band of
+// 8 rows it takes at a time.
+TEST(CoefficientLayout, MemoryOrderMeetsEveryCellWithItsDegreeAndOrder) {
+  for (const long b : {1, 2, 3, 7, 8, 9, 16, 17, 40}) {
+    const std::size_t B = static_cast<std::size_t>(b);
+    std::vector<long> degree(B * B, -1), order(B * B, 0);
+    std::size_t p = 0;
+    auto run = [&](long m) {
+      for (long l = m < 0 ? -m : m; l < b; ++l, ++p) {
+        degree[p / B + B * (p % B)] = l;
+        order[p / B + B * (p % B)] = m;
+      }
+    };
+    for (long m = 0; m < b; ++m) run(m);
+    for (long u = b - 1; u >= 1; --u) run(-u);
+    ASSERT_EQ(p, B * B);
+    std::vector<int> met(B * B, 0);
+    std::size_t previous = 0;
+    bool ascending_in_bands = true;
+    sphaera::wigner::for_each_coefficient_by_memory(B, [&](std::size_t l, long m, std::size_t at) {
+      ASSERT_LT(at, B * B);
+      ++met[at];
+      EXPECT_EQ(static_cast<long>(l), degree[at]) << "B " << B << " cell " << at;
+      EXPECT_EQ(m, order[at]) << "B " << B << " cell " << at;
+      // Within a column the rows of a band follow one another.
+      if (at % B % 8 != 0 && at != previous + 1) ascending_in_bands = false;
+      previous = at;
+    });
+    EXPECT_TRUE(ascending_in_bands) << "B " << B;
+    for (std::size_t at = 0; at < B * B; ++at) EXPECT_EQ(met[at], 1) << "B " << B << " cell " << at;
+  }
+}
+
 TEST(Rotate, RotatedFunctionTakesTheValueOfTheInverselyRotatedPoint) {
   const Coefficients f = random_coefficients(7, 11);
   const std::vector<std::array<Real, 2>> points = {{0.4L, 0.1L}, {1.9L, 2.8L}, {3.0L, -1.2L}};
