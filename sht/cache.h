@@ -10,6 +10,9 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include <memory>
 #include <mutex>
 
@@ -35,6 +38,55 @@ inline int half_row(int n) { return n / 2 + 4; }
 // of one longitude are adjacent in the host's layout, eight longitudes of a
 // row are adjacent in the group.
 inline constexpr int copy_columns = 8;
+
+// The host's rows a group's rings occupy, as runs of adjacent rows (on a
+// grid: its northern rings and its southern ones), for the copy loops to
+// prefetch the longitudes they will reach next: a longitude's runs are a
+// column stride apart, too far for the hardware to see them coming.
+struct GroupRows {
+  std::size_t first[fft_rows], last[fft_rows];
+  int runs = 0;
+};
+
+// From ring[r], the host row of row r of the group (-1: none).
+inline GroupRows group_rows(const std::ptrdiff_t* ring) {
+  std::size_t rows[fft_rows];
+  int n = 0;
+  for (int r = 0; r < fft_rows; ++r)
+    if (ring[r] >= 0) rows[n++] = static_cast<std::size_t>(ring[r]);
+  std::sort(rows, rows + n);
+  GroupRows g;
+  for (int i = 0; i < n; ++i) {
+    if (g.runs > 0 && rows[i] <= g.last[g.runs - 1] + 1) {
+      g.last[g.runs - 1] = rows[i];
+      continue;
+    }
+    g.first[g.runs] = g.last[g.runs] = rows[i];
+    ++g.runs;
+  }
+  return g;
+}
+
+// The longitudes a copy loop prefetches ahead of the one it copies.
+inline constexpr std::size_t prefetch_columns = 2 * copy_columns;
+
+// Prefetches longitudes [j0, j1) (those below nlon) of the group's rows of
+// a map of nlat rows: every cache line of each run, for reading (write
+// false) or writing.
+inline void prefetch_group(const double* map, std::size_t nlat, std::size_t nlon, const GroupRows& g,
+                           std::size_t j0, std::size_t j1, bool write) {
+  for (std::size_t j = j0; j < j1 && j < nlon; ++j)
+    for (int k = 0; k < g.runs; ++k) {
+      const double* column = map + nlat * j;
+      for (std::size_t row = g.first[k]; row < g.last[k] + 8; row += 8) {
+        const double* at = column + std::min(row, g.last[k]);
+        if (write)
+          __builtin_prefetch(at, 1);
+        else
+          __builtin_prefetch(at, 0);
+      }
+    }
+}
 
 struct RingPlans {
   fftw_plan forward = nullptr;   // complex rows, in place, sign -1
