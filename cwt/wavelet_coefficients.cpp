@@ -335,6 +335,19 @@ double widest_panel(std::size_t L) { return std::min(pi / 8.0, 24.0 / static_cas
 // integral of |psi| is below 1e-20 of the whole.
 bool negligible(const Panel& p, double total) { return p.peak * p.width() <= 1e-20 * total; }
 
+// The two halves of panel p, to be sampled, after `next`'s panels.
+void halve(const Panel& p, Panels& next) {
+  const double mid = 0.5 * (p.lo + p.hi);
+  for (int half = 0; half < 2; ++half) {
+    auto q = std::make_unique<Panel>();
+    q->lo = half == 0 ? p.lo : mid;
+    q->hi = half == 0 ? mid : p.hi;
+    q->M = p.M;
+    q->parent_tail = p.tail;
+    next.push_back(std::move(q));
+  }
+}
+
 // The panels a quadrature for the degrees below L starts from.  The first
 // pass cuts [0, pi] evenly; a later one keeps the panels of the pass before
 // (their samples do not depend on L) and halves the ones that can matter
@@ -367,15 +380,7 @@ void prepare_panels(Panels& panels, std::size_t L, bool axisymmetric) {
       next.push_back(std::move(p));
       continue;
     }
-    const double mid = 0.5 * (p->lo + p->hi);
-    for (int half = 0; half < 2; ++half) {
-      auto q = std::make_unique<Panel>();
-      q->lo = half == 0 ? p->lo : mid;
-      q->hi = half == 0 ? mid : p->hi;
-      q->M = p->M;
-      q->parent_tail = p->tail;
-      next.push_back(std::move(q));
-    }
+    halve(*p, next);
   }
   panels.swap(next);
 }
@@ -461,15 +466,7 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, Panel
         continue;
       }
       changed = true;
-      const double mid = 0.5 * (p->lo + p->hi);
-      for (int half = 0; half < 2; ++half) {
-        auto q = std::make_unique<Panel>();
-        q->lo = half == 0 ? p->lo : mid;
-        q->hi = half == 0 ? mid : p->hi;
-        q->M = p->M;
-        q->parent_tail = p->tail;
-        next.push_back(std::move(q));
-      }
+      halve(*p, next);
     }
     panels.swap(next);
     if (!changed) break;

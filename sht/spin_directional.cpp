@@ -18,6 +18,15 @@ std::size_t host_at(int l, int m, int B) {
   return static_cast<std::size_t>(p / B) + static_cast<std::size_t>(B) * static_cast<std::size_t>(p % B);
 }
 
+// One order's part of an orientation: w += (c + i s) S over n samples
+// (wi null: the real part only).
+void add_order(double c, double s, const double* sr, const double* si, std::size_t n, double* wr, double* wi) {
+  for (std::size_t i = 0; i < n; ++i) {
+    wr[i] += c * sr[i] - s * si[i];
+    if (wi != nullptr) wi[i] += c * si[i] + s * sr[i];
+  }
+}
+
 }  // namespace
 
 void orientation_phases(long n, std::size_t orientations, double weight, double* c, double* s) {
@@ -133,10 +142,7 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
               const double c = cn[g], s = sn[g];
               double* wr = out_re + g * plane;
               double* wi = real ? nullptr : out_im + g * plane;
-              for (std::size_t i = a; i < b; ++i) {
-                wr[i] += c * sr[i] - s * si[i];
-                if (wi != nullptr) wi[i] += c * si[i] + s * sr[i];
-              }
+              add_order(c, s, sr + a, si + a, b - a, wr + a, wi == nullptr ? nullptr : wi + a);
             }
             return true;
           },
@@ -182,10 +188,7 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
               const double c = cosines[k * orientations + g], s = sines[k * orientations + g];
               const double* hr = h.data() + 2 * k * run;
               const double* hi = hr + run;
-              for (std::size_t i = 0; i < width; ++i) {
-                wr[i] += c * hr[i] - s * hi[i];
-                if (wi != nullptr) wi[i] += c * hi[i] + s * hr[i];
-              }
+              add_order(c, s, hr, hi, width, wr, wi);
             }
           }
           return true;

@@ -70,6 +70,21 @@ void colatitudes(double a, std::vector<long double>& theta, std::vector<long dou
   }
 }
 
+// The module's values at the points (x, y, z), as the engine takes them;
+// im (may be null for a real wavelet) receives the imaginary parts.
+void module_values(const cwt::WaveletChoice& c, const std::vector<double>& x, const std::vector<double>& y,
+                   const std::vector<double>& z, std::vector<double>& re, std::vector<double>* im) {
+  WaveletCall call;
+  call.count = x.size();
+  call.x = x.data();
+  call.y = y.data();
+  call.z = z.data();
+  call.scale = c.scale;
+  call.extra[0] = c.extra[0];
+  call.extra[1] = c.extra[1];
+  c.wavelet->info->evaluate(call, re.data(), c.wavelet->info->complex_output && im != nullptr ? im->data() : nullptr);
+}
+
 struct Reference {
   std::vector<cd> coef;  // host layout, B x B
   long double norm_sq = 0.0L, abs_integral = 0.0L;
@@ -99,16 +114,8 @@ Reference reference(const cwt::WaveletChoice& c, std::size_t B, std::size_t long
       y[j] = static_cast<double>(st * std::sin(phi));
       z[j] = static_cast<double>(ct);
     }
-    WaveletCall call;
-    call.count = M;
-    call.x = x.data();
-    call.y = y.data();
-    call.z = z.data();
-    call.scale = c.scale;
-    call.extra[0] = c.extra[0];
-    call.extra[1] = c.extra[1];
     std::fill(im.begin(), im.end(), 0.0);
-    c.wavelet->info->evaluate(call, re.data(), c.wavelet->info->complex_output ? im.data() : nullptr);
+    module_values(c, x, y, z, re, &im);
     // The ring's orders: integral over phi of psi e^(-i m phi).
     for (std::size_t j = 0; j < M; ++j)
       if (!std::isfinite(re[j]) || !std::isfinite(im[j])) r.finite = false;
@@ -276,15 +283,7 @@ Axisymmetric axisymmetric_reference(const cwt::WaveletChoice& c, std::size_t deg
     x[t] = static_cast<double>(std::sin(theta[t]));
     z[t] = static_cast<double>(std::cos(theta[t]));
   }
-  WaveletCall call;
-  call.count = theta.size();
-  call.x = x.data();
-  call.y = y.data();
-  call.z = z.data();
-  call.scale = c.scale;
-  call.extra[0] = c.extra[0];
-  call.extra[1] = c.extra[1];
-  c.wavelet->info->evaluate(call, re.data(), nullptr);
+  module_values(c, x, y, z, re, nullptr);
   Axisymmetric r;
   r.coef.assign(degrees, 0.0L);
   for (std::size_t t = 0; t < theta.size(); ++t) {
