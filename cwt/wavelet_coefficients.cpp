@@ -207,7 +207,8 @@ void evaluate_panel(const Context& ctx, Panel& p) {
     p.azimuth_resolved = top <= noise || M >= ctx.M_cap;
   }
   // The orders kept: up to the last one above the rounding level.
-  const long limit = M == 1 ? 1 : static_cast<long>(std::min(ctx.L, M / 2));
+  // Orders up to twice L: the next pass, at 2L, then needs no new samples.
+  const long limit = M == 1 ? 1 : static_cast<long>(std::min(2 * ctx.L, M / 2));
   long band = 1;
   for (long m = 1; m < limit; ++m)
     for (int i = 0; i < nodes_per_panel; ++i)
@@ -256,9 +257,15 @@ struct LegendreStage {
 // then of -m), before the factor sqrt(2 pi).
 bool order_sums(const LegendreStage& st, const sht::RingSums& legendre, std::size_t m, std::size_t part,
                 sht::RingSums::Work& work, std::vector<double>& values, std::vector<double>& sums) {
-  if (!legendre.prepare(work)) return false;
   const std::size_t first = part * sht::RingSums::part_rings;
   const std::size_t count = std::min(sht::RingSums::part_rings, st.rings.size() - first);
+  // The rings run by decreasing band: a part whose first ring's panel has
+  // no order m has none.
+  if (st.rings[first].panel->band <= m) {
+    sums.assign(4 * (st.L - m), 0.0);
+    return true;
+  }
+  if (!legendre.prepare(work)) return false;
   values.assign(4 * count, 0.0);
   for (std::size_t k = 0; k < count; ++k) {
     const Ring& r = st.rings[first + k];
@@ -375,8 +382,9 @@ void prepare_panels(Panels& panels, std::size_t L, bool axisymmetric) {
       continue;
     }
     if (p->width() <= h_max) {
-      // Orders cut at the former L (band reached it) are sampled again.
-      if (p->band >= p->order_limit && p->order_limit < p->M / 2) p->evaluated = p->accepted = false;
+      // Orders cut short of what L needs (band reached the limit) are
+      // sampled again.
+      if (p->band >= p->order_limit && p->order_limit < std::min(L, p->M / 2)) p->evaluated = p->accepted = false;
       next.push_back(std::move(p));
       continue;
     }
@@ -473,7 +481,8 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, Panel
     (void)round;
   }
 
-  // The rings that can matter, in the order of the colatitudes.
+  // The rings that can matter, in the order of the colatitudes (then of
+  // their bands, below).
   LegendreStage st{B, L, 1, {}, coef_re, coef_im};
   double total = 0.0;
   for (auto& p : panels) total += p->abs_integral;
@@ -499,6 +508,11 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, Panel
   // interrupt poll comes between pieces of bounded size however many rings
   // there are; the parts' sums are added in a fixed order, whatever thread
   // made them.
+  // Widest bands first, so that the orders beyond a panel's band leave out
+  // whole parts (near the antipode a broad wavelet's rounding can give a
+  // few panels hundreds of orders that the rest do not have).
+  std::stable_sort(st.rings.begin(), st.rings.end(),
+                   [](const Ring& a, const Ring& b) { return a.panel->band > b.panel->band; });
   std::vector<long double> ring_cos(st.rings.size()), ring_sin(st.rings.size());
   for (std::size_t k = 0; k < st.rings.size(); ++k) {
     const long double t = st.rings[k].theta;

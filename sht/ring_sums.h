@@ -31,7 +31,9 @@ class RingSums {
   struct Work {
     detail::Doubles start, recurrence, scratch, acc, plus, minus;
     std::vector<int> scale;
-    int order = -1;  // the order whose constants start and recurrence hold
+    int order = -1;        // the order whose recurrence is held
+    int start_order = -1;  // and the order and part whose start values are
+    std::size_t start_part = 0;
   };
 
   // The rings by the cosines and sines of their colatitudes (sine >= 0,
@@ -39,9 +41,9 @@ class RingSums {
   // (1 <= L <= 16384).  Throws std::bad_alloc.
   RingSums(const long double* cos_theta, const long double* sin_theta, std::size_t rings, int L);
 
-  int degrees() const { return tables_.B; }
-  std::size_t rings() const { return south_.size(); }
-  std::size_t parts() const { return (rings() + part_rings - 1) / part_rings; }
+  int degrees() const { return L_; }
+  std::size_t rings() const { return rings_; }
+  std::size_t parts() const { return tables_.size(); }
 
   // One thread's working memory, for every part; false when it cannot be
   // had.  work_doubles(): about how many doubles it takes.
@@ -55,10 +57,13 @@ class RingSums {
   void order(int m, std::size_t part, const double* values, double* sums, Work& w) const;
 
  private:
-  // Pair k holds ring ring_at_[k] (of the same part), as its northern ring
-  // (cos theta >= 0) or as its southern one (south_[k]), the other ring of
-  // the pair absent.
-  detail::Tables tables_;
+  // Pair k of part p (tables_[p], its own pairs only) holds ring
+  // ring_at_[p part_rings + k] of that part, as its northern ring
+  // (cos theta >= 0) or as its southern one (south_[p part_rings + k]),
+  // the other ring of the pair absent.
+  int L_;
+  std::size_t rings_;
+  std::vector<detail::Tables> tables_;
   std::vector<std::size_t> ring_at_;
   std::vector<bool> south_;
   const detail::KernelSet* kernels_;
