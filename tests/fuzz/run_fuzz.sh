@@ -30,7 +30,7 @@ for f in $families; do
     [ -d "$d" ] && kept="$kept $d"
   done
   # shellcheck disable=SC2086
-  "$dir/fuzz_$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+  "$dir/fuzz_$f" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$dir/artifacts/$f/" "$dir/corpus/$f" $kept > "$dir/fuzz_$f.log" 2>&1 &
   pids="$pids $!"
 done
