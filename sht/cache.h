@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 
 #include <memory>
 #include <mutex>
@@ -67,25 +68,29 @@ inline GroupRows group_rows(const std::ptrdiff_t* ring) {
   return g;
 }
 
-// The longitudes a copy loop prefetches ahead of the one it copies.
+// The longitudes a copy loop prefetches ahead of the ones it copies.
 inline constexpr std::size_t prefetch_columns = 2 * copy_columns;
 
-// Prefetches longitudes [j0, j1) (those below nlon) of the group's rows of
-// a map of nlat rows: every cache line of each run, for reading (write
-// false) or writing.
-inline void prefetch_group(const double* map, std::size_t nlat, std::size_t nlon, const GroupRows& g,
-                           std::size_t j0, std::size_t j1, bool write) {
-  for (std::size_t j = j0; j < j1 && j < nlon; ++j)
-    for (int k = 0; k < g.runs; ++k) {
-      const double* column = map + nlat * j;
-      for (std::size_t row = g.first[k]; row < g.last[k] + 8; row += 8) {
-        const double* at = column + std::min(row, g.last[k]);
-        if (write)
-          __builtin_prefetch(at, 1);
-        else
-          __builtin_prefetch(at, 0);
+// Before a copy loop copies longitudes [j0, j1) of the group's rows of a
+// map of nlat rows and nlon longitudes (re, and im unless it is null),
+// prefetches every cache line of each run of those rows prefetch_columns
+// longitudes further on, for reading (write false) or writing.
+inline void prefetch_ahead(const double* re, const double* im, std::size_t nlat, std::size_t nlon,
+                           const GroupRows& g, std::size_t j0, std::size_t j1, bool write) {
+  for (const double* map : {re, im}) {
+    if (map == nullptr) continue;
+    for (std::size_t j = j0 + prefetch_columns; j < j1 + prefetch_columns && j < nlon; ++j)
+      for (int k = 0; k < g.runs; ++k) {
+        const double* column = map + nlat * j;
+        for (std::size_t row = g.first[k]; row < g.last[k] + 8; row += 8) {
+          const double* at = column + std::min(row, g.last[k]);
+          if (write)
+            __builtin_prefetch(at, 1);
+          else
+            __builtin_prefetch(at, 0);
+        }
       }
-    }
+  }
 }
 
 struct RingPlans {

@@ -183,8 +183,7 @@ Status RingStage::analyse(const double* map_re, const double* map_im, std::size_
       // time fill a few adjacent row elements.
       for (std::size_t j0 = 0; j0 < n; j0 += copy_columns) {
         const std::size_t j1 = std::min<std::size_t>(n, j0 + copy_columns);
-        prefetch_group(re, nlat, n, rows_of, j0 + prefetch_columns, j1 + prefetch_columns, false);
-        if (im != nullptr) prefetch_group(im, nlat, n, rows_of, j0 + prefetch_columns, j1 + prefetch_columns, false);
+        prefetch_ahead(re, im, nlat, n, rows_of, j0, j1, false);
         for (int r = 0; r < fft_rows; ++r) {
           const bool inside = ring[r] >= 0;
           const std::size_t from = inside ? static_cast<std::size_t>(ring[r]) : 0;
@@ -304,8 +303,7 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, double* m
       double* im = real ? nullptr : map_im + k * map_;
       for (std::size_t j0 = 0; j0 < n; j0 += copy_columns) {
         const std::size_t j1 = std::min<std::size_t>(n, j0 + copy_columns);
-        prefetch_group(re, nlat, n, rows_of, j0 + prefetch_columns, j1 + prefetch_columns, true);
-        if (im != nullptr) prefetch_group(im, nlat, n, rows_of, j0 + prefetch_columns, j1 + prefetch_columns, true);
+        prefetch_ahead(re, im, nlat, n, rows_of, j0, j1, true);
         // A longitude's samples of the group's rings go out together: the
         // host's cache line of eight rings is then filled in one go rather
         // than revisited once per ring.

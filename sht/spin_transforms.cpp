@@ -358,9 +358,7 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
         const double* im = map_im == nullptr ? nullptr : map_im + (first + k) * L.map;
         for (std::size_t j0 = 0; j0 < L.nphi; j0 += detail::copy_columns) {
           const std::size_t j1 = std::min<std::size_t>(L.nphi, j0 + detail::copy_columns);
-          constexpr std::size_t ahead = detail::prefetch_columns;
-          detail::prefetch_group(re, L.nrings, L.nphi, rows_of, j0 + ahead, j1 + ahead, false);
-          if (im != nullptr) detail::prefetch_group(im, L.nrings, L.nphi, rows_of, j0 + ahead, j1 + ahead, false);
+          detail::prefetch_ahead(re, im, L.nrings, L.nphi, rows_of, j0, j1, false);
           for (int r = 0; r < fft_rows; ++r) {
             const bool inside = ring[r] >= 0;
             const std::size_t from = inside ? static_cast<std::size_t>(ring[r]) : 0;
@@ -540,12 +538,8 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
         double* re = map_re + (first + k) * L.map;
         double* im = map_im + (first + k) * L.map;
         for (std::size_t j = 0; j < L.nphi; ++j) {
-          if (j % detail::copy_columns == 0) {
-            constexpr std::size_t ahead = detail::prefetch_columns;
-            const std::size_t j1 = j + detail::copy_columns;
-            detail::prefetch_group(re, L.nrings, L.nphi, rows_of, j + ahead, j1 + ahead, true);
-            detail::prefetch_group(im, L.nrings, L.nphi, rows_of, j + ahead, j1 + ahead, true);
-          }
+          if (j % detail::copy_columns == 0)
+            detail::prefetch_ahead(re, im, L.nrings, L.nphi, rows_of, j, j + detail::copy_columns, true);
           double* re_j = re + L.nrings * j;
           double* im_j = im + L.nrings * j;
           for (int r = 0; r < fft_rows; ++r) {
