@@ -16,7 +16,7 @@ static_assert(RingSums::part_rings % block_pairs == 0, "a part is whole blocks")
 }  // namespace
 
 RingSums::RingSums(const long double* cos_theta, const long double* sin_theta, std::size_t rings, int L)
-    : L_(L), rings_(rings), kernels_(&detail::kernel_set()) {
+    : L_(L), kernels_(&detail::kernel_set()) {
   ring_at_.resize(rings);
   south_.resize(rings);
   for (std::size_t r = 0; r < rings; ++r) ring_at_[r] = r;
@@ -56,7 +56,7 @@ std::size_t RingSums::work_doubles() const {
 
 bool RingSums::prepare(Work& w) const {
   if (w.acc) return true;
-  const std::size_t padded = std::min(part_rings, (rings_ + block_pairs - 1) / block_pairs * block_pairs);
+  const std::size_t padded = std::min(part_rings, (ring_at_.size() + block_pairs - 1) / block_pairs * block_pairs);
   const std::size_t run = padded / block_pairs * block_doubles;
   w.start = detail::allocate(padded);
   w.recurrence = detail::allocate(detail::recurrence_doubles(L_));

@@ -41,8 +41,6 @@ class RingSums {
   // (1 <= L <= 16384).  Throws std::bad_alloc.
   RingSums(const long double* cos_theta, const long double* sin_theta, std::size_t rings, int L);
 
-  int degrees() const { return L_; }
-  std::size_t rings() const { return rings_; }
   std::size_t parts() const { return tables_.size(); }
 
   // One thread's working memory, for every part; false when it cannot be
@@ -62,7 +60,6 @@ class RingSums {
   // (cos theta >= 0) or as its southern one (south_[p part_rings + k]),
   // the other ring of the pair absent.
   int L_;
-  std::size_t rings_;
   std::vector<detail::Tables> tables_;
   std::vector<std::size_t> ring_at_;
   std::vector<bool> south_;
