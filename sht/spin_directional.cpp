@@ -81,7 +81,7 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
     // orientation at once.  Both add the orders in the same sequence.
     const std::size_t planes_needed = real ? 2 * orders - 1 : orders;
     const bool in_place = orientations >= planes_needed;
-    std::vector<double> g_re(B * B), g_im(B * B), s_re(in_place ? 0 : plane), s_im(plane);
+    std::vector<double> g_re(B * B), g_im(B * B), s_re(in_place ? 0 : plane), s_im(in_place ? 0 : plane);
     if (!in_place) {
       std::fill(out_re, out_re + orientations * plane, 0.0);
       if (!real) std::fill(out_im, out_im + orientations * plane, 0.0);
@@ -90,8 +90,10 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
       if (!in_place) return s_re.data();
       return out_re + (real ? (k == 0 ? 0 : 2 * k - 1) : k) * plane;
     };
-    const auto part_im = [&](std::size_t k) {
-      if (!in_place || (real && k == 0)) return s_im.data();
+    // The imaginary part; in W's planes, none for a real S_0.
+    const auto part_im = [&](std::size_t k) -> double* {
+      if (!in_place) return s_im.data();
+      if (real && k == 0) return nullptr;
       return real ? out_re + 2 * k * plane : out_im + k * plane;
     };
     const parallel::Poll poll{exec.interrupt_pending, exec.context};
@@ -129,8 +131,8 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
       if (const Status st = spin_synthesis(grid, B, 1, -n, g_re.data(), g_im.data(), sr, real_part ? nullptr : si, exec);
           st != Status::ok)
         return st;
-      if (real_part) std::fill(s_im.begin(), s_im.end(), 0.0);
       if (in_place) continue;
+      if (real_part) std::fill(s_im.begin(), s_im.end(), 0.0);
       // W_g += phase S_n; the planes' samples in runs over the threads.
       const double* cn = cosines.data() + k * orientations;
       const double* sn = sines.data() + k * orientations;
@@ -163,18 +165,14 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
           if (h.size() < held_doubles) h.resize(held_doubles);
           const std::size_t a = r * run, b = std::min(plane, a + run), width = b - a;
           for (std::size_t k = 0; k < orders; ++k) {
+            if (!present[k]) continue;
             double* hr = h.data() + 2 * k * run;
             double* hi = hr + run;
-            if (!present[k]) {
-              std::fill(hr, hr + width, 0.0);
-              std::fill(hi, hi + width, 0.0);
-              continue;
-            }
             const double* sr = part_re(k) + a;
-            const double* si = real && k == 0 ? nullptr : part_im(k) + a;
+            const double* si = part_im(k);
             std::copy(sr, sr + width, hr);
             if (si != nullptr)
-              std::copy(si, si + width, hi);
+              std::copy(si + a, si + a + width, hi);
             else
               std::fill(hi, hi + width, 0.0);
           }
