@@ -401,7 +401,7 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, Panel
   RingPlans plans;
   Context ctx{&choice, L, axisymmetric ? 1 : longitude_limit, &plans};
   const std::size_t sample_bytes = 32 * 9 * sizeof(double);  // per longitude of a panel's rings
-  for (int round = 0;; ++round) {
+  for (;;) {
     if (pending(exec)) return Status::interrupted;
     std::vector<Panel*> todo;
     for (auto& p : panels)
@@ -478,7 +478,6 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, Panel
     }
     panels.swap(next);
     if (!changed) break;
-    (void)round;
   }
 
   // The rings that can matter, in the order of the colatitudes (then of
@@ -507,10 +506,10 @@ Status run_pass(const WaveletChoice& choice, std::size_t B, std::size_t L, Panel
   // Work items of one order and one part of the rings, so that the
   // interrupt poll comes between pieces of bounded size however many rings
   // there are; the parts' sums are added in a fixed order, whatever thread
-  // made them.
-  // Widest bands first, so that the orders beyond a panel's band leave out
-  // whole parts (near the antipode a broad wavelet's rounding can give a
-  // few panels hundreds of orders that the rest do not have).
+  // made them.  The rings go widest bands first, so that the orders beyond
+  // a panel's band leave out whole parts (near the antipode a broad
+  // wavelet's rounding can give a few panels hundreds of orders that the
+  // rest do not have).
   std::stable_sort(st.rings.begin(), st.rings.end(),
                    [](const Ring& a, const Ring& b) { return a.panel->band > b.panel->band; });
   std::vector<long double> ring_cos(st.rings.size()), ring_sin(st.rings.size());
@@ -621,7 +620,6 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
     const double beyond = capped && rest > 64.0 * eps * total ? rest : 0.0;
     out.lost = 1.0;  // a norm that underflows: nothing of the wavelet is held
     if (total > 0.0) {
-      double tail = beyond;
       std::vector<double> tails(L + 1, 0.0);
       tails[L] = beyond;
       for (std::size_t l = L; l-- > 0;) tails[l] = tails[l + 1] + pass.power[l];
@@ -634,7 +632,6 @@ Status north_pole_coefficients(const WaveletChoice& choice, std::size_t B, doubl
             out.enough = b;
             break;
           }
-      (void)tail;
     }
     double largest = 0.0;
     for (std::size_t i = 0; i < B * B; ++i) largest = std::max(largest, magnitude(coef_re[i], coef_im[i]));
