@@ -167,17 +167,17 @@ inline SpinRuns<Q> spin_runs(const double* plus, const double* minus) {
 inline Vec second_term(Vec y, Vec x, Vec s, Parity<0>) { return fmadd(y, x, s); }
 inline Vec second_term(Vec y, Vec x, Vec s, Parity<1>) { return fnmadd(y, x, s); }
 
-// The spectra a group of NV vectors from vector `first` reads, held in
-// registers through its walk (with the sums stored every degree, a load
+// The bins' values a group of NV vectors from vector `first` reads, held
+// in registers through its walk (with the sums stored every degree, a load
 // through the runs' pointers could not be kept out of the loop).
 template <int NV, int Q>
-struct SpinSpectra {
+struct SpinBins {
   Vec first_run[Q][NV], second_run[Q][NV];
 };
 
 template <int NV, int Q>
-inline SpinSpectra<NV, Q> spin_spectra(const SpinRuns<Q>& runs, int first) {
-  SpinSpectra<NV, Q> r;
+inline SpinBins<NV, Q> spin_bins(const SpinRuns<Q>& runs, int first) {
+  SpinBins<NV, Q> r;
   for (int q = 0; q < Q; ++q)
     for (int v = 0; v < NV; ++v) {
       r.first_run[q][v] = load(runs.first_run[q] + vector_at(first + v));
@@ -188,17 +188,17 @@ inline SpinSpectra<NV, Q> spin_spectra(const SpinRuns<Q>& runs, int first) {
 
 // Adds one degree's pair sums of the NV vectors into acc.
 template <int NV, int Q, int P>
-inline void spin_analysis_degree(const Vec (&yn)[NV], const Vec (&ys)[NV], const SpinSpectra<NV, Q>& spectra,
+inline void spin_analysis_degree(const Vec (&yn)[NV], const Vec (&ys)[NV], const SpinBins<NV, Q>& bins,
                                  Parity<P> parity, double* acc) {
   for (int q = 0; q < Q; ++q) {
     // N meets bin u north and bin -u south, S the other two.
     const Vec(&y1)[NV] = q < 2 ? yn : ys;
     const Vec(&y2)[NV] = q < 2 ? ys : yn;
-    Vec s = y1[0] * spectra.first_run[q][0];
-    s = second_term(y2[0], spectra.second_run[q][0], s, parity);
+    Vec s = y1[0] * bins.first_run[q][0];
+    s = second_term(y2[0], bins.second_run[q][0], s, parity);
     for (int v = 1; v < NV; ++v) {
-      s = fmadd(y1[v], spectra.first_run[q][v], s);
-      s = second_term(y2[v], spectra.second_run[q][v], s, parity);
+      s = fmadd(y1[v], bins.first_run[q][v], s);
+      s = second_term(y2[v], bins.second_run[q][v], s, parity);
     }
     store(acc + W * q, load(acc + W * q) + s);
   }
@@ -217,10 +217,10 @@ template <int NV, int Q>
 void spin_analysis_group(const SpinJob& job, const double* plus, const double* minus, int first, double* acc) {
   const int K = job.maps;
   if (K == 1) {
-    const SpinSpectra<NV, Q> spectra = spin_spectra<NV, Q>(spin_runs<Q>(plus, minus), first);
+    const SpinBins<NV, Q> bins = spin_bins<NV, Q>(spin_runs<Q>(plus, minus), first);
     spin_walk<NV>(job, first, [&](int i, const Vec (&yn)[NV], const Vec (&ys)[NV]) {
       at_parity(job, i, [&](auto parity) {
-        spin_analysis_degree<NV, Q>(yn, ys, spectra, parity, acc + static_cast<std::size_t>(i) * Q * W);
+        spin_analysis_degree<NV, Q>(yn, ys, bins, parity, acc + static_cast<std::size_t>(i) * Q * W);
       });
     });
     return;
@@ -235,7 +235,7 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
     }
   });
   for (int k = 0; k < K; ++k) {
-    const SpinSpectra<NV, Q> spectra = spin_spectra<NV, Q>(
+    const SpinBins<NV, Q> bins = spin_bins<NV, Q>(
         spin_runs<Q>(plus + static_cast<std::size_t>(k) * job.map_stride, minus + static_cast<std::size_t>(k) * job.map_stride),
         first);
     for (int i = lowest; i < n; ++i) {
@@ -245,7 +245,7 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
         ys[v] = load(values + static_cast<std::size_t>(i) * per + W * (NV + v));
       }
       at_parity(job, i, [&](auto parity) {
-        spin_analysis_degree<NV, Q>(yn, ys, spectra, parity, acc + (static_cast<std::size_t>(i) * K + k) * Q * W);
+        spin_analysis_degree<NV, Q>(yn, ys, bins, parity, acc + (static_cast<std::size_t>(i) * K + k) * Q * W);
       });
     }
   }
