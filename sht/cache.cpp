@@ -1,8 +1,11 @@
 #include "sht/cache.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
+#include "parallel/address_reserve.h"
 #include "sht/sht.h"
 
 namespace sphaera::sht::detail {
@@ -45,6 +48,21 @@ std::shared_ptr<const Geometry> find_geometry(const Grid& grid) {
 }  // namespace
 
 std::mutex& planner_mutex() { return planner_lock; }
+
+bool allocates_when_run(fftw_plan p) {
+  char* text = p == nullptr ? nullptr : fftw_sprint_plan(p);
+  if (text == nullptr) return true;
+  // The names these steps print themselves under in FFTW 3.3.
+  static const char* const taking[] = {"buf", "generic", "rader", "bluestein", "transpose", "rdft2-rdft", "thr"};
+  bool takes = false;
+  for (const char* name : taking) takes = takes || std::strstr(text, name) != nullptr;
+  std::free(text);
+  return takes;
+}
+
+std::size_t run_reserve_bytes(bool allocates, std::size_t n, std::size_t rows) {
+  return allocates ? parallel::fft_execution_reserve_bytes(n, rows) : 0;
+}
 
 Entry::~Entry() {
   std::lock_guard<std::mutex> lock(planner_mutex());

@@ -98,7 +98,18 @@ struct RingPlans {
   fftw_plan backward = nullptr;  // complex rows, in place, sign +1
   fftw_plan real_forward = nullptr;   // real rows -> half-spectrum rows
   fftw_plan real_backward = nullptr;  // half-spectrum rows -> real rows (overwrites its input)
+  // Whether running the complex (real) pair of plans may allocate.
+  bool complex_allocates = true, real_allocates = true;
 };
+
+// Whether running the plan may make FFTW allocate memory (and end the
+// process when it cannot): true when any of its steps is one whose run takes
+// buffers (the buffered and generic solvers, Rader's and Bluestein's
+// algorithms, the in-place transposes, real transforms done by way of
+// complex ones), and when the plan cannot be described.  The other steps
+// work in the caller's arrays and on the stack.  Estimated plans are the same
+// from one session to the next, and so is the answer.
+bool allocates_when_run(fftw_plan p);
 
 struct Entry {
   Entry(std::shared_ptr<const Geometry> g, int B)
@@ -120,6 +131,10 @@ std::shared_ptr<Entry> entry_for(const Grid& grid, int B);
 // made if needed and shared by every bandwidth's entry and every kernel set
 // (a Gauss grid's nodes cost O(nlat^2)); null when out of memory.
 std::shared_ptr<const Geometry> geometry_for(const Grid& grid);
+
+// The room a worker lends to each run of a plan (parallel/address_reserve.h):
+// none when the plan does not allocate, else enough for `rows` rows of n.
+std::size_t run_reserve_bytes(bool allocates, std::size_t n, std::size_t rows);
 
 // FFTW's planner is not thread-safe: every planning and destruction of a
 // plan holds this lock.

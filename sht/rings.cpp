@@ -75,6 +75,10 @@ const RingPlans* ring_plans(Entry& e, bool real) {
   }
   std::free(reserve);
   restore_planner_threads(saved);
+  if (real)
+    p.real_allocates = allocates_when_run(p.real_forward) || allocates_when_run(p.real_backward);
+  else
+    p.complex_allocates = allocates_when_run(p.forward) || allocates_when_run(p.backward);
   const bool ok = real ? (p.real_forward != nullptr && p.real_backward != nullptr)
                        : (p.forward != nullptr && p.backward != nullptr);
   return ok ? &p : nullptr;
@@ -142,7 +146,8 @@ Status RingStage::begin(std::shared_ptr<Entry> entry, int B, bool real, unsigned
 bool RingStage::prepare(Scratch& s) const {
   if (s.rows) return true;
   const std::size_t rows = static_cast<std::size_t>(fft_rows) * (real_ ? rrow_ : 2 * crow_);
-  s.reserve = parallel::AddressReserve(parallel::fft_execution_reserve_bytes(nlon_, fft_rows));
+  s.reserve = parallel::AddressReserve(
+      run_reserve_bytes(real_ ? plans_->real_allocates : plans_->complex_allocates, nlon_, fft_rows));
   if (!s.reserve.held()) return false;
   s.rows = allocate(rows);
   if (real_) s.half = allocate(static_cast<std::size_t>(fft_rows) * 2 * hrow_);

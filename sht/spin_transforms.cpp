@@ -130,9 +130,11 @@ class RowPlans {
     backward = fftw_plan_many_dft(1, &nphi, fft_rows, z, nullptr, 1, crow, z, nullptr, 1, crow, FFTW_BACKWARD,
                                   FFTW_ESTIMATE);
     restore_planner_threads(saved);
+    allocates = detail::allocates_when_run(forward) || detail::allocates_when_run(backward);
     return forward != nullptr && backward != nullptr;
   }
   fftw_plan forward = nullptr, backward = nullptr;
+  bool allocates = true;  // whether running them may allocate
 };
 
 // The rings of one call as the kernels take them: pairs in blocks, padded.
@@ -219,9 +221,9 @@ struct Scratch {
   std::vector<int> scale[2];
 };
 
-bool prepare_rings(Scratch& s, const Layout& L) {
+bool prepare_rings(Scratch& s, const Layout& L, const RowPlans& plans) {
   if (s.rows) return true;
-  s.reserve = parallel::AddressReserve(parallel::fft_execution_reserve_bytes(L.nphi, fft_rows));
+  s.reserve = parallel::AddressReserve(detail::run_reserve_bytes(plans.allocates, L.nphi, fft_rows));
   if (!s.reserve.held()) return false;
   s.rows = allocate(static_cast<std::size_t>(fft_rows) * 2 * L.crow);
   return static_cast<bool>(s.rows);
@@ -347,7 +349,7 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
 
     // The rings: FFTs of each block's 16 rings, weighted.
     Status st = run_items(static_cast<std::size_t>(L.blocks), call, exec, [&](std::size_t item, Scratch& sc) {
-      if (!prepare_rings(sc, L)) return false;
+      if (!prepare_rings(sc, L, call.plans)) return false;
       const int b = static_cast<int>(item);
       std::ptrdiff_t ring[fft_rows];
       for (int r = 0; r < fft_rows; ++r) ring[r] = ring_of(L, b, r);
@@ -509,7 +511,7 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
 
     // The rings: spectra, FFTs, the maps.
     st = run_items(static_cast<std::size_t>(L.blocks), call, exec, [&](std::size_t item, Scratch& sc) {
-      if (!prepare_rings(sc, L)) return false;
+      if (!prepare_rings(sc, L, call.plans)) return false;
       const int b = static_cast<int>(item);
       std::ptrdiff_t ring[fft_rows];
       for (int r = 0; r < fft_rows; ++r) ring[r] = ring_of(L, b, r);
