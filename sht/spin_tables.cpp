@@ -107,22 +107,30 @@ void start_values(const SpinTables& t, int u, double sign, int p, int q, double*
     for (int j = 0; (power >> j) != 0; ++j)
       if (((power >> j) & 1) != 0) digits[which][count[which]++] = j;
   }
-  for (std::size_t i = 0; i < t.pairs; ++i) {
-    // A product of at most 2 bits + 1 factors in [1/2, 1), far from the
-    // doubles' underflow, and the sum of their exponents.
-    double m = norm;
-    long long exponent = t.norm_exponent[static_cast<std::size_t>(u)];
-    for (int which = 0; which < 2; ++which) {
-      const double* mantissa = which == 0 ? t.cos_mantissa.data() : t.sin_mantissa.data();
-      const int* ex = which == 0 ? t.cos_exponent.data() : t.sin_exponent.data();
-      for (int d = 0; d < count[which]; ++d) {
-        const std::size_t at = static_cast<std::size_t>(digits[which][d]) * padded + i;
-        m *= mantissa[at];
-        exponent += ex[at];
+  // A product of at most 2 bits + 1 factors in [1/2, 1) at each pair, far
+  // from the doubles' underflow, and the sum of their exponents apart; the
+  // cosine's powers first, each pass over every pair.
+  const std::size_t pairs = t.pairs;
+  const int first_exponent = t.norm_exponent[static_cast<std::size_t>(u)];
+  for (std::size_t i = 0; i < pairs; ++i) {
+    start[i] = norm;
+    scale[i] = first_exponent;
+  }
+  for (int which = 0; which < 2; ++which) {
+    const double* mantissa = which == 0 ? t.cos_mantissa.data() : t.sin_mantissa.data();
+    const int* ex = which == 0 ? t.cos_exponent.data() : t.sin_exponent.data();
+    for (int d = 0; d < count[which]; ++d) {
+      const double* pm = mantissa + static_cast<std::size_t>(digits[which][d]) * padded;
+      const int* pe = ex + static_cast<std::size_t>(digits[which][d]) * padded;
+      for (std::size_t i = 0; i < pairs; ++i) {
+        start[i] *= pm[i];
+        scale[i] += pe[i];
       }
     }
+  }
+  for (std::size_t i = 0; i < pairs; ++i) {
+    double m = start[i];
     if (m == 0.0) {
-      start[i] = 0.0;
       scale[i] = 0;
       continue;
     }
@@ -130,7 +138,7 @@ void start_values(const SpinTables& t, int u, double sign, int p, int q, double*
     // the factors 2^-scale_bits.
     std::uint64_t bits;
     std::memcpy(&bits, &m, sizeof bits);
-    const long long total = static_cast<long long>((bits & exponent_field) >> 52) - 1023 + exponent;
+    const long long total = static_cast<long long>((bits & exponent_field) >> 52) - 1023 + scale[i];
     long long n = 0;
     if (total < -scale_bits / 2) n = (-scale_bits / 2 - total + scale_bits - 1) / scale_bits;
     const long long shifted = total + n * scale_bits;
