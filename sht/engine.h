@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -24,19 +25,36 @@ struct FreeDoubles {
 };
 using Doubles = std::unique_ptr<double[], FreeDoubles>;
 
-// Buffers aligned for the vectors (and alike for every FFTW plan and its
-// arrays).  The large ones, the spectra, ask for huge pages: their first
-// touch then costs a few hundred page faults instead of a few thousand.
-inline Doubles allocate(std::size_t n) {
-  if (n > std::numeric_limits<std::size_t>::max() / sizeof(double) - (std::size_t{1} << 21)) return Doubles();
-  const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
-  constexpr std::size_t huge = std::size_t{1} << 21;
-  const bool large = bytes >= 2 * huge;
-  void* p = nullptr;
-  if (posix_memalign(&p, large ? huge : 64, bytes) != 0) return Doubles();
+inline constexpr std::size_t huge_page = std::size_t{1} << 21;
+
+// Asks for huge pages behind the whole 2 MB pages of a large buffer (from
+// 4 MB on) that has not been written yet: its first touch then costs a few
+// page faults instead of thousands, which threads writing the same pages
+// would otherwise wait on one another for.  The caller's results are such
+// buffers (a host gives fresh memory for each), and so are the spectra.
+// Only a hint: where the system declines, nothing changes.
+inline void advise_huge_pages(void* p, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
-  if (large) madvise(p, bytes, MADV_HUGEPAGE);
+  if (p == nullptr || bytes < 2 * huge_page) return;
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t first = (at + huge_page - 1) & ~(std::uintptr_t{huge_page} - 1);
+  const std::uintptr_t last = (at + bytes) & ~(std::uintptr_t{huge_page} - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
 #endif
+}
+
+// Buffers aligned for the vectors (and alike for every FFTW plan and its
+// arrays); the large ones on huge pages.
+inline Doubles allocate(std::size_t n) {
+  if (n > std::numeric_limits<std::size_t>::max() / sizeof(double) - huge_page) return Doubles();
+  const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
+  const bool large = bytes >= 2 * huge_page;
+  void* p = nullptr;
+  if (posix_memalign(&p, large ? huge_page : 64, bytes) != 0) return Doubles();
+  advise_huge_pages(p, bytes);
   return Doubles(static_cast<double*>(p));
 }
 

@@ -14,6 +14,9 @@
 //
 // A batch of K maps or coefficient matrices lies one after the other
 // (nlat nlon or B^2 doubles apart).  Results never depend on the thread count.
+// Large result arrays are asked to sit on huge pages before they are
+// written (a hint to the system, engine.h), as fresh memory from a host is
+// faster to fill that way.
 #pragma once
 
 #include <cstddef>

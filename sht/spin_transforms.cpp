@@ -342,6 +342,8 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
   const Layout& L = call.layout;
   const int Bi = L.B;
   const double sign_s = parity(s);
+  detail::advise_huge_pages(coef_re, K * L.coef * sizeof(double));
+  detail::advise_huge_pages(coef_im, K * L.coef * sizeof(double));
 
   for (std::size_t first = 0; first < K; first += L.chunk) {
     const std::size_t maps = std::min(L.chunk, K - first);
@@ -454,6 +456,8 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
   const Layout& L = call.layout;
   const int Bi = L.B;
   const double sign_s = parity(s);
+  detail::advise_huge_pages(map_re, K * L.map * sizeof(double));
+  detail::advise_huge_pages(map_im, K * L.map * sizeof(double));
 
   for (std::size_t first = 0; first < K; first += L.chunk) {
     const std::size_t maps = std::min(L.chunk, K - first);

@@ -157,6 +157,8 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
   const detail::KernelSet& kernels = *call.kernels;
   const int Bi = call.B;
   const std::size_t map = call.rings.map_size();
+  detail::advise_huge_pages(coef_re, K * call.coef * sizeof(double));
+  detail::advise_huge_pages(coef_im, K * call.coef * sizeof(double));
 
   for (std::size_t first = 0; first < K; first += call.chunk) {
     const std::size_t maps = std::min(call.chunk, K - first);
@@ -231,6 +233,8 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* c
   const detail::KernelSet& kernels = *call.kernels;
   const int Bi = call.B;
   const std::size_t map = call.rings.map_size();
+  detail::advise_huge_pages(map_re, K * map * sizeof(double));
+  detail::advise_huge_pages(map_im, K * map * sizeof(double));
 
   for (std::size_t first = 0; first < K; first += call.chunk) {
     const std::size_t maps = std::min(call.chunk, K - first);
