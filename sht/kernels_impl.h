@@ -298,18 +298,20 @@ void analysis_chains(const OrderJob& job, const double* plus, const double* minu
     });
     return;
   }
-  // A batch: the group's Legendre values once, then every map from them.
-  const std::size_t n = steps_of(job);
-  const std::size_t lowest = walk_chains<NV, Z>(
-      job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) { keep_values<NV, Z>(job, j, y, z); });
-  for (std::size_t k = 0; k < K; ++k) {
-    GroupData<NV, Q> g;
-    load_group<NV, Q>(job, plus + k * job.map_stride, minus + k * job.map_stride, vec0, g);
-    for (std::size_t j = lowest; j < n; ++j) {
-      Vec y[NV], z[NV];
-      kept_values<NV, Z>(job, j, y, z);
-      accumulate<NV, Q, Z>(y, z, g, sums + (j * K + k) * per_step);
-    }
+  // A batch: maps in lots, each step's Legendre values, still in registers,
+  // serving every map of the lot (their data wait in the first-level cache),
+  // so the recurrence runs once a lot and every map's sums are those of a
+  // call of its own.
+  constexpr std::size_t lot = 8;
+  GroupData<NV, Q> g[lot];
+  for (std::size_t k0 = 0; k0 < K; k0 += lot) {
+    const std::size_t kn = std::min(lot, K - k0);
+    for (std::size_t k = 0; k < kn; ++k)
+      load_group<NV, Q>(job, plus + (k0 + k) * job.map_stride, minus + (k0 + k) * job.map_stride, vec0, g[k]);
+    walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
+      double* s = sums + (j * K + k0) * per_step;
+      for (std::size_t k = 0; k < kn; ++k) accumulate<NV, Q, Z>(y, z, g[k], s + k * per_step);
+    });
   }
 }
 
