@@ -154,10 +154,13 @@ struct Layout {
   double phi0 = 0.0;
   // The order of slot q, and its FFT bin.
   int order(std::size_t q) const { return q < static_cast<std::size_t>(B) ? static_cast<int>(q) : B - 1 - static_cast<int>(q); }
-  std::size_t bin(std::size_t q) const {
-    const long long n = static_cast<long long>(nphi);
-    return static_cast<std::size_t>(((order(q) % n) + n) % n);
-  }
+  std::size_t bin(std::size_t q) const { return bin_of[q]; }
+  // Per slot: its bin, and whether it is the first slot of that bin (the
+  // synthesis sets the bin from it and adds the later ones); the bins no
+  // order lands on.
+  std::vector<std::size_t> bin_of;
+  std::vector<char> first_in_bin;
+  std::vector<std::size_t> empty_bins;
   std::size_t slot_minus(int u) const { return static_cast<std::size_t>(B - 1 + u); }
 };
 
@@ -184,6 +187,19 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
   L->slots = 2 * B - 1;
   L->run = static_cast<std::size_t>(L->blocks) * block_doubles;
   L->chunk = std::max<std::size_t>(1, std::min(K, spectra_budget / (L->slots * L->run)));
+  L->bin_of.resize(L->slots);
+  L->first_in_bin.assign(L->slots, 0);
+  std::vector<char> taken(L->nphi, 0);
+  const long long n = static_cast<long long>(L->nphi);
+  for (std::size_t q = 0; q < L->slots; ++q) {
+    const std::size_t bin = static_cast<std::size_t>(((L->order(q) % n) + n) % n);
+    L->bin_of[q] = bin;
+    L->first_in_bin[q] = taken[bin] ? 0 : 1;
+    taken[bin] = 1;
+  }
+  L->empty_bins.clear();
+  for (std::size_t k = 0; k < L->nphi; ++k)
+    if (!taken[k]) L->empty_bins.push_back(k);
 
   L->x.assign(L->padded, 0.0);
   L->x_low.assign(L->padded, 0.0);
@@ -524,16 +540,18 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
       for (std::size_t k = 0; k < maps; ++k) {
         for (int r = 0; r < fft_rows; ++r) {
           double* z = rows + 2 * static_cast<std::size_t>(r) * L.crow;
-          std::fill(z, z + 2 * L.nphi, 0.0);
+          for (const std::size_t bin : L.empty_bins) z[2 * bin] = z[2 * bin + 1] = 0.0;
         }
         for (std::size_t q = 0; q < L.slots; ++q) {
           const std::size_t bin = L.bin(q);
+          const bool first_in_bin = L.first_in_bin[q] != 0;
           const double* from = spectra.at(q, k) + static_cast<std::size_t>(b) * block_doubles;
           for (int r = 0; r < fft_rows; ++r) {
             double* to = rows + 2 * (static_cast<std::size_t>(r) * L.crow + bin);
             const int h = r / block_pairs, lane = r % block_pairs;
-            to[0] += from[2 * h * block_pairs + lane];
-            to[1] += from[(2 * h + 1) * block_pairs + lane];
+            const double re = from[2 * h * block_pairs + lane], im = from[(2 * h + 1) * block_pairs + lane];
+            to[0] = first_in_bin ? re : to[0] + re;
+            to[1] = first_in_bin ? im : to[1] + im;
           }
         }
         if (!sc.reserve.lend([&] {
