@@ -120,6 +120,28 @@ for T in 1 2 4 8 $cpus; do
 done
 printf 'fast load after=%s\n' "$(cut -d' ' -f1 /proc/loadavg)" | tee -a "$raw"
 
+# The same jobs as a user calls them, from Octave, beside the engine's own
+# time in the same run (its lines renamed so that they stay out of the
+# tables above): what the host's side of a call adds, on one thread pinned
+# and on eight.
+say ""
+say "=== fast transforms from Octave against the engine alone"
+first=${BENCH_CPU:-0}
+for B in 256 1024; do
+  [ "$B" -le "$max_b" ] || break
+  for T in 1 8; do
+    [ "$T" -le "$cpus" ] || continue
+    cpuset=$first
+    [ "$T" -gt 1 ] && cpuset="$first-$((first + T - 1))"
+    [ "$((first + T))" -le "$cpus" ] || cpuset="0-$((T - 1))"
+    # libsharp alternates with ours in that process: its idle OpenMP threads
+    # must sleep, not spin on the CPUs ours run on.
+    env OMP_WAIT_POLICY=PASSIVE OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/fast_transforms" time "$B" "$T" 5 |
+      sed 's/^fast time /engine time /' | tee -a "$raw"
+    record taskset -c "$cpuset" $octave --eval "bench_gateways($B, $T, 7)"
+  done
+done
+
 # SHTns and ducc0 beside the fast transforms, when make bench was given
 # their sources (SHTNS_SRC, DUCC_SRC): each B on one thread pinned to one
 # CPU, then B = 1024 and 2048 on eight threads pinned to eight; two

@@ -260,6 +260,29 @@ END {
              (c_lost[i] + 0 < 1e-10 ? "" : " (no target)")
   }
 }
+# The fast transforms from Octave against the engine alone, same run
+# (bench/octave/bench_gateways.m beside fast_transforms time).
+$1 == "engine" && $2 == "time" {
+  parse(); eg[f["B"] + 0, f["threads"] + 0, f["kind"] "," f["dir"]] = f["ours"] * 1e3
+}
+$1 == "octave" && $2 == "gateway" {
+  parse(); ngw++; gw_b[ngw] = f["B"] + 0; gw_t[ngw] = f["threads"] + 0; gw_k[ngw] = f["kind"] "," f["dir"]; gw_ms[ngw] = f["ms"] + 0
+  gw_e[ngw] = ((gw_b[ngw], gw_t[ngw], gw_k[ngw]) in eg) ? eg[gw_b[ngw], gw_t[ngw], gw_k[ngw]] : 0
+}
+END {
+  if (ngw > 0) {
+    print ""
+    print "#### The fast transforms from Octave against the engine alone (same run): ms, median; ratio = Octave / engine"
+    print ""
+    print "| B | threads | job | engine | from Octave | ratio |"
+    print "|---:|---:|---|---:|---:|---:|"
+    for (i = 1; i <= ngw; i++) {
+      split(gw_k[i], kd, ",")
+      printf "| %d | %d | %s %s | %s | %.1f | %s |\n", gw_b[i], gw_t[i], kd[1], kd[2], (gw_e[i] > 0 ? sprintf("%.1f", gw_e[i]) : "–"), gw_ms[i],
+             (gw_e[i] > 0 ? sprintf("%.2f", gw_ms[i] / gw_e[i]) : "–")
+    }
+  }
+}
 # The fast transforms against SHTns and ducc0 (when make bench had their
 # sources): ms, the smaller median of two alternating rounds; ratio = ours /
 # peer.
