@@ -287,34 +287,35 @@ END {
 # sources): ms, the smaller median of two alternating rounds; ratio = ours /
 # peer.
 END {
-  if (!("shtns" in has_peer) && !("ducc0" in has_peer)) exit
-  njobs = split("real,analysis real,synthesis complex,analysis complex,synthesis", jobs, " ")
-  nt = sorted_keys(ppt, tlist)
-  for (ti = 1; ti <= nt; ti++) {
-    t = tlist[ti]
-    delete bl
-    for (k in ppb) { split(k, kk, SUBSEP); if (kk[1] + 0 == t) bl[kk[2] + 0] = 1 }
-    nb = sorted_keys(bl, blist)
-    print ""
-    printf "#### Fast transforms against SHTns and ducc0, %d thread%s pinned: ms (smaller median of two alternating rounds); ratio = ours / peer\n", t, (t > 1 ? "s" : "")
-    print ""
-    head = "| B |"; rule = "|---:|"
-    for (j = 1; j <= njobs; j++) {
-      head = head " " jobs[j] " | SHTns | ratio | ducc0 | ratio |"; rule = rule "---:|---:|---:|---:|---:|"
-    }
-    print head; print rule
-    for (bi = 1; bi <= nb; bi++) {
-      b = blist[bi]; line = "| " b " |"
+  if (("shtns" in has_peer) || ("ducc0" in has_peer)) {
+    njobs = split("real,analysis real,synthesis complex,analysis complex,synthesis", jobs, " ")
+    nt = sorted_keys(ppt, tlist)
+    for (ti = 1; ti <= nt; ti++) {
+      t = tlist[ti]
+      delete bl
+      for (k in ppb) { split(k, kk, SUBSEP); if (kk[1] + 0 == t) bl[kk[2] + 0] = 1 }
+      nb = sorted_keys(bl, blist)
+      print ""
+      printf "#### Fast transforms against SHTns and ducc0, %d thread%s pinned: ms (smaller median of two alternating rounds); ratio = ours / peer\n", t, (t > 1 ? "s" : "")
+      print ""
+      head = "| B |"; rule = "|---:|"
       for (j = 1; j <= njobs; j++) {
-        o = pq[t, b, jobs[j]]
-        line = line " " ms(o) " |"
-        for (pw = 1; pw <= 2; pw++) {
-          who = pw == 1 ? "shtns" : "ducc0"
-          p = pp[who, t, b, jobs[j]]
-          line = line ((p > 0) ? (" " ms(p) " | " sprintf("%.2f", o / p) " |") : " – | – |")
-        }
+        head = head " " jobs[j] " | SHTns | ratio | ducc0 | ratio |"; rule = rule "---:|---:|---:|---:|---:|"
       }
-      print line
+      print head; print rule
+      for (bi = 1; bi <= nb; bi++) {
+        b = blist[bi]; line = "| " b " |"
+        for (j = 1; j <= njobs; j++) {
+          o = pq[t, b, jobs[j]]
+          line = line " " ms(o) " |"
+          for (pw = 1; pw <= 2; pw++) {
+            who = pw == 1 ? "shtns" : "ducc0"
+            p = pp[who, t, b, jobs[j]]
+            line = line ((p > 0) ? (" " ms(p) " | " sprintf("%.2f", o / p) " |") : " – | – |")
+          }
+        }
+        print line
+      }
     }
   }
 }
