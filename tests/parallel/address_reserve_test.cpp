@@ -14,14 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SPHAERA_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SPHAERA_ADDRESS_SANITIZER 1
-#endif
+#include "tests/support/sanitizer.h"
 
 namespace {
 

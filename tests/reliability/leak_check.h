@@ -6,12 +6,9 @@
 
 #include <fftw3.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SPHAERA_HAVE_LEAK_CHECKER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
+#include "tests/support/sanitizer.h"
+
+#if defined(SPHAERA_ADDRESS_SANITIZER)
 #define SPHAERA_HAVE_LEAK_CHECKER 1
 #endif
 

@@ -13,14 +13,7 @@
 #include "sht/engine.h"
 #include "sht/rings.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SPHAERA_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SPHAERA_ADDRESS_SANITIZER 1
-#endif
+#include "tests/support/sanitizer.h"
 
 namespace {
 int counting = 0;
