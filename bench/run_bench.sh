@@ -27,6 +27,11 @@ report="$bin/report.md"
 # one thread whatever it is.  libsharp is told to use one thread.
 octave="env -u OMP_NUM_THREADS octave-cli --no-gui --norc --no-history --quiet --path $mex --path $here/octave"
 single="env OMP_NUM_THREADS=1"
+# Where libsharp runs in one process with our engine, alternating, its idle
+# OpenMP threads must sleep between its calls: spinning (the default) they
+# take the CPUs our threads need, which made our 8-thread calls two to
+# three times slower.
+beside="env OMP_WAIT_POLICY=PASSIVE"
 pin=""
 if [ -n "${BENCH_CPU:-}" ]; then
   pin="taskset -c $BENCH_CPU"
@@ -116,7 +121,7 @@ say ""
 say "=== fast transforms: threads at B = $tb"
 printf 'fast load before=%s\n' "$(cut -d' ' -f1 /proc/loadavg)" | tee -a "$raw"
 for T in 1 2 4 8 $cpus; do
-  record env OMP_NUM_THREADS=$T "$bin/fast_transforms" time "$tb" "$T" 5
+  record $beside OMP_NUM_THREADS=$T "$bin/fast_transforms" time "$tb" "$T" 5
 done
 printf 'fast load after=%s\n' "$(cut -d' ' -f1 /proc/loadavg)" | tee -a "$raw"
 
@@ -134,9 +139,7 @@ for B in 256 1024; do
     cpuset=$first
     [ "$T" -gt 1 ] && cpuset="$first-$((first + T - 1))"
     [ "$((first + T))" -le "$cpus" ] || cpuset="0-$((T - 1))"
-    # libsharp alternates with ours in that process: its idle OpenMP threads
-    # must sleep, not spin on the CPUs ours run on.
-    env OMP_WAIT_POLICY=PASSIVE OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/fast_transforms" time "$B" "$T" 5 |
+    $beside OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/fast_transforms" time "$B" "$T" 5 |
       sed 's/^fast time /engine time /' | tee -a "$raw"
     record taskset -c "$cpuset" $octave --eval "bench_gateways($B, $T, 7)"
   done
@@ -162,7 +165,7 @@ if [ -x "$bin/peer_shtns" ] || [ -x "$bin/peer_ducc" ]; then
       reps=9
       [ "$B" -ge 1024 ] && reps=5
       for round in 1 2; do
-        record env OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/fast_transforms" time "$B" "$T" "$reps"
+        record $beside OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/fast_transforms" time "$B" "$T" "$reps"
         for kind in real complex; do
           if [ -x "$bin/peer_shtns" ]; then
             record env OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/peer_shtns" time "$B" "$reps" "$kind"
@@ -230,6 +233,28 @@ if [ -x "$bin/peer_ducc" ]; then
     done
   done
 fi
+
+# Spin-weighted transforms (spin 2) against the complex spin-0 transform and
+# libsharp's spin transform of the same field, one thread pinned and eight;
+# the directional wavelet transform on spin syntheses against Ng complex
+# syntheses.
+say ""
+say "=== spin-weighted transforms and the directional wavelet transform"
+first=${BENCH_CPU:-0}
+for B in 256 1024; do
+  [ "$B" -le "$max_b" ] || break
+  for T in 1 8; do
+    [ "$T" -le "$cpus" ] || continue
+    cpuset=$first
+    [ "$T" -gt 1 ] && cpuset="$first-$((first + T - 1))"
+    [ "$((first + T))" -le "$cpus" ] || cpuset="0-$((T - 1))"
+    record $beside OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/spin_transforms" time "$B" 2 "$T" 5
+  done
+done
+for B in 64 256; do
+  [ "$B" -le "$max_b" ] || break
+  record $pin "$bin/spin_transforms" directional "$B" 3 5 1
+done
 
 # The grids users hold (any rule, nlat x nlon, phi0) beside the 2B x 2B grid
 # of the same B: real maps, one thread, alternating in one process.

@@ -260,6 +260,40 @@ END {
              (c_lost[i] + 0 < 1e-10 ? "" : " (no target)")
   }
 }
+# Spin-weighted transforms (bench/spin_transforms time): ratios to the
+# complex spin-0 transform and to libsharp's spin transform, same process.
+function after(text, key,   i, rest) {
+  i = index(text, key)
+  if (i == 0) return "–"
+  rest = substr(text, i + length(key))
+  sub(/^ +/, "", rest)
+  sub(/[ ,;()].*$/, "", rest)
+  return rest
+}
+$1 == "spin" && $5 ~ /^(synthesis|analysis)$/ {
+  parse(); nsp++; sp_b[nsp] = f["B"]; sp_s[nsp] = f["s"]; sp_t[nsp] = f["threads"]; sp_dir[nsp] = $5
+  sp_ours[nsp] = after($0, "seconds: ours"); sp_r0[nsp] = after($0, "ours/spin0"); sp_rs[nsp] = after($0, "ours/sharp")
+}
+$1 == "directional" { parse(); ndi++; di_b[ndi] = f["B"]; di_ng[ndi] = f["Ng"]; di_t[ndi] = f["threads"]; di_r[ndi] = after($0, "spin =") }
+END {
+  if (nsp > 0) {
+    print ""
+    print "#### Spin-weighted transforms of a complex map: s, median; ratios to the complex spin-0 transform (target ≤ 1.5) and to libsharp's spin transform (target ≤ 1)"
+    print ""
+    print "| B | s | threads | job | ours | / spin 0 | / libsharp |"
+    print "|---:|---:|---:|---|---:|---:|---:|"
+    for (i = 1; i <= nsp; i++)
+      printf "| %d | %d | %d | %s | %s | %s | %s |\n", sp_b[i], sp_s[i], sp_t[i], sp_dir[i], sp_ours[i], sp_r0[i], sp_rs[i]
+  }
+  if (ndi > 0) {
+    print ""
+    print "#### The directional wavelet transform on spin syntheses, one scale: time in complex syntheses of the same B (target ≤ 2 Ng)"
+    print ""
+    print "| B | Ng | threads | syntheses |"
+    print "|---:|---:|---:|---:|"
+    for (i = 1; i <= ndi; i++) printf "| %d | %d | %d | %s |\n", di_b[i], di_ng[i], di_t[i], di_r[i]
+  }
+}
 # The fast transforms from Octave against the engine alone, same run
 # (bench/octave/bench_gateways.m beside fast_transforms time).
 $1 == "engine" && $2 == "time" {
