@@ -274,7 +274,7 @@ $1 == "spin" && $5 ~ /^(synthesis|analysis)$/ {
   parse(); nsp++; sp_b[nsp] = f["B"]; sp_s[nsp] = f["s"]; sp_t[nsp] = f["threads"]; sp_dir[nsp] = $5
   sp_ours[nsp] = after($0, "seconds: ours"); sp_r0[nsp] = after($0, "ours/spin0"); sp_rs[nsp] = after($0, "ours/sharp")
 }
-$1 == "directional" { parse(); ndi++; di_b[ndi] = f["B"]; di_ng[ndi] = f["Ng"]; di_t[ndi] = f["threads"]; di_r[ndi] = after($0, "spin =") }
+$1 == "directional" && index($0, "spin =") > 0 { parse(); ndi++; di_b[ndi] = f["B"]; di_ng[ndi] = f["Ng"]; di_t[ndi] = f["threads"]; di_r[ndi] = after($0, "spin =") }
 END {
   if (nsp > 0) {
     print ""
