@@ -7,6 +7,7 @@
 
 #include "parallel/address_reserve.h"
 #include "sht/sht.h"
+#include "sht/spin_tables.h"
 
 namespace sphaera::sht::detail {
 
@@ -111,6 +112,7 @@ void release_cache() {
     dropped_geometries.swap(detail::geometries);
   }
   // The entries (and their plans) go here, outside the cache's lock.
+  detail::release_spin_orders();
 }
 
 }  // namespace sphaera::sht

@@ -1,10 +1,14 @@
 #include "sht/spin_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "sht/kernels.h"
+#include "sht/tables.h"
 
 namespace sphaera::sht::detail {
 
@@ -210,6 +214,80 @@ int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e) 
     e[i] = us == 0.0 ? 0.0 : a[i] * (us / (l1 * static_cast<double>(l)));
   }
   return l0;
+}
+
+namespace {
+
+std::mutex kept_mutex;
+std::vector<std::shared_ptr<const SpinOrders>> kept;  // the most recent last
+constexpr std::size_t kept_entries = 4;
+
+bool same_pairs(const SpinOrders& o, int B, int s, const long double* c, const long double* sn, std::size_t pairs,
+                std::size_t padded) {
+  return o.B == B && o.s == s && o.pairs == pairs && o.padded == padded &&
+         std::equal(c, c + pairs, o.cos_theta.begin()) && std::equal(sn, sn + pairs, o.sin_theta.begin());
+}
+
+}  // namespace
+
+std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long double* cos_theta,
+                                                   const long double* sin_theta, std::size_t pairs,
+                                                   std::size_t padded) {
+  const int as = s < 0 ? -s : s;
+  const std::size_t orders = static_cast<std::size_t>(B);
+  std::size_t recurrence = 0;
+  for (int u = 0; u < B; ++u) recurrence += static_cast<std::size_t>(B - std::max(u, as) + 1);
+  const std::size_t bytes = 2 * orders * padded * (sizeof(double) + sizeof(int)) + 3 * recurrence * sizeof(double);
+  if (bytes > kept_order_bytes) return nullptr;
+  std::lock_guard<std::mutex> lock(kept_mutex);
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (same_pairs(*kept[i], B, s, cos_theta, sin_theta, pairs, padded)) {
+      std::shared_ptr<const SpinOrders> o = kept[i];
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+      kept.push_back(o);
+      return o;
+    }
+  try {
+    auto o = std::make_shared<SpinOrders>();
+    o->B = B;
+    o->s = s;
+    o->pairs = pairs;
+    o->padded = padded;
+    o->cos_theta.assign(cos_theta, cos_theta + pairs);
+    o->sin_theta.assign(sin_theta, sin_theta + pairs);
+    const SpinTables t = make_spin_tables(B, s, cos_theta, sin_theta, pairs, padded);
+    for (int g = 0; g < 2; ++g) {
+      o->start[g].resize(orders * padded);
+      o->scale[g].resize(orders * padded);
+    }
+    o->a.resize(recurrence);
+    o->c.resize(recurrence);
+    o->e.resize(recurrence);
+    o->at.resize(orders);
+    o->l0.resize(orders);
+    std::size_t at = 0;
+    for (int u = 0; u < B; ++u) {
+      const std::size_t k = static_cast<std::size_t>(u);
+      spin_order_start(t, u, o->start[0].data() + k * padded, o->scale[0].data() + k * padded,
+                       o->start[1].data() + k * padded, o->scale[1].data() + k * padded);
+      o->at[k] = at;
+      o->l0[k] = spin_order_recurrence(B, u, s, o->a.data() + at, o->c.data() + at, o->e.data() + at);
+      at += static_cast<std::size_t>(B - o->l0[k] + 1);
+    }
+    if (kept.size() >= kept_entries) kept.erase(kept.begin());
+    kept.push_back(o);
+    return o;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void release_spin_orders() {
+  std::vector<std::shared_ptr<const SpinOrders>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(kept_mutex);
+    dropped.swap(kept);
+  }
 }
 
 }  // namespace sphaera::sht::detail

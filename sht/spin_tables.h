@@ -1,9 +1,11 @@
 // What the orders of one spin-s transform share: the starting values of
-// the recurrences of spin_kernels.h and their factors.  Made per call
-// (O(B log B) operations, a few per cent of the call at B = 16).
+// the recurrences of spin_kernels.h and their factors, made per call
+// (O(B log B) operations); and every order's starting values and
+// recurrence, kept between calls at small bandwidths (SpinOrders).
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace sphaera::sht::detail {
@@ -48,5 +50,32 @@ void spin_order_start(const SpinTables& t, int u, double* start_n, int* scale_n,
 // and e[i] = a[i] u s / ((l-1) l) (l = l0 + i; index 0 unused).
 // Returns l0.
 int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e);
+
+// Every order's starting values (spin_order_start) and recurrence factors,
+// scales and shifts (spin_order_recurrence) for spin s at bandwidth B on a set of
+// ring pairs, the same values a call would make.  Made once and kept
+// between calls (the four most recent) when they take at most 4 MB: at
+// small bandwidths making them is a third of a call.
+struct SpinOrders {
+  int B = 0, s = 0;
+  std::size_t pairs = 0, padded = 0;
+  std::vector<long double> cos_theta, sin_theta;  // the pairs they are for
+  std::vector<double> start[2];                   // order u's at [u * padded]
+  std::vector<int> scale[2];
+  std::vector<double> a, c, e;                    // order u's from at[u] on
+  std::vector<std::size_t> at;
+  std::vector<int> l0;
+};
+
+// The kept orders of spin s at bandwidth B on these pairs (as for
+// make_spin_tables), made if needed; null when they would take more than
+// the budget or memory runs out (the call then makes its own, order by
+// order).
+std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long double* cos_theta,
+                                                   const long double* sin_theta, std::size_t pairs,
+                                                   std::size_t padded);
+
+// Drops the kept orders (calls holding some keep theirs to the end).
+void release_spin_orders();
 
 }  // namespace sphaera::sht::detail

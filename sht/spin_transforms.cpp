@@ -150,6 +150,9 @@ struct Layout {
   std::size_t chunk = 1;  // maps per chunk
   std::vector<double> x, x_low, weight_north, weight_south;
   std::vector<std::ptrdiff_t> north, south;
+  // Every order's constants when they are kept between calls; else the
+  // tables each order's are made from.
+  std::shared_ptr<const detail::SpinOrders> orders;
   SpinTables tables;
   double phi0 = 0.0;
   // The order of slot q, and its FFT bin.
@@ -224,7 +227,8 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
     L->weight_north[i] = p.weight_north * factor;
     L->weight_south[i] = p.south < 0 ? 0.0 : p.weight_south * factor;
   }
-  L->tables = detail::make_spin_tables(L->B, s, c.data(), sn.data(), L->pairs, L->padded);
+  L->orders = detail::kept_spin_orders(L->B, s, c.data(), sn.data(), L->pairs, L->padded);
+  if (!L->orders) L->tables = detail::make_spin_tables(L->B, s, c.data(), sn.data(), L->pairs, L->padded);
   return true;
 }
 
@@ -264,21 +268,38 @@ bool prepare_orders(Scratch& s, const Layout& L, std::size_t maps, int G) {
   return s.a && s.c && s.e && s.values && s.acc;
 }
 
+// Order u's scales c (spin_order_recurrence) once spin_job has made them.
+const double* order_scales(const Layout& L, const Scratch& s, int u) {
+  return L.orders ? L.orders->c.data() + L.orders->at[static_cast<std::size_t>(u)] : s.c.get();
+}
+
 SpinJob spin_job(const Layout& L, Scratch& s, int u, std::size_t maps, bool negative) {
-  detail::spin_order_start(L.tables, u, s.start[0].get(), s.scale[0].data(), s.start[1].get(), s.scale[1].data());
   SpinJob job;
   job.B = L.B;
   job.u = u;
-  job.l0 = detail::spin_order_recurrence(L.B, u, L.s, s.a.get(), s.c.get(), s.e.get());
+  const std::size_t k = static_cast<std::size_t>(u);
+  if (L.orders) {
+    const detail::SpinOrders& o = *L.orders;
+    job.l0 = o.l0[k];
+    for (int g = 0; g < 2; ++g) {
+      job.start[g] = o.start[g].data() + k * L.padded;
+      job.scale[g] = o.scale[g].data() + k * L.padded;
+    }
+    job.a = o.a.data() + o.at[k];
+    job.e = o.e.data() + o.at[k];
+  } else {
+    detail::spin_order_start(L.tables, u, s.start[0].get(), s.scale[0].data(), s.start[1].get(), s.scale[1].data());
+    job.l0 = detail::spin_order_recurrence(L.B, u, L.s, s.a.get(), s.c.get(), s.e.get());
+    for (int g = 0; g < 2; ++g) {
+      job.start[g] = s.start[g].get();
+      job.scale[g] = s.scale[g].data();
+    }
+    job.a = s.a.get();
+    job.e = s.e.get();
+  }
   job.blocks = L.blocks;
   job.x = L.x.data();
   job.x_low = L.x_low.data();
-  for (int g = 0; g < 2; ++g) {
-    job.start[g] = s.start[g].get();
-    job.scale[g] = s.scale[g].data();
-  }
-  job.a = s.a.get();
-  job.e = s.e.get();
   job.maps = static_cast<int>(maps);
   job.negative = negative;
   job.map_stride = L.run;
@@ -432,7 +453,7 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
         const double* minus = negative ? spectra.at(L.slot_minus(u), 0) : plus;
         double* acc = sc.acc.get();
         detail::spin_kernel_set().analysis(job, plus, minus, acc);
-        const double* c = sc.c.get();
+        const double* c = order_scales(L, sc, u);
         const double minus_north = parity(static_cast<long long>(u) + s);
         // The longitude origin: order u's coefficients turn by e^(-i u phi0).
         const Turn turn = turn_of(u, -L.phi0);
@@ -492,7 +513,7 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
         const bool negative = u > 0;
         const std::size_t Q = negative ? 4 : 2;
         const SpinJob job = spin_job(L, sc, u, maps, negative);
-        const double* c = sc.c.get();
+        const double* c = order_scales(L, sc, u);
         const double minus_north = parity(static_cast<long long>(u) + s);
         // The order's coefficients with the harmonics' (-1)^s / sqrt(2 pi),
         // the recurrence's scale, the signs of the shared recurrences and the

@@ -433,6 +433,38 @@ TEST(SpinTransforms, OnEveryGrid) {
   }
 }
 
+// Small bandwidths keep every order's constants between calls, keyed by
+// bandwidth, spin and rings: calls that differ in any of them, in turn and
+// past the four kept, give the bits of calls made with nothing kept.
+TEST(SpinTransforms, KeptConstantsServeTheirOwnCallsOnly) {
+  using sphaera::sht::Grid;
+  using sphaera::sht::Rule;
+  struct Job {
+    Grid grid;
+    int B, s;
+  };
+  // The Gauss and Fejer grids of 24 rows have as many ring pairs.
+  const Job jobs[] = {{Grid{Rule::fejer1, 24, 24, 0.0}, 12, 2},  {Grid{Rule::fejer1, 24, 24, 0.0}, 12, -2},
+                      {Grid{Rule::gauss, 24, 24, 0.0}, 12, 2},   {Grid{Rule::fejer1, 24, 24, 0.0}, 11, 2},
+                      {Grid{Rule::fejer1, 24, 24, 0.0}, 12, 3},  {Grid{Rule::clenshaw_curtis, 25, 24, 0.0}, 12, 2}};
+  const auto synthesise = [](const Job& j) {
+    const Split c = random_spin_coefficients(j.B, j.s, 5);
+    Split f = zeros(j.grid.nlat * j.grid.nlon);
+    EXPECT_EQ(sphaera::sht::spin_synthesis(j.grid, j.B, 1, j.s, c.re.data(), c.im.data(), f.re.data(), f.im.data(), {}),
+              Status::ok);
+    return f;
+  };
+  std::vector<Split> fresh;
+  for (const Job& j : jobs) {
+    sphaera::sht::release_cache();
+    fresh.push_back(synthesise(j));
+  }
+  sphaera::sht::release_cache();
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < std::size(jobs); ++i)
+      EXPECT_TRUE(identical(synthesise(jobs[i]), fresh[i])) << "job " << i << ", pass " << pass;
+}
+
 TEST(SpinTransforms, BadSizesAndInterrupts) {
   const int B = 8;
   Split c = zeros(std::size_t(B) * B), f = zeros(4 * std::size_t(B) * B);
