@@ -220,7 +220,10 @@ namespace {
 
 std::mutex kept_mutex;
 std::vector<std::shared_ptr<const SpinOrders>> kept;  // the most recent last
-constexpr std::size_t kept_entries = 4;
+std::vector<std::size_t> kept_bytes;                 // alike
+// All kept orders together, at most: room for the spins of a directional
+// transform (one per order of the wavelet) at the bandwidths kept.
+constexpr std::size_t kept_total_bytes = std::size_t(16) << 20;
 
 bool same_pairs(const SpinOrders& o, int B, int s, const long double* c, const long double* sn, std::size_t pairs,
                 std::size_t padded) {
@@ -243,8 +246,11 @@ std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long doub
   for (std::size_t i = 0; i < kept.size(); ++i)
     if (same_pairs(*kept[i], B, s, cos_theta, sin_theta, pairs, padded)) {
       std::shared_ptr<const SpinOrders> o = kept[i];
+      const std::size_t b = kept_bytes[i];
       kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+      kept_bytes.erase(kept_bytes.begin() + static_cast<std::ptrdiff_t>(i));
       kept.push_back(o);
+      kept_bytes.push_back(b);
       return o;
     }
   try {
@@ -274,8 +280,17 @@ std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long doub
       o->l0[k] = spin_order_recurrence(B, u, s, o->a.data() + at, o->c.data() + at, o->e.data() + at);
       at += static_cast<std::size_t>(B - o->l0[k] + 1);
     }
-    if (kept.size() >= kept_entries) kept.erase(kept.begin());
+    std::size_t total = bytes;
+    for (const std::size_t b : kept_bytes) total += b;
+    while (!kept.empty() && total > kept_total_bytes) {
+      total -= kept_bytes.front();
+      kept.erase(kept.begin());
+      kept_bytes.erase(kept_bytes.begin());
+    }
+    kept.reserve(kept.size() + 1);
+    kept_bytes.reserve(kept_bytes.size() + 1);
     kept.push_back(o);
+    kept_bytes.push_back(bytes);
     return o;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -287,6 +302,7 @@ void release_spin_orders() {
   {
     std::lock_guard<std::mutex> lock(kept_mutex);
     dropped.swap(kept);
+    kept_bytes.clear();
   }
 }
 

@@ -54,8 +54,8 @@ int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e);
 // Every order's starting values (spin_order_start) and recurrence factors,
 // scales and shifts (spin_order_recurrence) for spin s at bandwidth B on a set of
 // ring pairs, the same values a call would make.  Made once and kept
-// between calls (the four most recent) when they take at most 4 MB: at
-// small bandwidths making them is a third of a call.
+// between calls when they take at most 4 MB (the most recent, 16 MB of them
+// at most): at small bandwidths making them is a third of a call.
 struct SpinOrders {
   int B = 0, s = 0;
   std::size_t pairs = 0, padded = 0;

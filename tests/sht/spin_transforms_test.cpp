@@ -434,8 +434,8 @@ TEST(SpinTransforms, OnEveryGrid) {
 }
 
 // Small bandwidths keep every order's constants between calls, keyed by
-// bandwidth, spin and rings: calls that differ in any of them, in turn and
-// past the four kept, give the bits of calls made with nothing kept.
+// bandwidth, spin and rings: calls that differ in any of them, in turn,
+// give the bits of calls made with nothing kept.
 TEST(SpinTransforms, KeptConstantsServeTheirOwnCallsOnly) {
   using sphaera::sht::Grid;
   using sphaera::sht::Rule;
