@@ -43,6 +43,18 @@ say() { printf '%s\n' "$*"; }
 record() {
   "$@" | tee -a "$raw"
 }
+# The CPUs a run of T threads is pinned to: BENCH_CPU (default 0) and the
+# T - 1 after it, or the first T when those are not all there.
+cpuset_for() {
+  from=${BENCH_CPU:-0}
+  if [ "$((from + $1))" -gt "$cpus" ]; then
+    echo "0-$(($1 - 1))"
+  elif [ "$1" -gt 1 ]; then
+    echo "$from-$((from + $1 - 1))"
+  else
+    echo "$from"
+  fi
+}
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 cpus=$(env -u OMP_NUM_THREADS nproc)
@@ -131,14 +143,11 @@ printf 'fast load after=%s\n' "$(cut -d' ' -f1 /proc/loadavg)" | tee -a "$raw"
 # and on eight.
 say ""
 say "=== fast transforms from Octave against the engine alone"
-first=${BENCH_CPU:-0}
 for B in 256 1024; do
   [ "$B" -le "$max_b" ] || break
   for T in 1 8; do
     [ "$T" -le "$cpus" ] || continue
-    cpuset=$first
-    [ "$T" -gt 1 ] && cpuset="$first-$((first + T - 1))"
-    [ "$((first + T))" -le "$cpus" ] || cpuset="0-$((T - 1))"
+    cpuset=$(cpuset_for "$T")
     $beside OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/fast_transforms" time "$B" "$T" 5 |
       sed 's/^fast time /engine time /' | tee -a "$raw"
     record taskset -c "$cpuset" $octave --eval "bench_gateways($B, $T, 7)"
@@ -153,12 +162,9 @@ if [ -x "$bin/peer_shtns" ] || [ -x "$bin/peer_ducc" ]; then
   say ""
   say "=== fast transforms against SHTns and ducc0 (pinned, alternating)"
   echo "fast_peers begin" >> "$raw"
-  first=${BENCH_CPU:-0}
   for T in 1 8; do
     [ "$T" -le "$cpus" ] || continue
-    cpuset=$first
-    [ "$T" -gt 1 ] && cpuset="$first-$((first + T - 1))"
-    [ "$((first + T))" -le "$cpus" ] || cpuset="0-$((T - 1))"
+    cpuset=$(cpuset_for "$T")
     for B in 64 128 256 512 1024 2048; do
       [ "$B" -le "$max_b" ] || break
       [ "$T" -eq 1 ] || [ "$B" -ge 1024 ] || continue
@@ -215,14 +221,11 @@ done
 if [ -x "$bin/peer_ducc" ]; then
   say ""
   say "=== rotations against ducc0's rotate_alm (pinned, alternating)"
-  first=${BENCH_CPU:-0}
   for B in 256 1024 2048; do
     [ "$B" -le 1024 ] || [ "$B" -le "$max_b" ] || break
     for T in 1 8; do
       [ "$T" -le "$cpus" ] || continue
-      cpuset=$first
-      [ "$T" -gt 1 ] && cpuset="$first-$((first + T - 1))"
-      [ "$((first + T))" -le "$cpus" ] || cpuset="0-$((T - 1))"
+      cpuset=$(cpuset_for "$T")
       reps=5
       [ "$B" -ge 1024 ] && reps=3
       file="$bin/ducc_rotated_$B.bin"
@@ -240,14 +243,11 @@ fi
 # syntheses.
 say ""
 say "=== spin-weighted transforms and the directional wavelet transform"
-first=${BENCH_CPU:-0}
 for B in 256 1024; do
   [ "$B" -le "$max_b" ] || break
   for T in 1 8; do
     [ "$T" -le "$cpus" ] || continue
-    cpuset=$first
-    [ "$T" -gt 1 ] && cpuset="$first-$((first + T - 1))"
-    [ "$((first + T))" -le "$cpus" ] || cpuset="0-$((T - 1))"
+    cpuset=$(cpuset_for "$T")
     record $beside OMP_NUM_THREADS=$T taskset -c "$cpuset" "$bin/spin_transforms" time "$B" 2 "$T" 5
   done
 done
