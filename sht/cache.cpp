@@ -31,13 +31,9 @@ bool same_key(const Entry& e, const Grid& grid, int B) { return e.tables.B == B 
 
 // geometry_for's work, under cache_mutex; throws std::bad_alloc.
 std::shared_ptr<const Geometry> find_geometry(const Grid& grid) {
-  for (std::size_t i = 0; i < geometries.size(); ++i) {
-    if (!same_grid(geometries[i]->grid, grid)) continue;
-    std::shared_ptr<const Geometry> g = geometries[i];
-    geometries.erase(geometries.begin() + static_cast<std::ptrdiff_t>(i));
-    geometries.push_back(g);
+  if (std::shared_ptr<const Geometry> g =
+          take_recent(geometries, [&](const Geometry& kept) { return same_grid(kept.grid, grid); }))
     return g;
-  }
   Grid key = grid;
   key.phi0 = 0.0;
   auto g = std::make_shared<const Geometry>(make_geometry(key));
@@ -73,13 +69,8 @@ Entry::~Entry() {
 
 std::shared_ptr<Entry> entry_for(const Grid& grid, int B) {
   std::lock_guard<std::mutex> lock(cache_mutex);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!same_key(*entries[i], grid, B)) continue;
-    std::shared_ptr<Entry> e = entries[i];
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-    entries.push_back(e);
+  if (std::shared_ptr<Entry> e = take_recent(entries, [&](const Entry& kept) { return same_key(kept, grid, B); }))
     return e;
-  }
   try {
     auto e = std::make_shared<Entry>(find_geometry(grid), B);
     if (entries.size() >= kept_entries) entries.erase(entries.begin());

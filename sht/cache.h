@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
-
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "sht/tables.h"
 
@@ -135,6 +135,21 @@ std::shared_ptr<const Geometry> geometry_for(const Grid& grid);
 // The room a worker lends to each run of a plan (parallel/address_reserve.h):
 // none when the plan does not allocate, else enough for `rows` rows of n.
 std::size_t run_reserve_bytes(bool allocates, std::size_t n, std::size_t rows);
+
+// What the engine keeps between calls is held in lists with the most
+// recently used last: the first element that `match` accepts, moved to the
+// end, or null.  Never throws (the list keeps its capacity).
+template <class T, class Match>
+std::shared_ptr<T> take_recent(std::vector<std::shared_ptr<T>>& list, Match&& match) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!match(*list[i])) continue;
+    std::shared_ptr<T> v = std::move(list[i]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    list.push_back(v);
+    return v;
+  }
+  return nullptr;
+}
 
 // FFTW's planner is not thread-safe: every planning and destruction of a
 // plan holds this lock.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "sht/cache.h"
 #include "sht/kernels.h"
 #include "sht/tables.h"
 
@@ -220,7 +221,6 @@ namespace {
 
 std::mutex kept_mutex;
 std::vector<std::shared_ptr<const SpinOrders>> kept;  // the most recent last
-std::vector<std::size_t> kept_bytes;                 // alike
 // All kept orders together, at most: room for the spins of a directional
 // transform (one per order of the wavelet) at the bandwidths kept.
 constexpr std::size_t kept_total_bytes = std::size_t(16) << 20;
@@ -243,18 +243,13 @@ std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long doub
   const std::size_t bytes = 2 * orders * padded * (sizeof(double) + sizeof(int)) + 3 * recurrence * sizeof(double);
   if (bytes > kept_order_bytes) return nullptr;
   std::lock_guard<std::mutex> lock(kept_mutex);
-  for (std::size_t i = 0; i < kept.size(); ++i)
-    if (same_pairs(*kept[i], B, s, cos_theta, sin_theta, pairs, padded)) {
-      std::shared_ptr<const SpinOrders> o = kept[i];
-      const std::size_t b = kept_bytes[i];
-      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
-      kept_bytes.erase(kept_bytes.begin() + static_cast<std::ptrdiff_t>(i));
-      kept.push_back(o);
-      kept_bytes.push_back(b);
-      return o;
-    }
+  if (std::shared_ptr<const SpinOrders> o = take_recent(kept, [&](const SpinOrders& k) {
+        return same_pairs(k, B, s, cos_theta, sin_theta, pairs, padded);
+      }))
+    return o;
   try {
     auto o = std::make_shared<SpinOrders>();
+    o->bytes = bytes;
     o->B = B;
     o->s = s;
     o->pairs = pairs;
@@ -281,16 +276,12 @@ std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long doub
       at += static_cast<std::size_t>(B - o->l0[k] + 1);
     }
     std::size_t total = bytes;
-    for (const std::size_t b : kept_bytes) total += b;
+    for (const std::shared_ptr<const SpinOrders>& k : kept) total += k->bytes;
     while (!kept.empty() && total > kept_total_bytes) {
-      total -= kept_bytes.front();
+      total -= kept.front()->bytes;
       kept.erase(kept.begin());
-      kept_bytes.erase(kept_bytes.begin());
     }
-    kept.reserve(kept.size() + 1);
-    kept_bytes.reserve(kept_bytes.size() + 1);
     kept.push_back(o);
-    kept_bytes.push_back(bytes);
     return o;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -302,7 +293,6 @@ void release_spin_orders() {
   {
     std::lock_guard<std::mutex> lock(kept_mutex);
     dropped.swap(kept);
-    kept_bytes.clear();
   }
 }
 

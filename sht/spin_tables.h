@@ -65,6 +65,7 @@ struct SpinOrders {
   std::vector<double> a, c, e;                    // order u's from at[u] on
   std::vector<std::size_t> at;
   std::vector<int> l0;
+  std::size_t bytes = 0;  // what they take
 };
 
 // The kept orders of spin s at bandwidth B on these pairs (as for
