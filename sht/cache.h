@@ -68,6 +68,13 @@ inline GroupRows group_rows(const std::ptrdiff_t* ring) {
   return g;
 }
 
+// The Fourier coefficient of a ring of n samples that order m lands on:
+// m mod n, in 0 .. n-1.
+inline std::size_t fourier_bin(int m, std::size_t n) {
+  const long long nl = static_cast<long long>(n);
+  return static_cast<std::size_t>(((m % nl) + nl) % nl);
+}
+
 // The longitudes a copy loop prefetches ahead of the ones it copies.
 inline constexpr std::size_t prefetch_columns = 2 * copy_columns;
 

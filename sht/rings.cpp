@@ -113,8 +113,7 @@ Status RingStage::begin(std::shared_ptr<Entry> entry, int B, bool real, unsigned
     std::vector<std::vector<Source>> by_bin(bins);
     for (int m = real ? 0 : -(B - 1); m < B; ++m) {
       const std::size_t slot = slot_of(m, B);
-      const long long nl = static_cast<long long>(nlon_);
-      std::size_t k = static_cast<std::size_t>(((m % nl) + nl) % nl);
+      std::size_t k = fourier_bin(m, nlon_);
       From from = From::plain;
       if (real) {
         if (k > nlon_ / 2) {

@@ -193,14 +193,12 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
   L->bin_of.resize(L->slots);
   L->first_in_bin.assign(L->slots, 0);
   std::vector<char> taken(L->nphi, 0);
-  const long long n = static_cast<long long>(L->nphi);
   for (std::size_t q = 0; q < L->slots; ++q) {
-    const std::size_t bin = static_cast<std::size_t>(((L->order(q) % n) + n) % n);
+    const std::size_t bin = detail::fourier_bin(L->order(q), L->nphi);
     L->bin_of[q] = bin;
     L->first_in_bin[q] = taken[bin] ? 0 : 1;
     taken[bin] = 1;
   }
-  L->empty_bins.clear();
   for (std::size_t k = 0; k < L->nphi; ++k)
     if (!taken[k]) L->empty_bins.push_back(k);
 
