@@ -253,17 +253,21 @@ bool prepare_orders(Scratch& s, const Layout& L, std::size_t maps, int G) {
   s.stage = allocate(detail::stage_doubles(G, L.B, maps));
   if (!s.stage) return false;
   const std::size_t B = static_cast<std::size_t>(L.B);
-  for (int g = 0; g < 2; ++g) {
-    s.start[g] = allocate(L.padded);
-    if (!s.start[g]) return false;
-    s.scale[g].resize(L.padded);
+  // Room for an order's constants, unless every order's are kept.
+  if (!L.orders) {
+    for (int g = 0; g < 2; ++g) {
+      s.start[g] = allocate(L.padded);
+      if (!s.start[g]) return false;
+      s.scale[g].resize(L.padded);
+    }
+    s.a = allocate(B + 2);
+    s.c = allocate(B + 2);
+    s.e = allocate(B + 2);
+    if (!s.a || !s.c || !s.e) return false;
   }
-  s.a = allocate(B + 2);
-  s.c = allocate(B + 2);
-  s.e = allocate(B + 2);
   s.values = allocate(B * 4 * block_pairs);
   s.acc = allocate(B * maps * 8 * 4);
-  return s.a && s.c && s.e && s.values && s.acc;
+  return s.values && s.acc;
 }
 
 // Order u's scales c (spin_order_recurrence) once spin_job has made them.
