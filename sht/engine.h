@@ -31,7 +31,8 @@ inline constexpr std::size_t huge_page = std::size_t{1} << 21;
 // 4 MB on) that has not been written yet: its first touch then costs a few
 // page faults instead of thousands, which threads writing the same pages
 // would otherwise wait on one another for.  The caller's results are such
-// buffers (a host gives fresh memory for each), and so are the spectra.
+// buffers (a host gives fresh memory for each), and so are the rings'
+// Fourier coefficients the stages hand on.
 // Only a hint: where the system declines, nothing changes.
 inline void advise_huge_pages(void* p, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE

@@ -36,9 +36,9 @@ void check(const Case& c) {
   std::mt19937_64 gen(c.rings * 7 + static_cast<std::size_t>(c.L));
   std::uniform_real_distribution<double> unit(0.0, 1.0), value(-1.0, 1.0);
   std::vector<Real> theta(c.rings), cosine(c.rings), sine(c.rings);
-  const Real special[] = {0.0L, pi, pi / 2, 1e-3L, pi - 2e-3L, 0.3L};
+  const Real chosen[] = {0.0L, pi, pi / 2, 1e-3L, pi - 2e-3L, 0.3L};
   for (std::size_t r = 0; r < c.rings; ++r) {
-    theta[r] = r < 6 ? special[r] : pi * Real(unit(gen));
+    theta[r] = r < 6 ? chosen[r] : pi * Real(unit(gen));
     cosine[r] = std::cos(theta[r]);
     sine[r] = r == 1 ? 0.0L : std::sin(theta[r]);  // the south pole exactly
   }
