@@ -1,8 +1,10 @@
 // The Legendre kernels compiled for the x86-64 baseline (SSE2).
 #include "sht/kernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace sphaera::sht::detail {
 

@@ -87,13 +87,23 @@ inline bool group_equatorial(const OrderJob& job, int vec0) {
   return any;
 }
 
+// Where a walk of one vector stopped once none of its pairs carried a
+// scale: the next step and each chain's two values there (as the vector's
+// form keeps them).
+struct Resume {
+  std::size_t step;
+  Vec y0[2], y1[2];
+};
+
 // Calls f(j, y, z) for the steps j = 0 .. steps-1 of the NV vectors of pairs
 // from vector vec0 on, y being Y_j at those pairs and z, where Z (else
 // unused), Z_j; the pairs still in the underflow zone given as zeros; steps
 // where every pair is still there are skipped.  Returns the first step
-// given to f.
+// given to f.  Given a Resume (one vector), the walk ends where the last
+// scale is gone (at once if there is none) and leaves the rest of the
+// steps to its caller.
 template <int NV, Form F, bool Z, class Body>
-inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f) {
+inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f, Resume* resume = nullptr) {
   constexpr int lanes = W * NV;
   constexpr int chains = Z ? 2 : 1;
   const std::size_t n = steps_of(job);
@@ -197,6 +207,14 @@ inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f) {
     }
     set_ready();
   }
+  if (resume != nullptr) {
+    resume->step = j;
+    for (int c = 0; c < chains; ++c) {
+      resume->y0[c] = y0[c][0];
+      resume->y1[c] = y1[c][0];
+    }
+    return lowest;
+  }
   if (lowest == n && j < n) lowest = j;
   for (; j + 1 < n; ++j) {
     f(j, y1[0], y1[chains - 1]);
@@ -286,53 +304,233 @@ inline void accumulate(const Vec (&y)[NV], const Vec (&z)[NV], const GroupData<N
   }
 }
 
-template <int NV, int Q, bool Z>
-void analysis_chains(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
-  const std::size_t K = static_cast<std::size_t>(job.maps);
-  constexpr std::size_t per_step = 3 * Q * W;
-  if (K == 1) {
-    GroupData<NV, Q> g;
-    load_group<NV, Q>(job, plus, minus, vec0, g);
-    walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
-      accumulate<NV, Q, Z>(y, z, g, sums + j * per_step);
-    });
-    return;
-  }
-  // A batch: maps in lots, each step's Legendre values, still in registers,
-  // serving every map of the lot (their data wait in the first-level cache),
-  // so the recurrence runs once a lot and every map's sums are those of a
-  // call of its own.
-  constexpr std::size_t lot = 8;
-  GroupData<NV, Q> g[lot];
-  for (std::size_t k0 = 0; k0 < K; k0 += lot) {
-    const std::size_t kn = std::min(lot, K - k0);
-    for (std::size_t k = 0; k < kn; ++k)
-      load_group<NV, Q>(job, plus + (k0 + k) * job.map_stride, minus + (k0 + k) * job.map_stride, vec0, g[k]);
-    walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
-      double* s = sums + (j * K + k0) * per_step;
-      for (std::size_t k = 0; k < kn; ++k) accumulate<NV, Q, Z>(y, z, g[k], s + k * per_step);
-    });
-  }
+// The analysis walks an order's vectors a panel at a time and, within a
+// panel, S steps at a time: each vector's values and data wait in the
+// first-level cache, and the panel's sums of a step (over its vectors in
+// order) stay in registers until they are added to the step's lane sums
+// once, those of the equatorial vectors (which run the Z chain too) after
+// the others'.  Which S steps go together changes no result: each step's
+// sums are over the same vectors in the same order, so a batch (L maps a
+// pass, other S) gives the bits of its maps' separate calls.  A vector
+// whose pairs still carry scales first walks alone until the last is gone,
+// adding its values to the lane sums step by step (walk_steps), before the
+// panel's steps.
+constexpr int panel_vectors = 16;
+
+// Steps a pass takes together, by quantities, maps a pass and chains: the
+// sums (2 Q L a step) and the step constants (2 a step and chain) within
+// the registers.
+template <int Q, int L, bool Z>
+constexpr int span_steps() {
+#if defined(SPHAERA_KERNEL_FMA)
+  if (W == 8) return Q * L == 2 ? (Z ? 2 : 3) : Q * L == 4 ? (Z ? 1 : 2) : 1;
+  return Q * L == 2 && !Z ? 2 : 1;
+#else
+  return 1;
+#endif
 }
 
-template <int NV, int Q>
-void analysis_group(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
-  if (group_equatorial<NV>(job, vec0))
-    analysis_chains<NV, Q, true>(job, plus, minus, vec0, sums);
-  else
-    analysis_chains<NV, Q, false>(job, plus, minus, vec0, sums);
-}
-
-// Vectors an analysis group holds: its data take 2 Q NV registers, its
-// values 3 NV.
+// Maps a batch pass takes.
 template <int Q>
-constexpr int analysis_vectors() {
-  return W == 8 && Q == 2 ? 2 : 4;
+constexpr int batch_maps() {
+#if defined(SPHAERA_KERNEL_FMA)
+  return W == 8 || Q == 2 ? 2 : 1;
+#else
+  return 1;
+#endif
+}
+
+template <int Q, int L>
+struct Panel {
+  Vec y0[2][panel_vectors], y1[2][panel_vectors], t[panel_vectors];  // [chain][vector]
+  GroupData<1, Q> data[panel_vectors][L];
+  std::size_t from[panel_vectors];  // the first step the vector takes here (steps_of: none)
+  // Each form's vectors by their first step (then by place): those a span
+  // takes come first.
+  int by_form[4][panel_vectors];
+  int count[4] = {};
+};
+
+template <int S, int L, int Q>
+struct SpanSums {
+  Vec a[S][L][2][Q];  // [step][map][parity][quantity]
+};
+
+// Calls fn(integral_constant O, integral_constant C) for the steps O .. C-1
+// of a span of S (0 <= o < c <= S).
+template <int S, int O, int C, class Fn>
+inline void span_case(int o, int c, Fn& fn) {
+  if constexpr (O < S) {
+    if (o == O && c == C) {
+      fn(std::integral_constant<int, O>(), std::integral_constant<int, C>());
+      return;
+    }
+    if constexpr (C < S)
+      span_case<S, O, C + 1>(o, c, fn);
+    else
+      span_case<S, O + 1, O + 2>(o, c, fn);
+  }
+}
+
+// One step of a chain in form F.
+template <Form F>
+inline void chain_step(Vec factor, Vec& y0, Vec& y1) {
+  if (F == in_cos2 || F == in_sin2) {
+    const Vec next = fmsub(factor, y1, y0);
+    y0 = y1;
+    y1 = next;
+  } else if (F == near_equator) {
+    const Vec sum = fmsub(factor, y1, y0);
+    y1 = sum - y1;
+    y0 = sum;
+  } else {
+    const Vec difference = fmadd(factor, y1, y0);
+    y1 = difference + y1;
+    y0 = difference;
+  }
+}
+
+// Steps O .. C-1 of a span for one vector: each step's values to the sums
+// (the even degree's from Z where Z), then the recurrence to the next.
+template <Form F, bool Z, int S, int L, int Q, int O, int C>
+__attribute__((always_inline)) inline void visit(const Vec (&factor)[2][S], const Vec (&offset)[2][S], Vec (&y0)[2], Vec (&y1)[2], const Vec t,
+                  const GroupData<1, Q> (&d)[L], SpanSums<S, L, Q>& sums) {
+  for (int s = O; s < C; ++s) {
+    for (int k = 0; k < L; ++k)
+      for (int p = 0; p < 2; ++p)
+        for (int q = 0; q < Q; ++q)
+          sums.a[s][k][p][q] = fmadd(p == 0 && Z ? y1[1] : y1[0], d[k].d[p][q][0], sums.a[s][k][p][q]);
+    for (int c = 0; c < (Z ? 2 : 1); ++c) chain_step<F>(fmadd(factor[c][s], t, offset[c][s]), y0[c], y1[c]);
+  }
+}
+
+// One span (steps j .. j+c-1, c <= S) for the panel's vectors of form F
+// (and Z, its chains), their sums then added to the lane sums of
+// maps k0 .. k0+kn-1: parity 0 to slot 0 (2 where Z), 1 to slot 1.
+template <Form F, bool Z, int S, int L, int Q>
+void span_form(const OrderJob& job, std::size_t j, int c, Panel<Q, L>& pn, std::size_t k0, std::size_t kn,
+               double* lane_sums) {
+  constexpr int chains = Z ? 2 : 1;
+  constexpr std::size_t per_step = 3 * Q * W;
+  const std::size_t K = static_cast<std::size_t>(job.maps);
+  Vec factor[2][S], offset[2][S];
+  for (int h = 0; h < 2; ++h)
+    for (int s = 0; s < S; ++s) {
+      const double* k = job.recurrence + recurrence_stride * (j + static_cast<std::size_t>(s)) + 6 * h;
+      const bool used = s < c && h < chains;
+      factor[h][s] = used ? broadcast(k[factor_at(F)]) : broadcast(0.0);
+      offset[h][s] = used ? broadcast(k[offset_at(F)]) : broadcast(0.0);
+    }
+  SpanSums<S, L, Q> sums;
+  for (int s = 0; s < S; ++s)
+    for (int k = 0; k < L; ++k)
+      for (int p = 0; p < 2; ++p)
+        for (int q = 0; q < Q; ++q) sums.a[s][k][p][q] = broadcast(0.0);
+  for (int i = 0; i < pn.count[F]; ++i) {
+    const int v = pn.by_form[F][i];
+    if (pn.from[v] >= j + static_cast<std::size_t>(c)) break;
+    const int o = pn.from[v] > j ? static_cast<int>(pn.from[v] - j) : 0;
+    Vec y0[2], y1[2];
+    for (int h = 0; h < chains; ++h) {
+      y0[h] = pn.y0[h][v];
+      y1[h] = pn.y1[h][v];
+    }
+    if constexpr (!Z) y0[1] = y1[1] = broadcast(0.0);
+    const Vec t = pn.t[v];
+    if (o == 0 && c == S) {
+      visit<F, Z, S, L, Q, 0, S>(factor, offset, y0, y1, t, pn.data[v], sums);
+    } else {
+      auto partial = [&](auto O, auto C) {
+        visit<F, Z, S, L, Q, decltype(O)::value, decltype(C)::value>(factor, offset, y0, y1, t, pn.data[v], sums);
+      };
+      span_case<S, 0, 1>(o, c, partial);
+    }
+    for (int h = 0; h < chains; ++h) {
+      pn.y0[h][v] = y0[h];
+      pn.y1[h][v] = y1[h];
+    }
+  }
+  for (int s = 0; s < c; ++s)
+    for (std::size_t k = 0; k < kn; ++k)
+      for (int p = 0; p < 2; ++p)
+        for (int q = 0; q < Q; ++q) {
+          const int slot = p == 0 && Z ? 2 : p;
+          double* at = lane_sums + ((j + static_cast<std::size_t>(s)) * K + k0 + k) * per_step + (slot * Q + q) * W;
+          store(at, load(at) + sums.a[s][k][p][q]);
+        }
+}
+
+// The panel's steps from `first` on for its vectors of one kind (equatorial
+// or not), S at a time, one form after another.
+template <bool Z, int Q, int L>
+void panel_steps(const OrderJob& job, Panel<Q, L>& pn, std::size_t first, std::size_t k0, std::size_t kn,
+                 double* sums) {
+  constexpr int S = span_steps<Q, L, Z>();
+  const std::size_t n = steps_of(job);
+  for (std::size_t j = first; j < n; j += S) {
+    const int c = static_cast<int>(std::min<std::size_t>(S, n - j));
+    if (Z) {
+      span_form<near_equator, true, S, L, Q>(job, j, c, pn, k0, kn, sums);
+    } else {
+      if (pn.count[near_pole] > 0) span_form<near_pole, false, S, L, Q>(job, j, c, pn, k0, kn, sums);
+      if (pn.count[in_sin2] > 0) span_form<in_sin2, false, S, L, Q>(job, j, c, pn, k0, kn, sums);
+      if (pn.count[in_cos2] > 0) span_form<in_cos2, false, S, L, Q>(job, j, c, pn, k0, kn, sums);
+    }
+  }
+}
+
+// The maps k0 .. k0+kn-1 (kn <= L) of an order's vectors [v0, v1) (one
+// panel): first the walks of the vectors that carry scales, then the steps.
+template <int Q, int L>
+void analysis_panel(const OrderJob& job, const double* plus, const double* minus, int v0, int v1, std::size_t k0,
+                    std::size_t kn, double* sums) {
+  constexpr std::size_t per_step = 3 * Q * W;
+  const std::size_t K = static_cast<std::size_t>(job.maps);
+  const std::size_t n = steps_of(job);
+  Panel<Q, L> pn;
+  const int count = v1 - v0;
+  std::size_t first[2] = {n, n};  // [Z]
+  for (int i = 0; i < count; ++i) {
+    const int v = v0 + i;
+    for (std::size_t k = 0; k < kn; ++k)
+      load_group<1, Q>(job, plus + (k0 + k) * job.map_stride, minus + (k0 + k) * job.map_stride, v, pn.data[i][k]);
+    for (std::size_t k = kn; k < static_cast<std::size_t>(L); ++k) pn.data[i][k] = GroupData<1, Q>{};
+    const int form = vector_form(job, v * W);
+    pn.t[i] = load((factor_at(form) == 2 ? job.sin2 : job.cos2) + v * W);
+    const auto add = [&](std::size_t step, const Vec (&y)[1], const Vec (&z)[1]) {
+      double* at = sums + (step * K + k0) * per_step;
+      for (std::size_t k = 0; k < kn; ++k) {
+        if (form == near_equator)
+          accumulate<1, Q, true>(y, z, pn.data[i][k], at + k * per_step);
+        else
+          accumulate<1, Q, false>(y, z, pn.data[i][k], at + k * per_step);
+      }
+    };
+    Resume r{n, {broadcast(0.0), broadcast(0.0)}, {broadcast(0.0), broadcast(0.0)}};
+    switch (form) {
+      case near_equator: walk_steps<1, near_equator, true>(job, v, add, &r); break;
+      case in_cos2: walk_steps<1, in_cos2, false>(job, v, add, &r); break;
+      case in_sin2: walk_steps<1, in_sin2, false>(job, v, add, &r); break;
+      default: walk_steps<1, near_pole, false>(job, v, add, &r); break;
+    }
+    pn.from[i] = r.step;
+    for (int h = 0; h < 2; ++h) {
+      pn.y0[h][i] = r.y0[h];
+      pn.y1[h][i] = r.y1[h];
+    }
+    std::size_t& f = first[form == near_equator ? 1 : 0];
+    f = std::min(f, r.step);
+    // Into its form's list, after every vector that starts no later.
+    int at = pn.count[form]++;
+    for (; at > 0 && pn.from[pn.by_form[form][at - 1]] > r.step; --at) pn.by_form[form][at] = pn.by_form[form][at - 1];
+    pn.by_form[form][at] = i;
+  }
+  panel_steps<false, Q, L>(job, pn, first[0], k0, kn, sums);
+  panel_steps<true, Q, L>(job, pn, first[1], k0, kn, sums);
 }
 
 template <int Q>
 void analysis_order(const OrderJob& job, const double* plus, const double* minus, double* acc) {
-  constexpr int NV = analysis_vectors<Q>();
   const std::size_t K = static_cast<std::size_t>(job.maps);
   const std::size_t n = steps_of(job);
   const std::size_t degrees = static_cast<std::size_t>(job.B - job.u);
@@ -340,9 +538,17 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
   double* sums = acc + 4 * static_cast<std::size_t>(job.B) * K;
   for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
   const int last = vector_count(job);
-  int v = first_vector(job) / NV * NV;  // groups at fixed places, whatever is skipped
-  for (; v + NV <= last; v += NV) analysis_group<NV, Q>(job, plus, minus, v, sums);
-  for (; v < last; ++v) analysis_group<1, Q>(job, plus, minus, v, sums);
+  // Panels at fixed places, whatever is skipped.
+  for (int p0 = first_vector(job) / panel_vectors * panel_vectors; p0 < last; p0 += panel_vectors) {
+    const int v0 = std::max(p0, first_vector(job)), v1 = std::min(p0 + panel_vectors, last);
+    if (K == 1) {
+      analysis_panel<Q, 1>(job, plus, minus, v0, v1, 0, 1, sums);
+      continue;
+    }
+    constexpr int L = batch_maps<Q>();
+    for (std::size_t k0 = 0; k0 < K; k0 += L)
+      analysis_panel<Q, L>(job, plus, minus, v0, v1, k0, std::min<std::size_t>(L, K - k0), sums);
+  }
 
   // Each step's lane sums to one number (kept in its first lane), then the
   // degrees: Pn_(u+2j) = g_j Y_j + h_j Y_(j-1) (+ delta_j Z_j where the
