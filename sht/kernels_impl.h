@@ -334,7 +334,7 @@ constexpr int span_steps() {
 template <int Q>
 constexpr int batch_maps() {
 #if defined(SPHAERA_KERNEL_FMA)
-  return W == 8 || Q == 2 ? 2 : 1;
+  return W == 8 ? (Q == 2 ? 4 : 2) : Q == 2 ? 2 : 1;
 #else
   return 1;
 #endif
