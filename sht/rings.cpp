@@ -8,6 +8,7 @@
 
 #include "core/fftw_threads.h"
 #include "core/planning_reserve.h"
+#include "sht/ring_copy.h"
 
 namespace sphaera::sht::detail {
 
@@ -181,28 +182,7 @@ Status RingStage::analyse(const double* map_re, const double* map_im, std::size_
       const double* re = map_re + k * map_;
       const double* im = real ? nullptr : map_im + k * map_;
       double* rows = s.rows.get();
-      // The samples of a ring are nlat apart in the host's layout; a
-      // block's northern rings are adjacent there (and its southern ones),
-      // so each longitude reads two short runs, and a few longitudes at a
-      // time fill a few adjacent row elements.
-      for (std::size_t j0 = 0; j0 < n; j0 += copy_columns) {
-        const std::size_t j1 = std::min<std::size_t>(n, j0 + copy_columns);
-        prefetch_ahead(re, im, nlat, n, rows_of, j0, j1, false);
-        for (int r = 0; r < fft_rows; ++r) {
-          const bool inside = ring[r] >= 0;
-          const std::size_t from = inside ? static_cast<std::size_t>(ring[r]) : 0;
-          if (real) {
-            double* to = rows + static_cast<std::size_t>(r) * rrow_;
-            for (std::size_t j = j0; j < j1; ++j) to[j] = inside ? re[from + nlat * j] : 0.0;
-          } else {
-            double* to = rows + 2 * static_cast<std::size_t>(r) * crow_;
-            for (std::size_t j = j0; j < j1; ++j) {
-              to[2 * j] = inside ? re[from + nlat * j] : 0.0;
-              to[2 * j + 1] = inside ? im[from + nlat * j] : 0.0;
-            }
-          }
-        }
-      }
+      copy_to_rows(re, im, nlat, n, ring, rows_of, !real, rows, real ? rrow_ : crow_);
       const double* z;
       std::size_t stride;  // complex elements per row
       // FFTW may allocate while it runs a plan, and ends the process when
@@ -305,28 +285,7 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, double* m
       if (!room) return false;
       double* re = map_re + k * map_;
       double* im = real ? nullptr : map_im + k * map_;
-      for (std::size_t j0 = 0; j0 < n; j0 += copy_columns) {
-        const std::size_t j1 = std::min<std::size_t>(n, j0 + copy_columns);
-        prefetch_ahead(re, im, nlat, n, rows_of, j0, j1, true);
-        // A longitude's samples of the group's rings go out together: the
-        // host's cache line of eight rings is then filled in one go rather
-        // than revisited once per ring.
-        for (std::size_t j = j0; j < j1; ++j) {
-          double* re_j = re + nlat * j;
-          double* im_j = real ? nullptr : im + nlat * j;
-          for (int r = 0; r < fft_rows; ++r) {
-            if (ring[r] < 0) continue;
-            const std::size_t to = static_cast<std::size_t>(ring[r]);
-            if (real) {
-              re_j[to] = rows[static_cast<std::size_t>(r) * rrow_ + j];
-            } else {
-              const double* from = rows + 2 * (static_cast<std::size_t>(r) * crow_ + j);
-              re_j[to] = from[0];
-              im_j[to] = from[1];
-            }
-          }
-        }
-      }
+      copy_from_rows(rows, !real, real ? rrow_ : crow_, ring, rows_of, nlat, n, re, im);
     }
     return true;
   });

@@ -33,6 +33,7 @@
 #include "parallel/thread_pool.h"
 #include "sht/cache.h"
 #include "sht/kernels.h"
+#include "sht/ring_copy.h"
 #include "sht/spin_kernels.h"
 #include "sht/spin_tables.h"
 #include "sht/engine.h"
@@ -399,19 +400,7 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
       for (std::size_t k = 0; k < maps; ++k) {
         const double* re = map_re + (first + k) * L.map;
         const double* im = map_im == nullptr ? nullptr : map_im + (first + k) * L.map;
-        for (std::size_t j0 = 0; j0 < L.nphi; j0 += detail::copy_columns) {
-          const std::size_t j1 = std::min<std::size_t>(L.nphi, j0 + detail::copy_columns);
-          detail::prefetch_ahead(re, im, L.nrings, L.nphi, rows_of, j0, j1, false);
-          for (int r = 0; r < fft_rows; ++r) {
-            const bool inside = ring[r] >= 0;
-            const std::size_t from = inside ? static_cast<std::size_t>(ring[r]) : 0;
-            double* to = rows + 2 * static_cast<std::size_t>(r) * L.crow;
-            for (std::size_t j = j0; j < j1; ++j) {
-              to[2 * j] = inside ? re[from + L.nrings * j] : 0.0;
-              to[2 * j + 1] = inside && im != nullptr ? im[from + L.nrings * j] : 0.0;
-            }
-          }
-        }
+        detail::copy_to_rows(re, im, L.nrings, L.nphi, ring, rows_of, true, rows, L.crow);
         // FFTW may allocate while it runs a plan, and ends the process when
         // that fails: the run gets the worker's reserve, to be had back after.
         if (!sc.reserve.lend([&] {
@@ -584,19 +573,7 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
           return false;
         double* re = map_re + (first + k) * L.map;
         double* im = map_im + (first + k) * L.map;
-        for (std::size_t j = 0; j < L.nphi; ++j) {
-          if (j % detail::copy_columns == 0)
-            detail::prefetch_ahead(re, im, L.nrings, L.nphi, rows_of, j, j + detail::copy_columns, true);
-          double* re_j = re + L.nrings * j;
-          double* im_j = im + L.nrings * j;
-          for (int r = 0; r < fft_rows; ++r) {
-            if (ring[r] < 0) continue;
-            const std::size_t to = static_cast<std::size_t>(ring[r]);
-            const double* from = rows + 2 * (static_cast<std::size_t>(r) * L.crow + j);
-            re_j[to] = from[0];
-            im_j[to] = from[1];
-          }
-        }
+        detail::copy_from_rows(rows, true, L.crow, ring, rows_of, L.nrings, L.nphi, re, im);
       }
       return true;
     });
