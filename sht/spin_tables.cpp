@@ -224,6 +224,8 @@ std::vector<std::shared_ptr<const SpinOrders>> kept;  // the most recent last
 // All kept orders together, at most: room for the spins of a directional
 // transform (one per order of the wavelet) at the bandwidths kept.
 constexpr std::size_t kept_total_bytes = std::size_t(16) << 20;
+// One set of orders, at most.
+constexpr std::size_t kept_set_bytes = std::size_t(4) << 20;
 
 bool same_pairs(const SpinOrders& o, int B, int s, const long double* c, const long double* sn, std::size_t pairs,
                 std::size_t padded) {
@@ -241,7 +243,7 @@ std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long doub
   std::size_t recurrence = 0;
   for (int u = 0; u < B; ++u) recurrence += static_cast<std::size_t>(B - std::max(u, as) + 1);
   const std::size_t bytes = 2 * orders * padded * (sizeof(double) + sizeof(int)) + 3 * recurrence * sizeof(double);
-  if (bytes > kept_order_bytes) return nullptr;
+  if (bytes > kept_set_bytes) return nullptr;
   std::lock_guard<std::mutex> lock(kept_mutex);
   if (std::shared_ptr<const SpinOrders> o = take_recent(kept, [&](const SpinOrders& k) {
         return same_pairs(k, B, s, cos_theta, sin_theta, pairs, padded);

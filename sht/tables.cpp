@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -261,14 +262,23 @@ void keep_orders(Tables& t) {
   const std::size_t padded = static_cast<std::size_t>(t.blocks) * block_pairs, B = static_cast<std::size_t>(t.B);
   std::size_t doubles = 0;
   for (int u = 0; u < t.B; ++u) doubles += recurrence_stride * static_cast<std::size_t>((t.B - u + 1) / 2);
-  const bool keep = 8 * doubles + 12 * padded * B <= kept_order_bytes;
+  bool keep = 8 * doubles + 12 * padded * B <= kept_order_bytes;
   Tables::Orders& o = t.orders;
   o.first_block.resize(B);
   if (keep) {
-    o.start.resize(padded * B);
-    o.scale.resize(padded * B);
-    o.recurrence.resize(doubles);
-    o.recurrence_at.resize(B);
+    // Kept only when the room is had: a call makes them itself otherwise.
+    try {
+      o.start.resize(padded * B);
+      o.scale.resize(padded * B);
+      o.recurrence.resize(doubles);
+      o.recurrence_at.resize(B);
+    } catch (const std::bad_alloc&) {
+      o.start = std::vector<double>();
+      o.scale = std::vector<int>();
+      o.recurrence = std::vector<double>();
+      o.recurrence_at = std::vector<std::size_t>();
+      keep = false;
+    }
   }
   std::vector<double> r(recurrence_doubles(t.B)), start(keep ? 0 : padded);
   std::vector<int> scale(keep ? 0 : padded);

@@ -108,9 +108,10 @@ int first_significant_block(const Tables& t, const OrderJob& job);
 void order_constants(const Tables& t, int u, double* start, int* scale, double* recurrence, OrderJob& job);
 
 // Finds every order's first significant block, and keeps every order's
-// constants in t.orders when they take at most kept_order_bytes (small
-// bandwidths, where making them would be a large share of a call).
-inline constexpr std::size_t kept_order_bytes = std::size_t(4) << 20;
+// constants in t.orders when they take at most kept_order_bytes (B up to
+// 1024 on its 2B x 2B grid, where making them again at each call takes a
+// tenth of it) and the room for them is had.
+inline constexpr std::size_t kept_order_bytes = std::size_t(48) << 20;
 void keep_orders(Tables& t);
 
 // Turns the skipping on (the default) or off, for the tests that compare
