@@ -304,6 +304,51 @@ inline void accumulate(const Vec (&y)[NV], const Vec (&z)[NV], const GroupData<N
   }
 }
 
+#if !defined(SPHAERA_KERNEL_FMA)
+// The baseline (sixteen SSE2 registers, two a vector) walks groups of
+// vectors through every step, adding each step's sums to the lane sums
+// (the panels below would not keep their sums in its registers).
+template <int NV, int Q, bool Z>
+void analysis_chains(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
+  const std::size_t K = static_cast<std::size_t>(job.maps);
+  constexpr std::size_t per_step = 3 * Q * W;
+  if (K == 1) {
+    GroupData<NV, Q> g;
+    load_group<NV, Q>(job, plus, minus, vec0, g);
+    walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
+      accumulate<NV, Q, Z>(y, z, g, sums + j * per_step);
+    });
+    return;
+  }
+  // A batch: maps in lots, each step's Legendre values, still in registers,
+  // serving every map of the lot (their data wait in the first-level cache),
+  // so the recurrence runs once a lot and every map's sums are those of a
+  // call of its own.
+  constexpr std::size_t lot = 8;
+  GroupData<NV, Q> g[lot];
+  for (std::size_t k0 = 0; k0 < K; k0 += lot) {
+    const std::size_t kn = std::min(lot, K - k0);
+    for (std::size_t k = 0; k < kn; ++k)
+      load_group<NV, Q>(job, plus + (k0 + k) * job.map_stride, minus + (k0 + k) * job.map_stride, vec0, g[k]);
+    walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
+      double* s = sums + (j * K + k0) * per_step;
+      for (std::size_t k = 0; k < kn; ++k) accumulate<NV, Q, Z>(y, z, g[k], s + k * per_step);
+    });
+  }
+}
+
+template <int NV, int Q>
+void analysis_group(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
+  if (group_equatorial<NV>(job, vec0))
+    analysis_chains<NV, Q, true>(job, plus, minus, vec0, sums);
+  else
+    analysis_chains<NV, Q, false>(job, plus, minus, vec0, sums);
+}
+
+// Vectors an analysis group holds: its data take 2 Q NV registers, its
+// values 3 NV.
+#endif
+
 // The analysis walks an order's vectors a panel at a time and, within a
 // panel, S steps at a time: each vector's values and data wait in the
 // first-level cache, and the panel's sums of a step (over its vectors in
@@ -538,6 +583,12 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
   double* sums = acc + 4 * static_cast<std::size_t>(job.B) * K;
   for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
   const int last = vector_count(job);
+#if !defined(SPHAERA_KERNEL_FMA)
+  constexpr int NV = 4;  // its data take 2 Q NV registers, its values 3 NV
+  int v = first_vector(job) / NV * NV;  // groups at fixed places, whatever is skipped
+  for (; v + NV <= last; v += NV) analysis_group<NV, Q>(job, plus, minus, v, sums);
+  for (; v < last; ++v) analysis_group<1, Q>(job, plus, minus, v, sums);
+#else
   // Panels at fixed places, whatever is skipped.
   for (int p0 = first_vector(job) / panel_vectors * panel_vectors; p0 < last; p0 += panel_vectors) {
     const int v0 = std::max(p0, first_vector(job)), v1 = std::min(p0 + panel_vectors, last);
@@ -549,6 +600,7 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
     for (std::size_t k0 = 0; k0 < K; k0 += L)
       analysis_panel<Q, L>(job, plus, minus, v0, v1, k0, std::min<std::size_t>(L, K - k0), sums);
   }
+#endif
 
   // Each step's lane sums to one number (kept in its first lane), then the
   // degrees: Pn_(u+2j) = g_j Y_j + h_j Y_(j-1) (+ delta_j Z_j where the
