@@ -7,14 +7,17 @@
 //                         (left undefined on the baseline).
 // See kernels.h for what they compute.
 //
-// A kernel walks the recurrence's steps for a group of NV vectors of ring
-// pairs once; every map of a batch takes the very same Legendre values in
-// the same order, so a batch gives the bits of its separate calls.  How many
-// vectors a group holds is chosen per job and instruction set so that the
-// values, the sums and what they read stay in registers.
+// A synthesis walks the recurrence's steps for a group of NV vectors of
+// ring pairs once, its sums in registers; an analysis takes an order's
+// vectors a panel at a time and a few steps at a time, the sums of a step
+// in registers (the baseline, short of registers, walks groups as the
+// synthesis does).  Every map of a batch takes the very same Legendre values
+// in the same order, so a batch gives the bits of its separate calls.  How
+// many vectors or steps go together is chosen per job and instruction set so
+// that the values, the sums and what they read stay in registers.
 //
-// (no include guard: included once per kernel file, after <cmath>, <cstring>,
-// <cstddef> and "sht/kernels.h")
+// (no include guard: included once per kernel file, after <algorithm>,
+// <cmath>, <cstring>, <cstddef>, <type_traits> and "sht/kernels.h")
 
 #include "sht/kernel_vectors_impl.h"
 
