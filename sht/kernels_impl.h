@@ -367,11 +367,12 @@ constexpr int panel_vectors = 16;
 
 // Steps a pass takes together, by quantities, maps a pass and chains: the
 // sums (2 Q L a step) and the step constants (2 a step and chain) within
-// the registers.
+// the registers (on AVX-512 the equatorial vectors' second chain fits too:
+// measured, the same steps are as fast or a little faster for them).
 template <int Q, int L, bool Z>
 constexpr int span_steps() {
 #if defined(SPHAERA_KERNEL_FMA)
-  if (W == 8) return Q * L == 2 ? (Z ? 2 : 3) : Q * L == 4 ? (Z ? 1 : 2) : 1;
+  if (W == 8) return Q * L == 2 ? 3 : Q * L == 4 ? 2 : 1;
   return Q * L == 2 && !Z ? 2 : 1;
 #else
   return 1;
