@@ -90,12 +90,31 @@ inline bool group_equatorial(const OrderJob& job, int vec0) {
   return any;
 }
 
+// One step of a chain in form f (a constant where the caller's form is),
+// from the step's factor: (y0, y1) are (Y_(j-1), Y_j), or in the difference
+// forms (S_j, Y_j), and become those of step j+1.
+inline void chain_step(int f, Vec factor, Vec& y0, Vec& y1) {
+  if (f == in_cos2 || f == in_sin2) {
+    const Vec next = fmsub(factor, y1, y0);
+    y0 = y1;
+    y1 = next;
+  } else if (f == near_equator) {
+    const Vec sum = fmsub(factor, y1, y0);
+    y1 = sum - y1;
+    y0 = sum;
+  } else {
+    const Vec difference = fmadd(factor, y1, y0);
+    y1 = difference + y1;
+    y0 = difference;
+  }
+}
+
 // Where a walk of one vector stopped once none of its pairs carried a
-// scale: the next step and each chain's two values there (as the vector's
-// form keeps them).
+// scale: the next step, each chain's two values there (as the vector's
+// form keeps them) and the variable its steps take (cos^2 or sin^2).
 struct Resume {
   std::size_t step;
-  Vec y0[2], y1[2];
+  Vec y0[2], y1[2], t;
 };
 
 // Calls f(j, y, z) for the steps j = 0 .. steps-1 of the NV vectors of pairs
@@ -140,20 +159,7 @@ inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f, Resume* r
       const double* kc = k + 6 * c;
       for (int v = 0; v < NV; ++v) {
         const int f = F == mixed ? form[v] : F;
-        const Vec factor = fmadd(broadcast(kc[factor_at(f)]), t[v], broadcast(kc[offset_at(f)]));
-        if (f == in_cos2 || f == in_sin2) {
-          const Vec next = fmsub(factor, y1[c][v], y0[c][v]);
-          y0[c][v] = y1[c][v];
-          y1[c][v] = next;
-        } else if (f == near_equator) {
-          const Vec sum = fmsub(factor, y1[c][v], y0[c][v]);
-          y1[c][v] = sum - y1[c][v];
-          y0[c][v] = sum;
-        } else {
-          const Vec difference = fmadd(factor, y1[c][v], y0[c][v]);
-          y1[c][v] = difference + y1[c][v];
-          y0[c][v] = difference;
-        }
+        chain_step(f, fmadd(broadcast(kc[factor_at(f)]), t[v], broadcast(kc[offset_at(f)])), y0[c][v], y1[c][v]);
       }
     }
   };
@@ -212,6 +218,7 @@ inline std::size_t walk_steps(const OrderJob& job, int vec0, Body&& f, Resume* r
   }
   if (resume != nullptr) {
     resume->step = j;
+    resume->t = t[0];
     for (int c = 0; c < chains; ++c) {
       resume->y0[c] = y0[c][0];
       resume->y1[c] = y1[c][0];
@@ -348,8 +355,6 @@ void analysis_group(const OrderJob& job, const double* plus, const double* minus
     analysis_chains<NV, Q, false>(job, plus, minus, vec0, sums);
 }
 
-// Vectors an analysis group holds: its data take 2 Q NV registers, its
-// values 3 NV.
 #endif
 
 // The analysis walks an order's vectors a panel at a time and, within a
@@ -421,24 +426,6 @@ inline void span_case(int o, int c, Fn& fn) {
   }
 }
 
-// One step of a chain in form F.
-template <Form F>
-inline void chain_step(Vec factor, Vec& y0, Vec& y1) {
-  if (F == in_cos2 || F == in_sin2) {
-    const Vec next = fmsub(factor, y1, y0);
-    y0 = y1;
-    y1 = next;
-  } else if (F == near_equator) {
-    const Vec sum = fmsub(factor, y1, y0);
-    y1 = sum - y1;
-    y0 = sum;
-  } else {
-    const Vec difference = fmadd(factor, y1, y0);
-    y1 = difference + y1;
-    y0 = difference;
-  }
-}
-
 // Steps O .. C-1 of a span for one vector: each step's values to the sums
 // (the even degree's from Z where Z), then the recurrence to the next.
 template <Form F, bool Z, int S, int L, int Q, int O, int C>
@@ -449,7 +436,7 @@ __attribute__((always_inline)) inline void visit(const Vec (&factor)[2][S], cons
       for (int p = 0; p < 2; ++p)
         for (int q = 0; q < Q; ++q)
           sums.a[s][k][p][q] = fmadd(p == 0 && Z ? y1[1] : y1[0], d[k].d[p][q][0], sums.a[s][k][p][q]);
-    for (int c = 0; c < (Z ? 2 : 1); ++c) chain_step<F>(fmadd(factor[c][s], t, offset[c][s]), y0[c], y1[c]);
+    for (int c = 0; c < (Z ? 2 : 1); ++c) chain_step(F, fmadd(factor[c][s], t, offset[c][s]), y0[c], y1[c]);
   }
 }
 
@@ -545,7 +532,6 @@ void analysis_panel(const OrderJob& job, const double* plus, const double* minus
       load_group<1, Q>(job, plus + (k0 + k) * job.map_stride, minus + (k0 + k) * job.map_stride, v, pn.data[i][k]);
     for (std::size_t k = kn; k < static_cast<std::size_t>(L); ++k) pn.data[i][k] = GroupData<1, Q>{};
     const int form = vector_form(job, v * W);
-    pn.t[i] = load((factor_at(form) == 2 ? job.sin2 : job.cos2) + v * W);
     const auto add = [&](std::size_t step, const Vec (&y)[1], const Vec (&z)[1]) {
       double* at = sums + (step * K + k0) * per_step;
       for (std::size_t k = 0; k < kn; ++k) {
@@ -555,7 +541,7 @@ void analysis_panel(const OrderJob& job, const double* plus, const double* minus
           accumulate<1, Q, false>(y, z, pn.data[i][k], at + k * per_step);
       }
     };
-    Resume r{n, {broadcast(0.0), broadcast(0.0)}, {broadcast(0.0), broadcast(0.0)}};
+    Resume r{n, {broadcast(0.0), broadcast(0.0)}, {broadcast(0.0), broadcast(0.0)}, broadcast(0.0)};
     switch (form) {
       case near_equator: walk_steps<1, near_equator, true>(job, v, add, &r); break;
       case in_cos2: walk_steps<1, in_cos2, false>(job, v, add, &r); break;
@@ -563,6 +549,7 @@ void analysis_panel(const OrderJob& job, const double* plus, const double* minus
       default: walk_steps<1, near_pole, false>(job, v, add, &r); break;
     }
     pn.from[i] = r.step;
+    pn.t[i] = r.t;
     for (int h = 0; h < 2; ++h) {
       pn.y0[h][i] = r.y0[h];
       pn.y1[h][i] = r.y1[h];
