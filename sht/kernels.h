@@ -33,9 +33,11 @@
 //
 // The kernels are compiled once per instruction set (kernels_*.cpp) from the
 // same template (kernels_impl.h); kernel_set() picks the best one the CPU
-// runs.  Every set computes the same sums in the same order up to its
-// rounding (fused or separate multiply-adds), and each order's sums are made
-// by one call on one thread, so results never depend on the thread count.
+// runs.  Every set computes the same sums, to rounding: fused or separate
+// multiply-adds, and the analysis adds its vectors' terms in another order
+// on the baseline (groups) than with fused multiply-adds (panels).  Each
+// order's sums are made by one call on one thread, so results never depend
+// on the thread count.
 #pragma once
 
 #include <cstddef>
