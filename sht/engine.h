@@ -235,10 +235,11 @@ inline std::size_t stage_doubles(int G, int B, std::size_t maps) {
 
 // Orders per work item of the transforms' order stage: enough for the
 // stretches' columns to fill a cache line or two, while the tiles
-// (4 (G + 2) B doubles per map) stay small; one where the matrix is small
-// enough for the cache anyway.
+// (4 (G + 2) B doubles per map) stay small.  A tile moves column by
+// column, so a small item costs a pass over all B columns for a cell or two
+// each: small bandwidths take B / 8 orders an item.
 inline int orders_per_item(int B, std::size_t maps) {
-  if (B < 128) return 1;
+  if (B < 128) return std::max(1, B / 8);
   const std::size_t per_order = 4 * static_cast<std::size_t>(B) * maps * sizeof(double);
   return static_cast<int>(std::clamp<std::size_t>((std::size_t{4} << 20) / per_order, 1, 14));
 }
