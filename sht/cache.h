@@ -105,6 +105,14 @@ struct RingPlans {
   fftw_plan backward = nullptr;  // complex rows, in place, sign +1
   fftw_plan real_forward = nullptr;   // real rows -> half-spectrum rows
   fftw_plan real_backward = nullptr;  // half-spectrum rows -> real rows (overwrites its input)
+  // Real rows of the lengths n = 2h where FFTW's estimated real plans are
+  // slow (real_rows_by_half): the two real plans are then complex plans of
+  // h, from the rows read as h complex samples to the half-spectrum rows
+  // and back, and the half spectrum is split from (merged into) their
+  // result in place, with half_twiddle[2k], [2k+1] = cos, sin (2 pi k / n),
+  // k = 0 .. h/2.
+  bool real_by_half = false;
+  std::vector<double> half_twiddle;
   // Whether running the complex (real) pair of plans may allocate.
   bool complex_allocates = true, real_allocates = true;
 };

@@ -3,7 +3,10 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <new>
+#include <vector>
 #include <mutex>
 
 #include "core/fftw_threads.h"
@@ -15,6 +18,72 @@ namespace sphaera::sht::detail {
 namespace {
 
 static_assert(fft_rows == 2 * block_pairs, "a ring group is the two rings of every pair of a block");
+
+// The lengths of real rows done as complex rows of half the length: the
+// powers of two from 16 to 256, where FFTW's estimated plans for batches of
+// real rows run 1.3 to 2.3 times slower than the complex rows of half the
+// length and the split together (measured for this engine's rows; at other
+// lengths the two are level or the real plans are faster).
+bool real_rows_by_half(int n) { return n >= 16 && n <= 256 && (n & (n - 1)) == 0; }
+
+std::vector<double> half_twiddles(int n) {
+  std::vector<double> w(static_cast<std::size_t>(n / 2 + 2));
+  const long double two_pi = 6.283185307179586476925286766559005768L;
+  for (int k = 0; 2 * k <= n / 2; ++k) {
+    const long double a = two_pi * static_cast<long double>(k) / static_cast<long double>(n);
+    const bool quarter = 4 * k == n;  // exactly i
+    w[static_cast<std::size_t>(2 * k)] = quarter ? 0.0 : static_cast<double>(std::cos(a));
+    w[static_cast<std::size_t>(2 * k + 1)] = quarter ? 1.0 : static_cast<double>(std::sin(a));
+  }
+  return w;
+}
+
+// A real row x of n = 2h samples read as h complex ones, z_j = x_2j +
+// i x_2j+1, has the spectrum Z = E + i O of its even and odd samples: in
+// place, Z_0 .. Z_h-1 becomes the half spectrum X_0 .. X_h of x, where
+// X_k = E_k + e^(-2 pi i k / n) O_k and X_h-k = conj(E_k - e^(..) O_k).
+void split_half_spectrum(const double* tw, std::size_t h, double* z) {
+  const double z0 = z[0], z1 = z[1];
+  z[0] = z0 + z1;
+  z[1] = 0.0;
+  z[2 * h] = z0 - z1;
+  z[2 * h + 1] = 0.0;
+  for (std::size_t k = 1; 2 * k <= h; ++k) {
+    double* a = z + 2 * k;
+    double* b = z + 2 * (h - k);
+    const double er = 0.5 * (a[0] + b[0]), ei = 0.5 * (a[1] - b[1]);
+    const double orr = 0.5 * (a[1] + b[1]), oi = -0.5 * (a[0] - b[0]);
+    const double c = tw[2 * k], s = -tw[2 * k + 1];
+    const double tr = c * orr - s * oi, ti = c * oi + s * orr;
+    a[0] = er + tr;
+    a[1] = ei + ti;
+    b[0] = er - tr;
+    b[1] = ti - ei;
+  }
+}
+
+// The inverse, up to the factor 2 a c2r transform has: in place, the half
+// spectrum X_0 .. X_h (the imaginary parts of X_0 and X_h ignored) becomes
+// Z_k = (X_k + conj X_h-k) + i e^(2 pi i k / n) (X_k - conj X_h-k), whose
+// unnormalised inverse transform of length h is n x read as complex samples.
+void merge_half_spectrum(const double* tw, std::size_t h, double* z) {
+  const double x0 = z[0], xh = z[2 * h];
+  z[0] = x0 + xh;
+  z[1] = x0 - xh;
+  for (std::size_t k = 1; 2 * k <= h; ++k) {
+    double* a = z + 2 * k;
+    double* b = z + 2 * (h - k);
+    const double sr = a[0] + b[0], si = a[1] - b[1];
+    const double dr = a[0] - b[0], di = a[1] + b[1];
+    const double c = tw[2 * k], s = tw[2 * k + 1];
+    // T = i w D, w = c + i s.
+    const double tr = -(c * di + s * dr), ti = c * dr - s * di;
+    a[0] = sr + tr;
+    a[1] = si + ti;
+    b[0] = sr - tr;
+    b[1] = ti - si;
+  }
+}
 
 // The ring plans of this entry, made on first use on the calling thread
 // (with FFTW's planner set to one thread, and set back afterwards).
@@ -47,11 +116,30 @@ const RingPlans* ring_plans(Entry& e, bool real) {
   if (real) {
     Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * rrow);
     Doubles bins = allocate(static_cast<std::size_t>(fft_rows) * 2 * hrow);
+    p.real_by_half = real_rows_by_half(n);
+    if (p.real_by_half) {
+      try {
+        p.half_twiddle = half_twiddles(n);
+      } catch (const std::bad_alloc&) {
+        rows.reset();
+      }
+    }
     if (rows && bins) {
       fftw_complex* h = reinterpret_cast<fftw_complex*>(bins.get());
+      fftw_complex* z = reinterpret_cast<fftw_complex*>(rows.get());
+      const int half = n / 2;
       std::free(reserve);
       reserve = nullptr;
       for (const unsigned flags : flag_sets) {
+        if (p.real_by_half) {
+          if (p.real_forward == nullptr)
+            p.real_forward = fftw_plan_many_dft(1, &half, fft_rows, z, nullptr, 1, rrow / 2, h, nullptr, 1, hrow,
+                                                FFTW_FORWARD, flags);
+          if (p.real_backward == nullptr)
+            p.real_backward = fftw_plan_many_dft(1, &half, fft_rows, h, nullptr, 1, hrow, z, nullptr, 1, rrow / 2,
+                                                 FFTW_BACKWARD, flags);
+          continue;
+        }
         if (p.real_forward == nullptr)
           p.real_forward =
               fftw_plan_many_dft_r2c(1, &n, fft_rows, rows.get(), nullptr, 1, rrow, h, nullptr, 1, hrow, flags);
@@ -154,6 +242,26 @@ bool RingStage::prepare(Scratch& s) const {
   return s.rows && (!real_ || s.half);
 }
 
+void RingStage::real_rows_forward(double* rows, double* half) const {
+  if (!plans_->real_by_half) {
+    fftw_execute_dft_r2c(plans_->real_forward, rows, reinterpret_cast<fftw_complex*>(half));
+    return;
+  }
+  fftw_execute_dft(plans_->real_forward, reinterpret_cast<fftw_complex*>(rows), reinterpret_cast<fftw_complex*>(half));
+  for (int r = 0; r < fft_rows; ++r)
+    split_half_spectrum(plans_->half_twiddle.data(), nlon_ / 2, half + 2 * static_cast<std::size_t>(r) * hrow_);
+}
+
+void RingStage::real_rows_backward(double* half, double* rows) const {
+  if (!plans_->real_by_half) {
+    fftw_execute_dft_c2r(plans_->real_backward, reinterpret_cast<fftw_complex*>(half), rows);
+    return;
+  }
+  for (int r = 0; r < fft_rows; ++r)
+    merge_half_spectrum(plans_->half_twiddle.data(), nlon_ / 2, half + 2 * static_cast<std::size_t>(r) * hrow_);
+  fftw_execute_dft(plans_->real_backward, reinterpret_cast<fftw_complex*>(half), reinterpret_cast<fftw_complex*>(rows));
+}
+
 // The ring of row r (< fft_rows) of a block: the northern rings of its pairs
 // then their southern ones; -1 for an absent partner or past the last pair.
 void RingStage::ring_rows(int block, std::ptrdiff_t* ring) const {
@@ -190,7 +298,7 @@ Status RingStage::analyse(const double* map_re, const double* map_im, std::size_
       // back afterwards.
       const bool room = s.reserve.lend([&] {
         if (real)
-          fftw_execute_dft_r2c(plans_->real_forward, rows, reinterpret_cast<fftw_complex*>(s.half.get()));
+          real_rows_forward(rows, s.half.get());
         else
           fftw_execute_dft(plans_->forward, reinterpret_cast<fftw_complex*>(rows), reinterpret_cast<fftw_complex*>(rows));
       });
@@ -278,7 +386,7 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, double* m
       double* rows = s.rows.get();
       const bool room = s.reserve.lend([&] {
         if (real)
-          fftw_execute_dft_c2r(plans_->real_backward, reinterpret_cast<fftw_complex*>(z), rows);
+          real_rows_backward(z, rows);
         else
           fftw_execute_dft(plans_->backward, reinterpret_cast<fftw_complex*>(z), reinterpret_cast<fftw_complex*>(z));
       });

@@ -78,6 +78,11 @@ class RingStage {
     From from;
   };
   bool prepare(Scratch& s) const;
+  // The FFTs of a group's real rows (rows, rrow_ apart) to their half
+  // spectra (hrow_ complex elements apart) and back; backward overwrites
+  // the half spectra.
+  void real_rows_forward(double* rows, double* half) const;
+  void real_rows_backward(double* half, double* rows) const;
   void ring_rows(int block, std::ptrdiff_t* ring) const;
 
   std::shared_ptr<Entry> entry_;

@@ -113,8 +113,10 @@ TEST(FastTransforms, ALongitudeShiftTurnsEachOrder) {
 // A real map: the complex path (zero imaginary part) gives conjugate-
 // symmetric coefficients, and the real path the same to rounding.  A real
 // synthesis is the real part of the complex one, for any coefficients.
+// The real paths against the complex ones; B = 8, 64, 128 take the rows'
+// real FFTs by way of complex ones of half the length.
 TEST(FastTransforms, RealMapsAndRealSyntheses) {
-  for (int B : {4, 23}) {
+  for (int B : {4, 8, 23, 64, 128}) {
     const std::size_t n = 4 * std::size_t(B) * B;
     Split f = random_split(n, 40 + B);
     std::fill(f.im.begin(), f.im.end(), 0.0);
