@@ -8,10 +8,11 @@
 // See kernels.h for what they compute.
 //
 // A synthesis walks the recurrence's steps for a group of NV vectors of
-// ring pairs once, its sums in registers; an analysis takes an order's
-// vectors a panel at a time and a few steps at a time, the sums of a step
-// in registers (the baseline, short of registers, walks groups as the
-// synthesis does).  Every map of a batch takes the very same Legendre values
+// ring pairs once, its sums in registers.  An analysis on AVX-512 takes an
+// order's vectors a panel at a time and a few steps at a time, the sums of
+// a step in registers; with sixteen registers (AVX2, and the baseline's
+// SSE2 pairs) it walks groups as the synthesis does, each step's sums added
+// to memory (measured on a Zen 3 core: 8-17% faster than the panels there).  Every map of a batch takes the very same Legendre values
 // in the same order, so a batch gives the bits of its separate calls.  How
 // many vectors or steps go together is chosen per job and instruction set so
 // that the values, the sums and what they read stay in registers.
@@ -314,10 +315,17 @@ inline void accumulate(const Vec (&y)[NV], const Vec (&z)[NV], const GroupData<N
   }
 }
 
-#if !defined(SPHAERA_KERNEL_FMA)
-// The baseline (sixteen SSE2 registers, two a vector) walks groups of
-// vectors through every step, adding each step's sums to the lane sums
-// (the panels below would not keep their sums in its registers).
+// Whether the analysis walks groups (sixteen registers: the panels' sums
+// would not stay in them) or panels.
+#if !defined(SPHAERA_KERNEL_FMA) || SPHAERA_KERNEL_LANES == 4
+#define SPHAERA_ANALYSIS_GROUPS 1
+#else
+#define SPHAERA_ANALYSIS_GROUPS 0
+#endif
+
+#if SPHAERA_ANALYSIS_GROUPS
+// Groups of NV vectors walk every step, adding each step's sums to the lane
+// sums.
 template <int NV, int Q, bool Z>
 void analysis_chains(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
   const std::size_t K = static_cast<std::size_t>(job.maps);
@@ -355,7 +363,22 @@ void analysis_group(const OrderJob& job, const double* plus, const double* minus
     analysis_chains<NV, Q, false>(job, plus, minus, vec0, sums);
 }
 
-#endif
+// An order's vectors in groups of NV, at fixed places whatever is skipped.
+template <int NV, int Q>
+void analysis_groups(const OrderJob& job, const double* plus, const double* minus, double* sums) {
+  const int last = vector_count(job);
+  int v = first_vector(job) / NV * NV;
+  for (; v + NV <= last; v += NV) analysis_group<NV, Q>(job, plus, minus, v, sums);
+  for (; v < last; ++v) analysis_group<1, Q>(job, plus, minus, v, sums);
+}
+
+// Vectors a group: on AVX2 two (their data and values take 14 registers)
+// below B = 256, where the chains are short, four (their data spilling to
+// the first-level cache) from there on, measured on a Zen 3 core; four on
+// the baseline (2 Q NV registers of data, 3 NV of values).
+inline int analysis_group_vectors(int B) { return W == 4 && B < 256 ? 2 : 4; }
+
+#else
 
 // The analysis walks an order's vectors a panel at a time and, within a
 // panel, S steps at a time: each vector's values and data wait in the
@@ -372,26 +395,17 @@ constexpr int panel_vectors = 16;
 
 // Steps a pass takes together, by quantities, maps a pass and chains: the
 // sums (2 Q L a step) and the step constants (2 a step and chain) within
-// the registers (on AVX-512 the equatorial vectors' second chain fits too:
-// measured, the same steps are as fast or a little faster for them).
+// the registers (the equatorial vectors' second chain fits too: measured,
+// the same steps are as fast or a little faster for them).
 template <int Q, int L, bool Z>
 constexpr int span_steps() {
-#if defined(SPHAERA_KERNEL_FMA)
-  if (W == 8) return Q * L == 2 ? 3 : Q * L == 4 ? 2 : 1;
-  return Q * L == 2 && !Z ? 2 : 1;
-#else
-  return 1;
-#endif
+  return Q * L == 2 ? 3 : Q * L == 4 ? 2 : 1;
 }
 
 // Maps a batch pass takes.
 template <int Q>
 constexpr int batch_maps() {
-#if defined(SPHAERA_KERNEL_FMA)
-  return W == 8 ? (Q == 2 ? 4 : 2) : Q == 2 ? 2 : 1;
-#else
-  return 1;
-#endif
+  return Q == 2 ? 4 : 2;
 }
 
 template <int Q, int L>
@@ -565,6 +579,8 @@ void analysis_panel(const OrderJob& job, const double* plus, const double* minus
   panel_steps<true, Q, L>(job, pn, first[1], k0, kn, sums);
 }
 
+#endif
+
 template <int Q>
 void analysis_order(const OrderJob& job, const double* plus, const double* minus, double* acc) {
   const std::size_t K = static_cast<std::size_t>(job.maps);
@@ -573,13 +589,13 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
   constexpr std::size_t per_step = 3 * Q * W;
   double* sums = acc + 4 * static_cast<std::size_t>(job.B) * K;
   for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
-  const int last = vector_count(job);
-#if !defined(SPHAERA_KERNEL_FMA)
-  constexpr int NV = 4;  // its data take 2 Q NV registers, its values 3 NV
-  int v = first_vector(job) / NV * NV;  // groups at fixed places, whatever is skipped
-  for (; v + NV <= last; v += NV) analysis_group<NV, Q>(job, plus, minus, v, sums);
-  for (; v < last; ++v) analysis_group<1, Q>(job, plus, minus, v, sums);
+#if SPHAERA_ANALYSIS_GROUPS
+  if (analysis_group_vectors(job.B) == 2)
+    analysis_groups<2, Q>(job, plus, minus, sums);
+  else
+    analysis_groups<4, Q>(job, plus, minus, sums);
 #else
+  const int last = vector_count(job);
   // Panels at fixed places, whatever is skipped.
   for (int p0 = first_vector(job) / panel_vectors * panel_vectors; p0 < last; p0 += panel_vectors) {
     const int v0 = std::max(p0, first_vector(job)), v1 = std::min(p0 + panel_vectors, last);
@@ -737,3 +753,5 @@ void synthesis(const OrderJob& job, const double* coef, double* plus, double* mi
   else
     synthesis_order<2>(job, coef, plus, minus);
 }
+
+#undef SPHAERA_ANALYSIS_GROUPS
