@@ -11,8 +11,10 @@ namespace sphaera::sht::detail {
 namespace spin_avx2_set {
 #define SPHAERA_KERNEL_LANES 4
 #define SPHAERA_KERNEL_FMA 256
+#define SPHAERA_SPIN_ANALYSIS_VECTORS 2
 #include "sht/spin_kernels_impl.h"
 #undef SPHAERA_SPIN_SYNTHESIS_VECTORS
+#undef SPHAERA_SPIN_ANALYSIS_VECTORS
 #undef SPHAERA_KERNEL_FMA
 #undef SPHAERA_KERNEL_LANES
 }  // namespace spin_avx2_set

@@ -17,6 +17,7 @@ namespace spin_avx512_set {
 #define SPHAERA_SPIN_SYNTHESIS_VECTORS 2
 #include "sht/spin_kernels_impl.h"
 #undef SPHAERA_SPIN_SYNTHESIS_VECTORS
+#undef SPHAERA_SPIN_ANALYSIS_VECTORS
 #undef SPHAERA_KERNEL_FMA
 #undef SPHAERA_KERNEL_LANES
 }  // namespace spin_avx512_set

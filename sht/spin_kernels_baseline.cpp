@@ -10,6 +10,7 @@ namespace spin_baseline_set {
 #define SPHAERA_KERNEL_LANES 4
 #include "sht/spin_kernels_impl.h"
 #undef SPHAERA_SPIN_SYNTHESIS_VECTORS
+#undef SPHAERA_SPIN_ANALYSIS_VECTORS
 #undef SPHAERA_KERNEL_LANES
 }  // namespace spin_baseline_set
 

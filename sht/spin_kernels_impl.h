@@ -251,15 +251,23 @@ void spin_analysis_group(const SpinJob& job, const double* plus, const double* m
   }
 }
 
+// Vectors an analysis walk takes at once: two blocks' by default, two
+// vectors on AVX2 (measured on a Zen 3 core: 7-8% faster than its four at
+// B = 256 and 1024, one vector 10-20% slower).
+#ifndef SPHAERA_SPIN_ANALYSIS_VECTORS
+#define SPHAERA_SPIN_ANALYSIS_VECTORS (2 * block_vectors)
+#endif
+constexpr int analysis_vectors = SPHAERA_SPIN_ANALYSIS_VECTORS;
+
 template <int Q>
 void spin_analysis_order(const SpinJob& job, const double* plus, const double* minus, double* acc) {
   const std::size_t sums = static_cast<std::size_t>(job.B - job.l0) * job.maps * Q;
   for (std::size_t j = 0; j < W * sums; ++j) acc[j] = 0.0;
-  // Two blocks at a time, then the odd one out.
-  int blk = 0;
-  for (; blk + 2 <= job.blocks; blk += 2)
-    spin_analysis_group<2 * block_vectors, Q>(job, plus, minus, blk * block_vectors, acc);
-  if (blk < job.blocks) spin_analysis_group<block_vectors, Q>(job, plus, minus, blk * block_vectors, acc);
+  constexpr int NV = analysis_vectors;
+  const int vectors = job.blocks * block_vectors;
+  int v = 0;
+  for (; v + NV <= vectors; v += NV) spin_analysis_group<NV, Q>(job, plus, minus, v, acc);
+  for (; v < vectors; ++v) spin_analysis_group<1, Q>(job, plus, minus, v, acc);
   for (std::size_t j = 0; j < sums; ++j) acc[j] = lane_sum(acc + W * j);
 }
 
