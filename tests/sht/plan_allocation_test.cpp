@@ -71,7 +71,10 @@ TEST(PlanAllocation, PlansSaidNotToAllocateDoNot) {
       ASSERT_TRUE(a && b);
       for (std::size_t i = 0; i < rows; ++i) a[i] = b[i] = 0.25;
       const std::size_t taken = allocations_of([&] {
-        if (real) {
+        if (real && p.real_by_half) {  // complex plans of half the length
+          fftw_execute_dft(p.real_forward, reinterpret_cast<fftw_complex*>(a.get()), reinterpret_cast<fftw_complex*>(b.get()));
+          fftw_execute_dft(p.real_backward, reinterpret_cast<fftw_complex*>(b.get()), reinterpret_cast<fftw_complex*>(a.get()));
+        } else if (real) {
           fftw_execute_dft_r2c(p.real_forward, a.get(), reinterpret_cast<fftw_complex*>(b.get()));
           fftw_execute_dft_c2r(p.real_backward, reinterpret_cast<fftw_complex*>(b.get()), a.get());
         } else {
