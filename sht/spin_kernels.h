@@ -39,6 +39,8 @@ struct SpinJob {
   int u = 0;                      // the order, >= 0
   int l0 = 0;                     // the first degree, max(u, |s|)
   int blocks = 0;                 // blocks of block_pairs ring pairs
+  int first_block = 0;            // blocks before it hold no significant value of this order (skipped;
+                                  //   a synthesis writes zeros there)
   const double* x = nullptr;      // cos theta of each pair's northern ring,
   const double* x_low = nullptr;  //   as x + x_low (kernels.h)
   const double* start[2] = {};    // mantissas of N and S at l0, per pair

@@ -265,7 +265,7 @@ void spin_analysis_order(const SpinJob& job, const double* plus, const double* m
   for (std::size_t j = 0; j < W * sums; ++j) acc[j] = 0.0;
   constexpr int NV = analysis_vectors;
   const int vectors = job.blocks * block_vectors;
-  int v = 0;
+  int v = job.first_block * block_vectors / NV * NV;  // groups at fixed places, whatever is skipped
   for (; v + NV <= vectors; v += NV) spin_analysis_group<NV, Q>(job, plus, minus, v, acc);
   for (; v < vectors; ++v) spin_analysis_group<1, Q>(job, plus, minus, v, acc);
   for (std::size_t j = 0; j < sums; ++j) acc[j] = lane_sum(acc + W * j);
@@ -334,14 +334,21 @@ void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, 
   constexpr int NV = synthesis_vectors;
   constexpr int C = Q / 2;  // coefficients per degree and map
   const int vectors = job.blocks * block_vectors;
+  // The skipped vectors' sums are zeros.
+  const int first = job.first_block * block_vectors / NV * NV;
+  const Vec zeros[Q] = {};
+  for (int k = 0; k < K; ++k)
+    for (int v = 0; v < first; ++v)
+      spin_synthesis_store<Q>(zeros, plus + static_cast<std::size_t>(k) * job.map_stride,
+                              minus + static_cast<std::size_t>(k) * job.map_stride, v);
   if (K == 1) {
-    int v = 0;
+    int v = first;
     for (; v + NV <= vectors; v += NV) spin_synthesis_group<NV, Q>(job, coef, plus, minus, v);
     for (; v < vectors; ++v) spin_synthesis_group<1, Q>(job, coef, plus, minus, v);
     return;
   }
   // A batch: a vector at a time, its values once, then every map from them.
-  for (int v = 0; v < vectors; ++v) {
+  for (int v = first; v < vectors; ++v) {
     double* values = job.scratch;
     const int lowest = spin_walk<1>(job, v, [&](int i, const Vec (&yn)[1], const Vec (&ys)[1]) {
       store(values + static_cast<std::size_t>(i) * 2 * W, yn[0]);

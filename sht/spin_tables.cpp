@@ -98,6 +98,75 @@ SpinTables make_spin_tables(int B, int s, const long double* cos_theta, const lo
 
 namespace {
 
+// sum over the degrees of |N| + |S| at pair p, as the kernels make them
+// (values still carrying a scale count as zeros, as there); infinity if
+// the recurrence leaves the doubles' range.
+double spin_degree_sum(const SpinJob& job, const double* c, std::size_t p) {
+  const int n = job.B - job.l0;
+  const double big = std::ldexp(1.0, scale_bits / 2), shrink = std::ldexp(1.0, -scale_bits);
+  double sum = 0.0;
+  for (int g = 0; g < 2; ++g) {
+    const double sign = g == 0 ? 1.0 : -1.0;
+    double y0 = 0.0, y1 = job.start[g][p];
+    int scale = job.scale[g][p];
+    for (int i = 0; i < n; ++i) {
+      if (scale == 0) sum += std::fabs(c[i] * y1);
+      if (i + 1 == n) break;
+      const double a = job.a[i + 1];
+      const double next = (a * job.x[p] + (a * job.x_low[p] + sign * job.e[i + 1])) * y1 - y0;
+      y0 = y1;
+      y1 = next;
+      if (scale > 0 && std::fabs(y1) > big) {
+        y0 *= shrink;
+        y1 *= shrink;
+        --scale;
+      }
+      if (!std::isfinite(y1)) return INFINITY;
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
+int spin_first_block(const SpinJob& job, int s, const double* c, const double* sin2, std::size_t pairs,
+                     double weight_sum) {
+  const int u = job.u, B = job.B, a = s < 0 ? -s : s;
+  if (!pair_skipping() || u <= a || B < 2) return 0;
+  // The bound, as for spin 0 (tables.cpp).  N = lambda_{u,-s} and
+  // S = lambda_{u,s} solve (sin theta y')' = sin theta (V - l (l + 1)) y with
+  // V = (u^2 + s^2 +- 2 u s cos theta) / sin^2 theta >= (u - |s|)^2 / sin^2 theta,
+  // and start at the pole as theta^|u -+ s| (u > |s|): on the pairs whose
+  // sin^2 theta is below (u - |s|)^2 / (B (B - 1)), V > l (l + 1) for every
+  // l < B, so y keeps the sign of y' and |y| grows with theta from the pole
+  // on; the pairs from the pole to such a pair p have every |N_l|, |S_l| at
+  // most their values at p.  The northern ring of a pair takes N for order
+  // u and S for -u, the southern ring S and N, so leaving the pairs out of
+  // order u changes
+  //   a synthesised sample by at most S_p max|c| / sqrt(2 pi), with
+  //     S_p = sum_l |N_l| + |S_l| at p, so by at most B S_p max|c| / sqrt(2 pi);
+  //   a coefficient of order +-u by at most sqrt(2 pi) S_p max|f| sum_t |w_t|.
+  // So S_p <= tau (spin 0's, which leaves a factor 2 more for the samples)
+  // keeps every result within 1e-14 of the largest coefficient or sample.
+  const double root_2pi = 2.5066282746310002;
+  const double tau = 0.5e-14 * std::min(root_2pi / (2.0 * B), 1.0 / (root_2pi * weight_sum));
+  const double d = static_cast<double>(u - a);
+  const double limit = d * d / (static_cast<double>(B) * (B - 1));
+  std::size_t last = 0;  // candidates: pairs 0 .. last-1
+  while (last < pairs && sin2[last] < limit && (last == 0 || sin2[last] >= sin2[last - 1])) ++last;
+  int lo = 0, hi = static_cast<int>(last / block_pairs);
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (spin_degree_sum(job, c, static_cast<std::size_t>(mid) * block_pairs - 1) <= tau)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+namespace {
+
 // sign * norm * cos(theta/2)^p sin(theta/2)^q at every pair, as the kernels
 // take it.
 void start_values(const SpinTables& t, int u, double sign, int p, int q, double* start, int* scale) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "sht/spin_kernels.h"
+
 namespace sphaera::sht::detail {
 
 struct SpinTables {
@@ -50,6 +52,16 @@ void spin_order_start(const SpinTables& t, int u, double* start_n, int* scale_n,
 // and e[i] = a[i] u s / ((l-1) l) (l = l0 + i; index 0 unused).
 // Returns l0.
 int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e);
+
+// The blocks of ring pairs, from the first on, that the job's order u may
+// leave out (SpinJob::first_block) with no result moving by more than
+// 1e-14 of the largest coefficient (synthesis) or sample (analysis);
+// spin_tables.cpp derives the bound.  The job's start values and recurrence
+// must be set; c are its scales (spin_order_recurrence), sin2 the sin^2
+// theta of the pairs' northern rings, weight_sum the sum of |w| over every
+// ring.  0 while skipping is off (set_pair_skipping) and for u <= |s|.
+int spin_first_block(const SpinJob& job, int s, const double* c, const double* sin2, std::size_t pairs,
+                     double weight_sum);
 
 // Every order's starting values (spin_order_start) and recurrence factors,
 // scales and shifts (spin_order_recurrence) for spin s at bandwidth B on a set of

@@ -150,6 +150,8 @@ struct Layout {
   std::size_t run = 0;    // doubles of one bin of one map
   std::size_t chunk = 1;  // maps per chunk
   std::vector<double> x, x_low, weight_north, weight_south;
+  std::vector<double> sin2;  // sin^2 theta of each pair's northern ring
+  double weight_sum = 0.0;   // sum of |w| over every ring (the skipping's bound)
   std::vector<std::ptrdiff_t> north, south;
   // Every order's constants when they are kept between calls; else the
   // tables each order's are made from.
@@ -207,6 +209,7 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
   L->x_low.assign(L->padded, 0.0);
   L->weight_north.assign(L->padded, 0.0);
   L->weight_south.assign(L->padded, 0.0);
+  L->sin2.assign(L->padded, 0.0);
   L->north.assign(L->padded, -1);
   L->south.assign(L->padded, -1);
   std::vector<long double> c(L->pairs), sn(L->pairs);
@@ -225,6 +228,8 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
     L->south[i] = p.south;
     L->weight_north[i] = p.weight_north * factor;
     L->weight_south[i] = p.south < 0 ? 0.0 : p.weight_south * factor;
+    L->sin2[i] = static_cast<double>(p.sin_theta * p.sin_theta);
+    L->weight_sum += std::fabs(p.weight_north) + (p.south < 0 ? 0.0 : std::fabs(p.weight_south));
   }
   L->orders = detail::kept_spin_orders(L->B, s, c.data(), sn.data(), L->pairs, L->padded);
   if (!L->orders) L->tables = detail::make_spin_tables(L->B, s, c.data(), sn.data(), L->pairs, L->padded);
@@ -307,6 +312,7 @@ SpinJob spin_job(const Layout& L, Scratch& s, int u, std::size_t maps, bool nega
   job.negative = negative;
   job.map_stride = L.run;
   job.scratch = s.values.get();
+  job.first_block = detail::spin_first_block(job, L.s, order_scales(L, s, u), L.sin2.data(), L.pairs, L.weight_sum);
   return job;
 }
 

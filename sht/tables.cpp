@@ -246,6 +246,7 @@ double degree_sum(const OrderJob& job, int i) {
 }  // namespace
 
 void set_pair_skipping(bool on) { skipping.store(on, std::memory_order_relaxed); }
+bool pair_skipping() { return skipping.load(std::memory_order_relaxed); }
 
 OrderJob pair_fields(const Tables& t, int u) {
   OrderJob job;

@@ -117,5 +117,6 @@ void keep_orders(Tables& t);
 // Turns the skipping on (the default) or off, for the tests that compare
 // the two.  Not for use while a transform runs.
 void set_pair_skipping(bool on);
+bool pair_skipping();
 
 }  // namespace sphaera::sht::detail

@@ -15,6 +15,7 @@
 #include "sht/sht.h"
 #include "sht/spin.h"
 #include "sht/spin_kernels.h"
+#include "sht/tables.h"
 #include "tests/support/reference_harmonics.h"
 #include "tests/sht/engine_support.h"
 
@@ -195,6 +196,53 @@ TEST(SpinTransforms, RoundTripsAndTheCellsBelowTheSpin) {
         noisy.im[host_index(l, m, k.B)] = c.im[host_index(l, m, k.B)];
       }
     EXPECT_TRUE(identical(spin_synthesise(k.B, k.s, noisy), spin_synthesise(k.B, k.s, c)));
+  }
+}
+
+// Leaving out the ring pairs where an order is negligible moves no sample
+// by more than 1e-14 of the largest coefficient and no coefficient by more
+// than 1e-14 of the largest sample (spin_tables.cpp derives the bound).
+// Against the same transforms with the skipping off: first one order at a
+// time, where only the skipped rings can differ and each order may take
+// 1/B of that; then whole transforms up to B = 1024, where the rings' FFTs
+// also round their changed bins differently (up to 32 roundings of the
+// largest value).
+TEST(SpinTransforms, TheSkippedPairsAreBelowTheBound) {
+  using sphaera::sht::detail::set_pair_skipping;
+  struct Order {
+    int B, u;
+  };
+  for (const Order& o : {Order{256, 64}, Order{256, 128}, Order{256, 255}, Order{1024, 512}}) {
+    const int B = o.B, u = o.u, s = 2;
+    const Split all = random_spin_coefficients(B, s, 700 + u);
+    Split c = zeros(std::size_t(B) * B);
+    for (int l = u; l < B; ++l)
+      for (int m : {u, -u}) {
+        c.re[host_index(l, m, B)] = all.re[host_index(l, m, B)];
+        c.im[host_index(l, m, B)] = all.im[host_index(l, m, B)];
+      }
+    const Split map = spin_synthesise(B, s, c);
+    set_pair_skipping(false);
+    const Split full_map = spin_synthesise(B, s, c);
+    set_pair_skipping(true);
+    EXPECT_LE(max_difference(map, full_map), 1e-14 * max_abs(c) / B) << B << " " << u;
+    EXPECT_GT(max_difference(map, full_map), 0.0) << "nothing skipped at B = " << B << ", u = " << u;
+  }
+  const double rounding = 32 * 2.2e-16;
+  struct Case {
+    int B, s;
+  };
+  for (const Case& k : {Case{64, 2}, Case{256, -3}, Case{1024, 1}}) {
+    const Split c = random_spin_coefficients(k.B, k.s, 500 + k.B);
+    const Split f = random_split(4 * std::size_t(k.B) * k.B, 600 + k.B);
+    sphaera::sht::Execution e;
+    e.nthreads = 4;
+    const Split map = spin_synthesise(k.B, k.s, c, 1, e), coef = spin_analyse(k.B, k.s, f, 1, e);
+    set_pair_skipping(false);
+    const Split full_map = spin_synthesise(k.B, k.s, c, 1, e), full_coef = spin_analyse(k.B, k.s, f, 1, e);
+    set_pair_skipping(true);
+    EXPECT_LE(max_difference(map, full_map), 1e-14 * max_abs(c) + rounding * max_abs(full_map)) << k.B << " " << k.s;
+    EXPECT_LE(max_difference(coef, full_coef), 1e-14 * max_abs(f) + rounding * max_abs(full_coef)) << k.B << " " << k.s;
   }
 }
 
