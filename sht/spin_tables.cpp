@@ -103,7 +103,6 @@ namespace {
 // the recurrence leaves the doubles' range.
 double spin_degree_sum(const SpinJob& job, const double* c, std::size_t p) {
   const int n = job.B - job.l0;
-  const double big = std::ldexp(1.0, scale_bits / 2), shrink = std::ldexp(1.0, -scale_bits);
   double sum = 0.0;
   for (int g = 0; g < 2; ++g) {
     const double sign = g == 0 ? 1.0 : -1.0;
@@ -116,11 +115,7 @@ double spin_degree_sum(const SpinJob& job, const double* c, std::size_t p) {
       const double next = (a * job.x[p] + (a * job.x_low[p] + sign * job.e[i + 1])) * y1 - y0;
       y0 = y1;
       y1 = next;
-      if (scale > 0 && std::fabs(y1) > big) {
-        y0 *= shrink;
-        y1 *= shrink;
-        --scale;
-      }
+      carry_scale(y0, y1, scale);
       if (!std::isfinite(y1)) return INFINITY;
     }
   }
@@ -148,21 +143,10 @@ int spin_first_block(const SpinJob& job, int s, const double* c, const double* s
   //   a coefficient of order +-u by at most sqrt(2 pi) S_p max|f| sum_t |w_t|.
   // So S_p <= tau (spin 0's, which leaves a factor 2 more for the samples)
   // keeps every result within 1e-14 of the largest coefficient or sample.
-  const double root_2pi = 2.5066282746310002;
-  const double tau = 0.5e-14 * std::min(root_2pi / (2.0 * B), 1.0 / (root_2pi * weight_sum));
   const double d = static_cast<double>(u - a);
   const double limit = d * d / (static_cast<double>(B) * (B - 1));
-  std::size_t last = 0;  // candidates: pairs 0 .. last-1
-  while (last < pairs && sin2[last] < limit && (last == 0 || sin2[last] >= sin2[last - 1])) ++last;
-  int lo = 0, hi = static_cast<int>(last / block_pairs);
-  while (lo < hi) {
-    const int mid = (lo + hi + 1) / 2;
-    if (spin_degree_sum(job, c, static_cast<std::size_t>(mid) * block_pairs - 1) <= tau)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  return lo;
+  return negligible_blocks(sin2, pairs, limit, negligible_sum(B, weight_sum),
+                           [&](std::size_t p) { return spin_degree_sum(job, c, p); });
 }
 
 namespace {

@@ -221,7 +221,6 @@ double degree_sum(const OrderJob& job, int i) {
   const bool polar = job.sin2[i] < job.cos2[i];
   const double t = polar ? job.sin2[i] : job.cos2[i];
   const double x = std::fabs(job.x[i]);
-  const double big = std::ldexp(1.0, scale_bits / 2), shrink = std::ldexp(1.0, -scale_bits);
   double y0 = 0.0, y1 = job.start[i], sum = 0.0;
   int scale = job.scale[i];
   for (std::size_t j = 0; j < n; ++j) {
@@ -233,11 +232,7 @@ double degree_sum(const OrderJob& job, int i) {
     const double next = (polar ? k[2] * t + k[3] : k[0] * t + k[1]) * y1 - y0;
     y0 = y1;
     y1 = next;
-    if (scale > 0 && std::fabs(y1) > big) {
-      y0 *= shrink;
-      y1 *= shrink;
-      --scale;
-    }
+    carry_scale(y0, y1, scale);
     if (!std::isfinite(y1)) return INFINITY;
   }
   return sum;
@@ -342,25 +337,17 @@ int first_significant_block(const Tables& t, const OrderJob& job) {
   // So S_p <= tau = 1e-14 min(sqrt(2 pi) / (2 B), 1 / (sqrt(2 pi) sum_t |w_t|)) / 2
   // keeps every result within 1e-14 of the largest coefficient (synthesis)
   // or sample (analysis), with half of that left for the rounding of S_p.
-  const double root_2pi = 2.5066282746310002;
-  const double weights = t.weight_sum;
-  const double tau = 0.5e-14 * std::min(root_2pi / (2.0 * B), 1.0 / (root_2pi * weights));
-  // The candidates: from the pole on, while sin^2 theta grows and stays
-  // below the limit.
-  const double limit = static_cast<double>(u) * u / (static_cast<double>(B) * (B - 1));
-  int last = -1;
-  while (last + 1 < t.pairs && job.sin2[last + 1] < limit && (last < 0 || job.sin2[last + 1] >= job.sin2[last])) ++last;
   // Whole blocks only: the largest b whose last pair is a candidate with
   // S <= tau (S grows with the pair, so bisect).
-  int lo = 0, hi = (last + 1) / block_pairs;  // blocks 0 .. lo-1 are known negligible; hi is the most there can be
-  while (lo < hi) {
-    const int mid = (lo + hi + 1) / 2;
-    if (degree_sum(job, mid * block_pairs - 1) <= tau)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  return lo;
+  const double limit = static_cast<double>(u) * u / (static_cast<double>(B) * (B - 1));
+  return negligible_blocks(job.sin2, static_cast<std::size_t>(t.pairs), limit, negligible_sum(B, t.weight_sum),
+                           [&](std::size_t p) { return degree_sum(job, static_cast<int>(p)); });
+}
+
+// The tau of the bound above.
+double negligible_sum(int B, double weight_sum) {
+  const double root_2pi = 2.5066282746310002;
+  return 0.5e-14 * std::min(root_2pi / (2.0 * B), 1.0 / (root_2pi * weight_sum));
 }
 
 }  // namespace sphaera::sht::detail

@@ -4,10 +4,12 @@
 // made from.  O(pairs log B) doubles.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "sht/geometry.h"
+#include "sht/kernels.h"
 
 namespace sphaera::sht::detail {
 
@@ -100,6 +102,42 @@ OrderJob pair_fields(const Tables& t, int u);
 // the bound.  The job's start values and recurrence must be set.  0 while
 // skipping is off.
 int first_significant_block(const Tables& t, const OrderJob& job);
+
+// What the bounds of first_significant_block and spin_first_block share.
+// tau: the largest sum over the degrees of an order's |values| at a pair
+// that leaves every result within 1e-14 of the largest coefficient or
+// sample (tables.cpp derives it), on rings of these quadrature weights.
+double negligible_sum(int B, double weight_sum);
+
+// The whole blocks, from the first on, that may be left out: their pairs
+// are candidates (sin^2 theta below `limit` and growing from pair 0 on,
+// where every value grows away from the pole) and the sum at the block's
+// last pair, sum_at(p), is at most tau (it grows with p: bisected).
+template <class Sum>
+int negligible_blocks(const double* sin2, std::size_t pairs, double limit, double tau, Sum&& sum_at) {
+  std::size_t last = 0;  // candidates: pairs 0 .. last-1
+  while (last < pairs && sin2[last] < limit && (last == 0 || sin2[last] >= sin2[last - 1])) ++last;
+  int lo = 0, hi = static_cast<int>(last / block_pairs);
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (sum_at(static_cast<std::size_t>(mid) * block_pairs - 1) <= tau)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+// A value carried as a mantissa and a count of 2^-scale_bits factors
+// (kernels.h) past 2^(scale_bits/2): both values of its recurrence give up
+// one factor.
+inline void carry_scale(double& y0, double& y1, int& scale) {
+  if (scale > 0 && std::fabs(y1) > std::ldexp(1.0, scale_bits / 2)) {
+    y0 *= std::ldexp(1.0, -scale_bits);
+    y1 *= std::ldexp(1.0, -scale_bits);
+    --scale;
+  }
+}
 
 // Sets job.start, job.scale, job.recurrence and job.first_block for order u
 // (job's pair fields set): from the tables' kept constants, or made into
