@@ -3,6 +3,11 @@
 # environment (make bench DUCC_SRC=dir).  ducc0 is built from those sources
 # with its own optimised flags; nothing of it is installed or kept elsewhere.
 set(SPHAERA_DUCC_SRC "$ENV{DUCC_SRC}" CACHE PATH "ducc0 sources for the benchmarks (empty: no ducc0 peer)")
+# Named in the environment of a later run, it wins over what an earlier
+# configure of this build tree kept.
+if(NOT "$ENV{DUCC_SRC}" STREQUAL "")
+  set(SPHAERA_DUCC_SRC "$ENV{DUCC_SRC}" CACHE PATH "ducc0 sources for the benchmarks (empty: no ducc0 peer)" FORCE)
+endif()
 if(SPHAERA_DUCC_SRC)
   set(ducc_root ${SPHAERA_DUCC_SRC})
   if(NOT EXISTS ${ducc_root}/src/ducc0/sht/sht.cc)

@@ -4,6 +4,11 @@
 # once, in the build tree, by its own configure script (OpenMP, its SIMD
 # kernels for this CPU); nothing of it is installed or kept elsewhere.
 set(SPHAERA_SHTNS_SRC "$ENV{SHTNS_SRC}" CACHE PATH "SHTns sources for the benchmarks (empty: no SHTns peer)")
+# Named in the environment of a later run, it wins over what an earlier
+# configure of this build tree kept.
+if(NOT "$ENV{SHTNS_SRC}" STREQUAL "")
+  set(SPHAERA_SHTNS_SRC "$ENV{SHTNS_SRC}" CACHE PATH "SHTns sources for the benchmarks (empty: no SHTns peer)" FORCE)
+endif()
 if(SPHAERA_SHTNS_SRC)
   set(shtns_root ${CMAKE_CURRENT_BINARY_DIR}/shtns)
   if(NOT EXISTS ${shtns_root}/sht_init.c)
