@@ -127,7 +127,10 @@ double spin_degree_sum(const SpinJob& job, const double* c, std::size_t p) {
 int spin_first_block(const SpinJob& job, int s, const double* c, const double* sin2, std::size_t pairs,
                      double weight_sum) {
   const int u = job.u, B = job.B, a = s < 0 ? -s : s;
-  if (!pair_skipping() || u <= a || B < 2) return 0;
+  // Below B = 256 the search (a few walks of the recurrence an order, made
+  // at every call) costs more than the pairs it finds: measured, 4-5% of a
+  // call at B = 64 and 1-3% at 128, against 5-8% gained at 256.
+  if (!pair_skipping() || u <= a || B < 256) return 0;
   // The bound, as for spin 0 (tables.cpp).  N = lambda_{u,-s} and
   // S = lambda_{u,s} solve (sin theta y')' = sin theta (V - l (l + 1)) y with
   // V = (u^2 + s^2 +- 2 u s cos theta) / sin^2 theta >= (u - |s|)^2 / sin^2 theta,

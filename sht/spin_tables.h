@@ -59,7 +59,8 @@ int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e);
 // spin_tables.cpp derives the bound.  The job's start values and recurrence
 // must be set; c are its scales (spin_order_recurrence), sin2 the sin^2
 // theta of the pairs' northern rings, weight_sum the sum of |w| over every
-// ring.  0 while skipping is off (set_pair_skipping) and for u <= |s|.
+// ring.  0 while skipping is off (set_pair_skipping), for u <= |s| and
+// below B = 256.
 int spin_first_block(const SpinJob& job, int s, const double* c, const double* sin2, std::size_t pairs,
                      double weight_sum);
 

@@ -232,7 +232,7 @@ TEST(SpinTransforms, TheSkippedPairsAreBelowTheBound) {
   struct Case {
     int B, s;
   };
-  for (const Case& k : {Case{64, 2}, Case{256, -3}, Case{1024, 1}}) {
+  for (const Case& k : {Case{256, -3}, Case{512, 2}, Case{1024, 1}}) {
     const Split c = random_spin_coefficients(k.B, k.s, 500 + k.B);
     const Split f = random_split(4 * std::size_t(k.B) * k.B, 600 + k.B);
     sphaera::sht::Execution e;
