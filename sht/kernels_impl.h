@@ -12,10 +12,11 @@
 // order's vectors a panel at a time and a few steps at a time, the sums of
 // a step in registers; with sixteen registers (AVX2, and the baseline's
 // SSE2 pairs) it walks groups as the synthesis does, each step's sums added
-// to memory (measured on a Zen 3 core: 8-17% faster than the panels there).  Every map of a batch takes the very same Legendre values
-// in the same order, so a batch gives the bits of its separate calls.  How
-// many vectors or steps go together is chosen per job and instruction set so
-// that the values, the sums and what they read stay in registers.
+// to memory (measured on a Zen 3 core: 8-17% faster than the panels there).
+// Every map of a batch takes the very same Legendre values in the same
+// order, so a batch gives the bits of its separate calls.  How many vectors
+// or steps go together is chosen per job and instruction set so that the
+// values, the sums and what they read stay in registers.
 //
 // (no include guard: included once per kernel file, after <algorithm>,
 // <cmath>, <cstring>, <cstddef>, <type_traits> and "sht/kernels.h")

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <vector>
-#include <mutex>
 
 #include "core/fftw_threads.h"
 #include "core/planning_reserve.h"
@@ -117,14 +117,15 @@ const RingPlans* ring_plans(Entry& e, bool real) {
     Doubles rows = allocate(static_cast<std::size_t>(fft_rows) * rrow);
     Doubles bins = allocate(static_cast<std::size_t>(fft_rows) * 2 * hrow);
     p.real_by_half = real_rows_by_half(n);
+    bool twiddles = true;
     if (p.real_by_half) {
       try {
         p.half_twiddle = half_twiddles(n);
       } catch (const std::bad_alloc&) {
-        rows.reset();
+        twiddles = false;
       }
     }
-    if (rows && bins) {
+    if (rows && bins && twiddles) {
       fftw_complex* h = reinterpret_cast<fftw_complex*>(bins.get());
       fftw_complex* z = reinterpret_cast<fftw_complex*>(rows.get());
       const int half = n / 2;

@@ -112,11 +112,8 @@ double spin_degree_sum(const SpinJob& job, const double* c, std::size_t p) {
       if (scale == 0) sum += std::fabs(c[i] * y1);
       if (i + 1 == n) break;
       const double a = job.a[i + 1];
-      const double next = (a * job.x[p] + (a * job.x_low[p] + sign * job.e[i + 1])) * y1 - y0;
-      y0 = y1;
-      y1 = next;
-      carry_scale(y0, y1, scale);
-      if (!std::isfinite(y1)) return INFINITY;
+      if (!carried_step((a * job.x[p] + (a * job.x_low[p] + sign * job.e[i + 1])) * y1 - y0, y0, y1, scale))
+        return INFINITY;
     }
   }
   return sum;

@@ -229,11 +229,7 @@ double degree_sum(const OrderJob& job, int i) {
       sum += std::fabs(k[12] * y1) + std::fabs(k[13] * y0);
       if (2 * j + 1 < static_cast<std::size_t>(degrees)) sum += x * std::fabs(k[14] * y1);
     }
-    const double next = (polar ? k[2] * t + k[3] : k[0] * t + k[1]) * y1 - y0;
-    y0 = y1;
-    y1 = next;
-    carry_scale(y0, y1, scale);
-    if (!std::isfinite(y1)) return INFINITY;
+    if (!carried_step((polar ? k[2] * t + k[3] : k[0] * t + k[1]) * y1 - y0, y0, y1, scale)) return INFINITY;
   }
   return sum;
 }

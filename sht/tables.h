@@ -128,15 +128,19 @@ int negligible_blocks(const double* sin2, std::size_t pairs, double limit, doubl
   return lo;
 }
 
-// A value carried as a mantissa and a count of 2^-scale_bits factors
-// (kernels.h) past 2^(scale_bits/2): both values of its recurrence give up
-// one factor.
-inline void carry_scale(double& y0, double& y1, int& scale) {
+// One step of the bounds' walks, whose values are carried as a mantissa
+// and a count of 2^-scale_bits factors (kernels.h): (y0, y1) become
+// (y1, next), and past 2^(scale_bits/2) both give up one factor.  False
+// once the value has left the doubles' range.
+inline bool carried_step(double next, double& y0, double& y1, int& scale) {
+  y0 = y1;
+  y1 = next;
   if (scale > 0 && std::fabs(y1) > std::ldexp(1.0, scale_bits / 2)) {
     y0 *= std::ldexp(1.0, -scale_bits);
     y1 *= std::ldexp(1.0, -scale_bits);
     --scale;
   }
+  return std::isfinite(y1);
 }
 
 // Sets job.start, job.scale, job.recurrence and job.first_block for order u
