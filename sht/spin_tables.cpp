@@ -127,7 +127,7 @@ int spin_first_block(const SpinJob& job, int s, const double* c, const double* s
   // Below B = 256 the search (a few walks of the recurrence an order, made
   // at every call) costs more than the pairs it finds: measured, 4-5% of a
   // call at B = 64 and 1-3% at 128, against 5-8% gained at 256.
-  if (!pair_skipping() || u <= a || B < 256) return 0;
+  if (u <= a || B < 256) return 0;
   // The bound, as for spin 0 (tables.cpp).  N = lambda_{u,-s} and
   // S = lambda_{u,s} solve (sin theta y')' = sin theta (V - l (l + 1)) y with
   // V = (u^2 + s^2 +- 2 u s cos theta) / sin^2 theta >= (u - |s|)^2 / sin^2 theta,
@@ -273,16 +273,36 @@ int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e) 
 namespace {
 
 std::mutex kept_mutex;
-std::vector<std::shared_ptr<const SpinOrders>> kept;  // the most recent last
-// All kept orders together, at most: room for the spins of a directional
-// transform (one per order of the wavelet) at the bandwidths kept.
-constexpr std::size_t kept_total_bytes = std::size_t(16) << 20;
-// One set of orders, at most.
-constexpr std::size_t kept_set_bytes = std::size_t(4) << 20;
+struct KeptSet {
+  std::shared_ptr<const SpinOrders> orders;
+  std::uint64_t asked = 0;  // the ask that last took it
+};
+std::vector<KeptSet> kept;  // the most recent last
+std::uint64_t asks = 0;     // every ask, counted
+// All kept sets together, at most: two sets with their constants at
+// B = 1024, or the spins of a directional transform (one per order of the
+// wavelet) at the bandwidths below.
+constexpr std::size_t kept_total_bytes = 2 * kept_order_bytes;
+// A set taken within this many asks keeps its room: a directional
+// transform asks for one set per order of its wavelet in turn, and with
+// more of them than the room holds each would push out the next it needs.
+// The ones that do not fit make their constants at every call instead.
+constexpr std::uint64_t busy_asks = 16;
+constexpr std::size_t kept_sets = 32;  // and at most this many sets
+
+bool idle(const KeptSet& k) { return asks - k.asked >= busy_asks; }
+
+// What the kept sets take, less what the idle ones could give up.
+std::size_t held_bytes() {
+  std::size_t held = 0;
+  for (const KeptSet& k : kept)
+    if (!idle(k)) held += k.orders->bytes;
+  return held;
+}
 
 bool same_pairs(const SpinOrders& o, int B, int s, const long double* c, const long double* sn, std::size_t pairs,
-                std::size_t padded) {
-  return o.B == B && o.s == s && o.pairs == pairs && o.padded == padded &&
+                std::size_t padded, double weight_sum) {
+  return o.B == B && o.s == s && o.pairs == pairs && o.padded == padded && o.weight_sum == weight_sum &&
          std::equal(c, c + pairs, o.cos_theta.begin()) && std::equal(sn, sn + pairs, o.sin_theta.begin());
 }
 
@@ -290,28 +310,50 @@ bool same_pairs(const SpinOrders& o, int B, int s, const long double* c, const l
 
 std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long double* cos_theta,
                                                    const long double* sin_theta, std::size_t pairs,
-                                                   std::size_t padded) {
+                                                   std::size_t padded, double weight_sum) {
+  std::lock_guard<std::mutex> lock(kept_mutex);
+  ++asks;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (!same_pairs(*kept[i].orders, B, s, cos_theta, sin_theta, pairs, padded, weight_sum)) continue;
+    KeptSet k = std::move(kept[i]);
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+    k.asked = asks;
+    kept.push_back(std::move(k));
+    return kept.back().orders;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<SpinOrders> new_spin_orders(int B, int s, const long double* cos_theta,
+                                            const long double* sin_theta, std::size_t pairs, std::size_t padded,
+                                            double weight_sum) {
   const int as = s < 0 ? -s : s;
   const std::size_t orders = static_cast<std::size_t>(B);
   std::size_t recurrence = 0;
   for (int u = 0; u < B; ++u) recurrence += static_cast<std::size_t>(B - std::max(u, as) + 1);
-  const std::size_t bytes = 2 * orders * padded * (sizeof(double) + sizeof(int)) + 3 * recurrence * sizeof(double);
-  if (bytes > kept_set_bytes) return nullptr;
-  std::lock_guard<std::mutex> lock(kept_mutex);
-  if (std::shared_ptr<const SpinOrders> o = take_recent(kept, [&](const SpinOrders& k) {
-        return same_pairs(k, B, s, cos_theta, sin_theta, pairs, padded);
-      }))
-    return o;
+  const std::size_t constants =
+      2 * orders * padded * (sizeof(double) + sizeof(int)) + 3 * recurrence * sizeof(double) + orders * sizeof(std::size_t);
+  std::shared_ptr<SpinOrders> o;
   try {
-    auto o = std::make_shared<SpinOrders>();
-    o->bytes = bytes;
+    o = std::make_shared<SpinOrders>();
     o->B = B;
     o->s = s;
     o->pairs = pairs;
     o->padded = padded;
+    o->weight_sum = weight_sum;
     o->cos_theta.assign(cos_theta, cos_theta + pairs);
     o->sin_theta.assign(sin_theta, sin_theta + pairs);
-    const SpinTables t = make_spin_tables(B, s, cos_theta, sin_theta, pairs, padded);
+    o->first_block.assign(orders, 0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  o->bytes = orders * sizeof(int) + 2 * pairs * sizeof(long double);
+  if (constants > kept_order_bytes) return o;
+  {
+    std::lock_guard<std::mutex> lock(kept_mutex);
+    if (held_bytes() + o->bytes + constants > kept_total_bytes) return o;
+  }
+  try {
     for (int g = 0; g < 2; ++g) {
       o->start[g].resize(orders * padded);
       o->scale[g].resize(orders * padded);
@@ -320,31 +362,51 @@ std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long doub
     o->c.resize(recurrence);
     o->e.resize(recurrence);
     o->at.resize(orders);
-    o->l0.resize(orders);
-    std::size_t at = 0;
-    for (int u = 0; u < B; ++u) {
-      const std::size_t k = static_cast<std::size_t>(u);
-      spin_order_start(t, u, o->start[0].data() + k * padded, o->scale[0].data() + k * padded,
-                       o->start[1].data() + k * padded, o->scale[1].data() + k * padded);
-      o->at[k] = at;
-      o->l0[k] = spin_order_recurrence(B, u, s, o->a.data() + at, o->c.data() + at, o->e.data() + at);
-      at += static_cast<std::size_t>(B - o->l0[k] + 1);
-    }
-    std::size_t total = bytes;
-    for (const std::shared_ptr<const SpinOrders>& k : kept) total += k->bytes;
-    while (!kept.empty() && total > kept_total_bytes) {
-      total -= kept.front()->bytes;
-      kept.erase(kept.begin());
-    }
-    kept.push_back(o);
-    return o;
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    // Kept only when the room is had: the calls make their own otherwise.
+    for (int g = 0; g < 2; ++g) {
+      o->start[g] = std::vector<double>();
+      o->scale[g] = std::vector<int>();
+    }
+    o->a = o->c = o->e = std::vector<double>();
+    o->at = std::vector<std::size_t>();
+    return o;
+  }
+  std::size_t at = 0;
+  for (int u = 0; u < B; ++u) {
+    o->at[static_cast<std::size_t>(u)] = at;
+    at += static_cast<std::size_t>(B - std::max(u, as) + 1);
+  }
+  o->constants = true;
+  o->bytes += constants;
+  return o;
+}
+
+void keep_spin_orders(std::shared_ptr<const SpinOrders> o) {
+  std::vector<std::shared_ptr<const SpinOrders>> dropped;  // freed outside the lock
+  std::lock_guard<std::mutex> lock(kept_mutex);
+  try {
+    dropped.reserve(kept.size());
+    std::size_t total = o->bytes;
+    for (const KeptSet& k : kept) total += k.orders->bytes;
+    // The idle sets give up their room, the least recent first.
+    for (std::size_t i = 0; i < kept.size() && (total > kept_total_bytes || kept.size() >= kept_sets);) {
+      if (!idle(kept[i])) {
+        ++i;
+        continue;
+      }
+      total -= kept[i].orders->bytes;
+      dropped.push_back(std::move(kept[i].orders));
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    kept.push_back(KeptSet{std::move(o), asks});
+  } catch (const std::bad_alloc&) {
+    // Not kept: the next call makes its own.
   }
 }
 
 void release_spin_orders() {
-  std::vector<std::shared_ptr<const SpinOrders>> dropped;
+  std::vector<KeptSet> dropped;
   {
     std::lock_guard<std::mutex> lock(kept_mutex);
     dropped.swap(kept);

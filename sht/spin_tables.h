@@ -59,35 +59,48 @@ int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e);
 // spin_tables.cpp derives the bound.  The job's start values and recurrence
 // must be set; c are its scales (spin_order_recurrence), sin2 the sin^2
 // theta of the pairs' northern rings, weight_sum the sum of |w| over every
-// ring.  0 while skipping is off (set_pair_skipping), for u <= |s| and
-// below B = 256.
+// ring.  0 for u <= |s| and below B = 256; a job takes 0 while skipping is
+// off (set_pair_skipping).
 int spin_first_block(const SpinJob& job, int s, const double* c, const double* sin2, std::size_t pairs,
                      double weight_sum);
 
-// Every order's starting values (spin_order_start) and recurrence factors,
-// scales and shifts (spin_order_recurrence) for spin s at bandwidth B on a set of
-// ring pairs, the same values a call would make.  Made once and kept
-// between calls when they take at most 4 MB (the most recent, 16 MB of them
-// at most): at small bandwidths making them is a third of a call.
+// What a spin-s transform at bandwidth B on a set of ring pairs keeps
+// between calls: every order's first significant block (spin_first_block)
+// and, when they take at most kept_order_bytes (tables.h: B up to 1024 on
+// the 2B x 2B grid) and the room is had, every order's starting values
+// (spin_order_start) and recurrence factors, scales and shifts
+// (spin_order_recurrence), the same values a call makes.  Making them again
+// at every call took 7-9% of a call at B = 1024, and at small bandwidths a
+// third.  At most 96 MB of them are kept, and a set taken in the last few
+// calls keeps its room (spin_tables.cpp).
 struct SpinOrders {
   int B = 0, s = 0;
   std::size_t pairs = 0, padded = 0;
   std::vector<long double> cos_theta, sin_theta;  // the pairs they are for
-  std::vector<double> start[2];                   // order u's at [u * padded]
+  double weight_sum = 0.0;                        //   and their weights' (the bound's)
+  std::vector<int> first_block;                   // order u's at [u]
+  bool constants = false;                         // the rest kept:
+  std::vector<double> start[2];                   //   order u's at [u * padded]
   std::vector<int> scale[2];
-  std::vector<double> a, c, e;                    // order u's from at[u] on
+  std::vector<double> a, c, e;                    //   order u's from at[u] on
   std::vector<std::size_t> at;
-  std::vector<int> l0;
   std::size_t bytes = 0;  // what they take
 };
 
 // The kept orders of spin s at bandwidth B on these pairs (as for
-// make_spin_tables), made if needed; null when they would take more than
-// the budget or memory runs out (the call then makes its own, order by
-// order).
+// make_spin_tables, weight_sum the sum of |w| over every ring), or null.
 std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long double* cos_theta,
                                                    const long double* sin_theta, std::size_t pairs,
-                                                   std::size_t padded);
+                                                   std::size_t padded, double weight_sum);
+
+// A new set for those pairs, its room had (the constants' only within the
+// budget, and only if they can be had; null when not even the first blocks'
+// can), to be filled order by order (by the caller, who has the threads)
+// and then kept.
+std::shared_ptr<SpinOrders> new_spin_orders(int B, int s, const long double* cos_theta,
+                                            const long double* sin_theta, std::size_t pairs, std::size_t padded,
+                                            double weight_sum);
+void keep_spin_orders(std::shared_ptr<const SpinOrders> orders);
 
 // Drops the kept orders (calls holding some keep theirs to the end).
 void release_spin_orders();

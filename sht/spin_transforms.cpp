@@ -153,9 +153,11 @@ struct Layout {
   std::vector<double> sin2;  // sin^2 theta of each pair's northern ring
   double weight_sum = 0.0;   // sum of |w| over every ring (the skipping's bound)
   std::vector<std::ptrdiff_t> north, south;
-  // Every order's constants when they are kept between calls; else the
-  // tables each order's are made from.
+  // What is kept between calls for these pairs (null if not even its room
+  // was had), `filling` while this call makes it; the tables each order's
+  // constants are made from unless they are kept.
   std::shared_ptr<const detail::SpinOrders> orders;
+  std::shared_ptr<detail::SpinOrders> filling;
   SpinTables tables;
   double phi0 = 0.0;
   // The order of slot q, and its FFT bin.
@@ -231,8 +233,13 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
     L->sin2[i] = static_cast<double>(p.sin_theta * p.sin_theta);
     L->weight_sum += std::fabs(p.weight_north) + (p.south < 0 ? 0.0 : std::fabs(p.weight_south));
   }
-  L->orders = detail::kept_spin_orders(L->B, s, c.data(), sn.data(), L->pairs, L->padded);
-  if (!L->orders) L->tables = detail::make_spin_tables(L->B, s, c.data(), sn.data(), L->pairs, L->padded);
+  L->orders = detail::kept_spin_orders(L->B, s, c.data(), sn.data(), L->pairs, L->padded, L->weight_sum);
+  if (!L->orders) {
+    L->filling = detail::new_spin_orders(L->B, s, c.data(), sn.data(), L->pairs, L->padded, L->weight_sum);
+    L->orders = L->filling;
+  }
+  if (!L->orders || !L->orders->constants || L->filling)
+    L->tables = detail::make_spin_tables(L->B, s, c.data(), sn.data(), L->pairs, L->padded);
   return true;
 }
 
@@ -253,42 +260,55 @@ bool prepare_rings(Scratch& s, const Layout& L, const RowPlans& plans) {
   return static_cast<bool>(s.rows);
 }
 
+bool kept_constants(const Layout& L) { return L.orders && L.orders->constants; }
+
+// Room for an order's constants, unless every order's are kept.
+bool prepare_constants(Scratch& s, const Layout& L) {
+  if (kept_constants(L) || s.e) return true;
+  const std::size_t B = static_cast<std::size_t>(L.B);
+  for (int g = 0; g < 2; ++g) {
+    s.start[g] = allocate(L.padded);
+    if (!s.start[g]) return false;
+    s.scale[g].resize(L.padded);
+  }
+  s.a = allocate(B + 2);
+  s.c = allocate(B + 2);
+  s.e = allocate(B + 2);
+  return s.a && s.c && s.e;
+}
+
 // G orders per item (orders_per_item), through the stage's tiles.
 bool prepare_orders(Scratch& s, const Layout& L, std::size_t maps, int G) {
   if (s.acc) return true;
   s.stage = allocate(detail::stage_doubles(G, L.B, maps));
-  if (!s.stage) return false;
+  if (!s.stage || !prepare_constants(s, L)) return false;
   const std::size_t B = static_cast<std::size_t>(L.B);
-  // Room for an order's constants, unless every order's are kept.
-  if (!L.orders) {
-    for (int g = 0; g < 2; ++g) {
-      s.start[g] = allocate(L.padded);
-      if (!s.start[g]) return false;
-      s.scale[g].resize(L.padded);
-    }
-    s.a = allocate(B + 2);
-    s.c = allocate(B + 2);
-    s.e = allocate(B + 2);
-    if (!s.a || !s.c || !s.e) return false;
-  }
   s.values = allocate(B * 4 * block_pairs);
   s.acc = allocate(B * maps * 8 * 4);
   return s.values && s.acc;
 }
 
-// Order u's scales c (spin_order_recurrence) once spin_job has made them.
+// Order u's scales c (spin_order_recurrence) once its job has been made.
 const double* order_scales(const Layout& L, const Scratch& s, int u) {
-  return L.orders ? L.orders->c.data() + L.orders->at[static_cast<std::size_t>(u)] : s.c.get();
+  return kept_constants(L) ? L.orders->c.data() + L.orders->at[static_cast<std::size_t>(u)] : s.c.get();
 }
 
-SpinJob spin_job(const Layout& L, Scratch& s, int u, std::size_t maps, bool negative) {
+// Order u's job with its constants: the kept ones (made first while the
+// set is being filled), else made into the scratch.
+SpinJob order_job(const Layout& L, Scratch& s, int u) {
   SpinJob job;
   job.B = L.B;
   job.u = u;
+  job.l0 = std::max(u, L.s < 0 ? -L.s : L.s);
   const std::size_t k = static_cast<std::size_t>(u);
-  if (L.orders) {
+  if (kept_constants(L)) {
+    if (detail::SpinOrders* o = L.filling.get()) {
+      detail::spin_order_start(L.tables, u, o->start[0].data() + k * L.padded, o->scale[0].data() + k * L.padded,
+                               o->start[1].data() + k * L.padded, o->scale[1].data() + k * L.padded);
+      detail::spin_order_recurrence(L.B, u, L.s, o->a.data() + o->at[k], o->c.data() + o->at[k],
+                                    o->e.data() + o->at[k]);
+    }
     const detail::SpinOrders& o = *L.orders;
-    job.l0 = o.l0[k];
     for (int g = 0; g < 2; ++g) {
       job.start[g] = o.start[g].data() + k * L.padded;
       job.scale[g] = o.scale[g].data() + k * L.padded;
@@ -297,7 +317,7 @@ SpinJob spin_job(const Layout& L, Scratch& s, int u, std::size_t maps, bool nega
     job.e = o.e.data() + o.at[k];
   } else {
     detail::spin_order_start(L.tables, u, s.start[0].get(), s.scale[0].data(), s.start[1].get(), s.scale[1].data());
-    job.l0 = detail::spin_order_recurrence(L.B, u, L.s, s.a.get(), s.c.get(), s.e.get());
+    detail::spin_order_recurrence(L.B, u, L.s, s.a.get(), s.c.get(), s.e.get());
     for (int g = 0; g < 2; ++g) {
       job.start[g] = s.start[g].get();
       job.scale[g] = s.scale[g].data();
@@ -308,11 +328,21 @@ SpinJob spin_job(const Layout& L, Scratch& s, int u, std::size_t maps, bool nega
   job.blocks = L.blocks;
   job.x = L.x.data();
   job.x_low = L.x_low.data();
+  return job;
+}
+
+int first_block(const Layout& L, const Scratch& s, const SpinJob& job) {
+  return detail::spin_first_block(job, L.s, order_scales(L, s, job.u), L.sin2.data(), L.pairs, L.weight_sum);
+}
+
+SpinJob spin_job(const Layout& L, Scratch& s, int u, std::size_t maps, bool negative) {
+  SpinJob job = order_job(L, s, u);
   job.maps = static_cast<int>(maps);
   job.negative = negative;
   job.map_stride = L.run;
   job.scratch = s.values.get();
-  job.first_block = detail::spin_first_block(job, L.s, order_scales(L, s, u), L.sin2.data(), L.pairs, L.weight_sum);
+  if (detail::pair_skipping())
+    job.first_block = L.orders ? L.orders->first_block[static_cast<std::size_t>(u)] : first_block(L, s, job);
   return job;
 }
 
@@ -325,6 +355,32 @@ struct Call {
   std::vector<Scratch> scratch;
   unsigned threads = 1;
 };
+
+template <class Item>
+Status run_items(std::size_t n, Call& call, const Execution& exec, Item&& item) {
+  const unsigned threads = std::min<unsigned>(call.threads, static_cast<unsigned>(n));
+  const parallel::Outcome o = parallel::run(
+      n, threads, [&](std::size_t i, unsigned worker) { return item(i, call.scratch[worker]); },
+      parallel::Poll{exec.interrupt_pending, exec.context});
+  return parallel::status_of(o);
+}
+
+// Fills the set of orders this call made (every order's first block, and
+// its constants when they are kept) on the call's threads, and keeps it.
+Status fill_orders(Call& call, const Execution& exec) {
+  Layout& L = call.layout;
+  if (!L.filling) return Status::ok;
+  const Status st = run_items(static_cast<std::size_t>(L.B), call, exec, [&](std::size_t u, Scratch& sc) {
+    if (!prepare_constants(sc, L)) return false;
+    const SpinJob job = order_job(L, sc, static_cast<int>(u));
+    L.filling->first_block[u] = first_block(L, sc, job);
+    return true;
+  });
+  if (st != Status::ok) return st;
+  detail::keep_spin_orders(L.filling);
+  L.filling.reset();
+  return Status::ok;
+}
 
 Status begin(const SpinRings& rings, std::size_t B, std::size_t K, int s, const Execution& exec, Call* c) {
   try {
@@ -340,17 +396,9 @@ Status begin(const SpinRings& rings, std::size_t B, std::size_t K, int s, const 
   if (!c->plans.make(static_cast<int>(L.nphi), static_cast<int>(L.crow), L.B)) return Status::out_of_memory;
   c->spectra = allocate(L.slots * L.chunk * L.run);
   if (!c->spectra) return Status::out_of_memory;
-  return Status::ok;
+  return fill_orders(*c, exec);
 }
 
-template <class Item>
-Status run_items(std::size_t n, Call& call, const Execution& exec, Item&& item) {
-  const unsigned threads = std::min<unsigned>(call.threads, static_cast<unsigned>(n));
-  const parallel::Outcome o = parallel::run(
-      n, threads, [&](std::size_t i, unsigned worker) { return item(i, call.scratch[worker]); },
-      parallel::Poll{exec.interrupt_pending, exec.context});
-  return parallel::status_of(o);
-}
 
 // The ring of row r (< fft_rows) of block b, or -1.
 inline std::ptrdiff_t ring_of(const Layout& L, int b, int r) {

@@ -481,9 +481,10 @@ TEST(SpinTransforms, OnEveryGrid) {
   }
 }
 
-// Small bandwidths keep every order's constants between calls, keyed by
-// bandwidth, spin and rings: calls that differ in any of them, in turn,
-// give the bits of calls made with nothing kept.
+// Every order's constants and first significant block are kept between
+// calls, keyed by bandwidth, spin and rings: calls that differ in any of
+// them, in turn, give the bits of calls made with nothing kept (B = 256:
+// where pairs are skipped).
 TEST(SpinTransforms, KeptConstantsServeTheirOwnCallsOnly) {
   using sphaera::sht::Grid;
   using sphaera::sht::Rule;
@@ -494,7 +495,8 @@ TEST(SpinTransforms, KeptConstantsServeTheirOwnCallsOnly) {
   // The Gauss and Fejer grids of 24 rows have as many ring pairs.
   const Job jobs[] = {{Grid{Rule::fejer1, 24, 24, 0.0}, 12, 2},  {Grid{Rule::fejer1, 24, 24, 0.0}, 12, -2},
                       {Grid{Rule::gauss, 24, 24, 0.0}, 12, 2},   {Grid{Rule::fejer1, 24, 24, 0.0}, 11, 2},
-                      {Grid{Rule::fejer1, 24, 24, 0.0}, 12, 3},  {Grid{Rule::clenshaw_curtis, 25, 24, 0.0}, 12, 2}};
+                      {Grid{Rule::fejer1, 24, 24, 0.0}, 12, 3},  {Grid{Rule::clenshaw_curtis, 25, 24, 0.0}, 12, 2},
+                      {Grid{Rule::fejer1, 512, 512, 0.0}, 256, 2}, {Grid{Rule::gauss, 256, 512, 0.0}, 256, 2}};
   const auto synthesise = [](const Job& j) {
     const Split c = random_spin_coefficients(j.B, j.s, 5);
     Split f = zeros(j.grid.nlat * j.grid.nlon);
