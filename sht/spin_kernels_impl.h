@@ -78,8 +78,12 @@ inline int spin_walk_with(const SpinJob& job, int first, F&& f) {
     const Vec ai = broadcast(a[at + 1]);
     const Vec ei = broadcast(e[at + 1]);
     for (int v = 0; v < NV; ++v) {
-      const Vec tn = Exact ? fmadd(ai, x[v], fmadd(ai, xl[v], ei)) : fmadd(ai, x[v], ei);
-      const Vec ts = Exact ? fmadd(ai, x[v], fmadd(ai, xl[v], -ei)) : fmadd(ai, x[v], -ei);
+      // Away from the poles a x once for both brackets: their sums go to
+      // the adders, not the multipliers, which the walk's other work keeps
+      // busy.
+      const Vec ax = ai * x[v];
+      const Vec tn = Exact ? fmadd(ai, x[v], fmadd(ai, xl[v], ei)) : ax + ei;
+      const Vec ts = Exact ? fmadd(ai, x[v], fmadd(ai, xl[v], -ei)) : ax - ei;
       const Vec nn = fmadd(tn, y1[0][v], -y0[0][v]);
       const Vec ns = fmadd(ts, y1[1][v], -y0[1][v]);
       y0[0][v] = y1[0][v];
