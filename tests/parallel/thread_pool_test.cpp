@@ -112,6 +112,40 @@ TEST(ThreadPool, FailuresComeBackAsValues) {
     }
 }
 
+// Threads are kept between runs, and a run borrows what is idle: runs from
+// several threads at once, runs inside items and runs of more threads than
+// the CPUs (more than are kept) each take every item once, with worker
+// numbers below their thread count.
+TEST(ThreadPool, ConcurrentNestedAndWideRunsEachTakeEveryItemOnce) {
+  const unsigned wide = 4 * sphaera::parallel::available_cpus() + 3;
+  for (int round = 0; round < 3; ++round) {
+    std::atomic<int> inner{0}, bad{0};
+    std::vector<std::thread> callers;
+    for (int c = 0; c < 3; ++c)
+      callers.emplace_back([&] {
+        const Outcome o = sphaera::parallel::run(40, 4, [&](std::size_t, unsigned w) {
+          if (w >= 4) ++bad;
+          const Outcome in = sphaera::parallel::run(8, 3, [&](std::size_t, unsigned v) {
+            if (v >= 3) ++bad;
+            ++inner;
+            return true;
+          });
+          return in == Outcome::done;
+        });
+        if (o != Outcome::done) ++bad;
+      });
+    for (std::thread& t : callers) t.join();
+    EXPECT_EQ(inner.load(), 3 * 40 * 8) << round;
+    EXPECT_EQ(bad.load(), 0) << round;
+    std::vector<std::atomic<int>> runs(500);
+    EXPECT_EQ(sphaera::parallel::run(runs.size(), wide, [&](std::size_t i, unsigned w) {
+      runs[i].fetch_add(1);
+      return w < wide;
+    }), Outcome::done);
+    for (const std::atomic<int>& r : runs) EXPECT_EQ(r.load(), 1);
+  }
+}
+
 TEST(ThreadPool, AvailableCpusIsTheAffinityMask) {
   cpu_set_t set;
   CPU_ZERO(&set);
