@@ -159,7 +159,8 @@ class Pool {
     for (;;) {
       Shared* s = me->run.load(std::memory_order_acquire);
       const auto until = std::chrono::steady_clock::now() + watch;
-      while (s == nullptr && !stopping_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until) {
+      for (unsigned k = 1; s == nullptr && !stopping_.load(std::memory_order_relaxed); ++k) {
+        if (k % 64 == 0 && std::chrono::steady_clock::now() >= until) break;  // the clock costs more than a look
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
