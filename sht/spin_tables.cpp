@@ -65,6 +65,32 @@ SpinTables make_spin_tables(int B, int s, const long double* cos_theta, const lo
     }
   }
 
+  // The recurrence's factors (spin_order_recurrence), r(n) = sqrt(n):
+  //   alpha_l = (l+1) r(2l+1) r(2l+3) / (r(l+1-|s|) r(l+1+|s|)) / (r(l+1-u) r(l+1+u)),
+  //   beta_l = (l+1)/l r(2l+3)/r(2l-1) r(l-|s|) r(l+|s|) / (r(l+1-|s|) r(l+1+|s|))
+  //            r(l-u) r(l+u) / (r(l+1-u) r(l+1+u)),
+  // their parts without u per degree.
+  t.root.resize(static_cast<std::size_t>(2 * B + 2));
+  t.inverse_root.resize(t.root.size());
+  for (std::size_t n = 0; n < t.root.size(); ++n) {
+    t.root[n] = std::sqrt(static_cast<long double>(n));
+    t.inverse_root[n] = n == 0 ? 0.0L : 1.0L / t.root[n];
+  }
+  {
+    const int a = s < 0 ? -s : s;
+    const long double* r = t.root.data();
+    t.alpha_part.assign(static_cast<std::size_t>(B), 0.0L);
+    t.beta_part.assign(static_cast<std::size_t>(B), 0.0L);
+    for (int l = a; l < B; ++l) {
+      const long double l1 = static_cast<long double>(l + 1);
+      const long double spin_below = r[l + 1 - a] * r[l + 1 + a];
+      t.alpha_part[static_cast<std::size_t>(l)] = l1 * r[2 * l + 1] * r[2 * l + 3] / spin_below;
+      if (l > 0)
+        t.beta_part[static_cast<std::size_t>(l)] =
+            l1 * r[2 * l + 3] * r[l - a] * r[l + a] / (static_cast<long double>(l) * r[2 * l - 1] * spin_below);
+    }
+  }
+
   // sqrt((2 l0 + 1)/2 * binomial(2 l0, l0 + min(u, |s|))) for every u: the
   // binomials by their ratios from u to u + 1, starting from
   // binomial(2|s|, |s|) at u = 0.
@@ -240,32 +266,34 @@ void spin_order_start(const SpinTables& t, int u, double* start_n, int* scale_n,
   start_values(t, u, sign, p, q, start_s, scale_s);
 }
 
-int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e) {
+int spin_order_recurrence(const SpinTables& t, int u, double* a, double* c, double* e) {
+  const int B = t.B, s = t.s;
   const int as = s < 0 ? -s : s;
   const int l0 = u > as ? u : as;
   a[0] = 0.0;
   c[0] = 1.0;
   e[0] = 0.0;
-  const double uu = static_cast<double>(u) * u, ss = static_cast<double>(s) * s;
-  const double us = static_cast<double>(u) * s;
-  // Exact integer products below 2^53 for every B the engine takes.
+  // In long double, from the tables' parts of alpha and beta that do not
+  // depend on u (make_spin_tables) and the square roots of integers:
+  // each factor is rounded once to double, and the scales, a running
+  // product over the degrees, keep no roundings of doubles.
+  using real = long double;
+  const real* r = t.root.data();
+  const real* ir = t.inverse_root.data();
+  const real us = static_cast<real>(u) * s;
+  real c_prev = 1.0L, c_last = 1.0L;  // c at i - 2 and i - 1
   for (int l = l0; l < B; ++l) {
     const std::size_t i = static_cast<std::size_t>(l - l0 + 1);  // produces degree l + 1
-    const double l1 = static_cast<double>(l + 1);
-    const double ll = static_cast<double>(l) * l;
-    const double d1 = (l1 * l1 - uu) * (l1 * l1 - ss);
-    const double alpha = l1 * std::sqrt(static_cast<double>(2 * l + 1) * static_cast<double>(2 * l + 3) / d1);
-    if (i == 1) {
-      c[1] = 1.0;
-    } else {
-      const double d0 = (ll - uu) * (ll - ss);
-      const double beta =
-          l1 / static_cast<double>(l) *
-          std::sqrt(static_cast<double>(2 * l + 3) * d0 / (static_cast<double>(2 * l - 1) * d1));
-      c[i] = beta * c[i - 2];
-    }
-    a[i] = alpha * c[i - 1] / c[i];
-    e[i] = us == 0.0 ? 0.0 : a[i] * (us / (l1 * static_cast<double>(l)));
+    const real below = ir[l + 1 - u] * ir[l + 1 + u];
+    const real alpha = t.alpha_part[static_cast<std::size_t>(l)] * below;
+    real ci = 1.0L;
+    if (i > 1) ci = t.beta_part[static_cast<std::size_t>(l)] * r[l - u] * r[l + u] * below * c_prev;
+    const real ai = alpha * c_last / ci;
+    c[i] = static_cast<double>(ci);
+    a[i] = static_cast<double>(ai);
+    e[i] = us == 0.0L ? 0.0 : static_cast<double>(ai * us / (static_cast<real>(l + 1) * static_cast<real>(l)));
+    c_prev = c_last;
+    c_last = ci;
   }
   return l0;
 }

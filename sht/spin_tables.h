@@ -27,6 +27,10 @@ struct SpinTables {
   // as mantissa * 2^exponent, l0 = max(u, |s|).
   std::vector<double> norm_mantissa;
   std::vector<int> norm_exponent;
+  // sqrt(n) and 1/sqrt(n) (0 at n = 0), n = 0 .. 2B + 1, and the parts of
+  // the recurrence's factors without the order, per degree l < B
+  // (spin_tables.cpp).
+  std::vector<long double> root, inverse_root, alpha_part, beta_part;
 };
 
 // The tables of spin s (|s| < B) on ring pairs whose northern rings have
@@ -49,9 +53,9 @@ void spin_order_start(const SpinTables& t, int u, double* start_n, int* scale_n,
 //   alpha_l = (l+1) sqrt((2l+1)(2l+3) / (((l+1)^2 - u^2)((l+1)^2 - s^2))),
 //   beta_l = (l+1)/l sqrt((2l+3)/(2l-1) (l^2 - u^2)(l^2 - s^2) / (((l+1)^2 - u^2)((l+1)^2 - s^2))),
 // by c[0] = c[1] = 1, c[i] = beta_(l-1) c[i-2], a[i] = alpha_(l-1) c[i-1] / c[i]
-// and e[i] = a[i] u s / ((l-1) l) (l = l0 + i; index 0 unused).
-// Returns l0.
-int spin_order_recurrence(int B, int u, int s, double* a, double* c, double* e);
+// and e[i] = a[i] u s / ((l-1) l) (l = l0 + i; index 0 unused), for the
+// bandwidth and spin of the tables.  Returns l0.
+int spin_order_recurrence(const SpinTables& t, int u, double* a, double* c, double* e);
 
 // The blocks of ring pairs, from the first on, that the job's order u may
 // leave out (SpinJob::first_block) with no result moving by more than

@@ -305,7 +305,7 @@ SpinJob order_job(const Layout& L, Scratch& s, int u) {
     if (detail::SpinOrders* o = L.filling.get()) {
       detail::spin_order_start(L.tables, u, o->start[0].data() + k * L.padded, o->scale[0].data() + k * L.padded,
                                o->start[1].data() + k * L.padded, o->scale[1].data() + k * L.padded);
-      detail::spin_order_recurrence(L.B, u, L.s, o->a.data() + o->at[k], o->c.data() + o->at[k],
+      detail::spin_order_recurrence(L.tables, u, o->a.data() + o->at[k], o->c.data() + o->at[k],
                                     o->e.data() + o->at[k]);
     }
     const detail::SpinOrders& o = *L.orders;
@@ -317,7 +317,7 @@ SpinJob order_job(const Layout& L, Scratch& s, int u) {
     job.e = o.e.data() + o.at[k];
   } else {
     detail::spin_order_start(L.tables, u, s.start[0].get(), s.scale[0].data(), s.start[1].get(), s.scale[1].data());
-    detail::spin_order_recurrence(L.B, u, L.s, s.a.get(), s.c.get(), s.e.get());
+    detail::spin_order_recurrence(L.tables, u, s.a.get(), s.c.get(), s.e.get());
     for (int g = 0; g < 2; ++g) {
       job.start[g] = s.start[g].get();
       job.scale[g] = s.scale[g].data();
