@@ -111,6 +111,7 @@ class Pool {
           try {
             auto fresh = std::make_unique<Worker>();
             all_.reserve(all_.size() + 1);
+            idle_.reserve(all_.size() + 1);  // a thread going idle never allocates
             fresh->thread = std::thread(&Pool::loop, this, fresh.get());
             w = fresh.get();
             all_.push_back(std::move(fresh));  // room reserved: cannot throw
