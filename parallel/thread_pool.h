@@ -6,6 +6,11 @@
 // the results are bit-identical for every thread count.  Which thread takes
 // which item is left to a shared counter and does not matter.
 //
+// Up to as many threads as the CPUs are kept between runs (they watch for
+// the next run a fraction of a millisecond, then sleep), so that the short
+// runs of small transforms do not pay for starting threads; a run wider
+// than what is idle starts threads of its own for the rest.
+//
 // The calling thread takes items too, and between its items it asks the
 // caller's interrupt poll whether to stop; on a yes it raises a stop flag that
 // every worker checks before its next item.  Nothing here calls the host:
