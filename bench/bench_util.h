@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -17,8 +18,13 @@ inline double now_seconds() {
   return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
+// Each timed job starts once the threads of the one before it have gone to
+// sleep: the engine's idle threads watch for the next run for 0.2 ms, and
+// a peer timed right after ours would share its CPUs with them (at B = 64
+// on 8 threads that doubled libsharp's time).
 template <class F>
 double seconds_of(F&& job) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double t0 = now_seconds();
   job();
   return now_seconds() - t0;

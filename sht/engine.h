@@ -60,10 +60,13 @@ inline Doubles allocate(std::size_t n) {
 }
 
 // The threads worth starting for a transform of `work` Legendre values (or
-// samples): small transforms are over before a thread would have started.
+// samples): one per 4096, and from 4096 on at least four (one per 1024
+// below 16384: with the threads kept between calls, B = 64 on four threads
+// takes half the time of one); small transforms are over before a thread
+// would have started.
 inline unsigned threads_for(std::size_t work, unsigned asked) {
   if (asked == 0) asked = 1;
-  const std::size_t useful = std::max<std::size_t>(1, work / 4096);
+  const std::size_t useful = std::max<std::size_t>(1, std::min(work / 1024, std::max<std::size_t>(4, work / 4096)));
   return static_cast<unsigned>(std::min<std::size_t>(asked, useful));
 }
 

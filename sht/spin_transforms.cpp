@@ -92,12 +92,12 @@ inline void rotate(double re, double im, const Turn& t, bool conjugate, double* 
   *out_im = re * s + im * t.c;
 }
 
-// The threads worth starting for B, as for the spin-0 transforms.
+// The threads worth starting for B, as for the spin-0 transforms, and no
+// more than the items of a stage.
 unsigned threads_for(int B, unsigned asked, std::size_t items) {
-  if (asked == 0) asked = 1;
   const std::size_t b = static_cast<std::size_t>(B);
-  const std::size_t useful = std::max<std::size_t>(1, b * b / 4096);
-  return static_cast<unsigned>(std::min<std::size_t>({asked, useful, std::max<std::size_t>(items, 1)}));
+  return std::min<unsigned>(detail::threads_for(b * b, asked),
+                            static_cast<unsigned>(std::min<std::size_t>(std::max<std::size_t>(items, 1), 1u << 30)));
 }
 
 // The FFTW plans of one call: fft_rows complex rows of nphi, in place.
