@@ -153,17 +153,23 @@ std::size_t run_reserve_bytes(bool allocates, std::size_t n, std::size_t rows);
 
 // What the engine keeps between calls is held in lists with the most
 // recently used last: the first element that `match` accepts, moved to the
-// end, or null.  Never throws (the list keeps its capacity).
-template <class T, class Match>
-std::shared_ptr<T> take_recent(std::vector<std::shared_ptr<T>>& list, Match&& match) {
+// end (the others keep their order), or null.  Never throws.
+template <class E, class Match>
+E* move_recent(std::vector<E>& list, Match&& match) {
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (!match(*list[i])) continue;
-    std::shared_ptr<T> v = std::move(list[i]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-    list.push_back(v);
-    return v;
+    if (!match(list[i])) continue;
+    std::rotate(list.begin() + static_cast<std::ptrdiff_t>(i), list.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                list.end());
+    return &list.back();
   }
   return nullptr;
+}
+
+// The same for lists of shared objects, `match` given the object.
+template <class T, class Match>
+std::shared_ptr<T> take_recent(std::vector<std::shared_ptr<T>>& list, Match&& match) {
+  std::shared_ptr<T>* v = move_recent(list, [&](const std::shared_ptr<T>& e) { return match(*e); });
+  return v != nullptr ? *v : nullptr;
 }
 
 // FFTW's planner is not thread-safe: every planning and destruction of a

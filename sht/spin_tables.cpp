@@ -341,15 +341,12 @@ std::shared_ptr<const SpinOrders> kept_spin_orders(int B, int s, const long doub
                                                    std::size_t padded, double weight_sum) {
   std::lock_guard<std::mutex> lock(kept_mutex);
   ++asks;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (!same_pairs(*kept[i].orders, B, s, cos_theta, sin_theta, pairs, padded, weight_sum)) continue;
-    KeptSet k = std::move(kept[i]);
-    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
-    k.asked = asks;
-    kept.push_back(std::move(k));
-    return kept.back().orders;
-  }
-  return nullptr;
+  KeptSet* k = move_recent(kept, [&](const KeptSet& e) {
+    return same_pairs(*e.orders, B, s, cos_theta, sin_theta, pairs, padded, weight_sum);
+  });
+  if (k == nullptr) return nullptr;
+  k->asked = asks;
+  return k->orders;
 }
 
 std::shared_ptr<SpinOrders> new_spin_orders(int B, int s, const long double* cos_theta,
