@@ -208,6 +208,13 @@ inline void spin_analysis_degree(const Vec (&yn)[NV], const Vec (&ys)[NV], const
   }
 }
 
+// The first vector a walk of NV vectors takes: the groups stay where they
+// are whatever blocks the job skips, so each lane's sums come out the same.
+template <int NV>
+inline int first_walked(const SpinJob& job) {
+  return job.first_block * block_vectors / NV * NV;
+}
+
 // Degree index i at the parity of l + u.
 template <class F>
 inline void at_parity(const SpinJob& job, int i, F&& f) {
@@ -269,7 +276,7 @@ void spin_analysis_order(const SpinJob& job, const double* plus, const double* m
   for (std::size_t j = 0; j < W * sums; ++j) acc[j] = 0.0;
   constexpr int NV = analysis_vectors;
   const int vectors = job.blocks * block_vectors;
-  int v = job.first_block * block_vectors / NV * NV;  // groups at fixed places, whatever is skipped
+  int v = first_walked<NV>(job);
   for (; v + NV <= vectors; v += NV) spin_analysis_group<NV, Q>(job, plus, minus, v, acc);
   for (; v < vectors; ++v) spin_analysis_group<1, Q>(job, plus, minus, v, acc);
   for (std::size_t j = 0; j < sums; ++j) acc[j] = lane_sum(acc + W * j);
@@ -339,7 +346,7 @@ void spin_synthesis_order(const SpinJob& job, const double* coef, double* plus, 
   constexpr int C = Q / 2;  // coefficients per degree and map
   const int vectors = job.blocks * block_vectors;
   // The skipped vectors' sums are zeros.
-  const int first = job.first_block * block_vectors / NV * NV;
+  const int first = first_walked<NV>(job);
   const Vec zeros[Q] = {};
   for (int k = 0; k < K; ++k)
     for (int v = 0; v < first; ++v)

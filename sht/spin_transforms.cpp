@@ -96,8 +96,8 @@ inline void rotate(double re, double im, const Turn& t, bool conjugate, double* 
 // more than the items of a stage.
 unsigned threads_for(int B, unsigned asked, std::size_t items) {
   const std::size_t b = static_cast<std::size_t>(B);
-  return std::min<unsigned>(detail::threads_for(b * b, asked),
-                            static_cast<unsigned>(std::min<std::size_t>(std::max<std::size_t>(items, 1), 1u << 30)));
+  return static_cast<unsigned>(
+      std::min<std::size_t>(detail::threads_for(b * b, asked), std::max<std::size_t>(items, 1)));
 }
 
 // The FFTW plans of one call: fft_rows complex rows of nphi, in place.
@@ -398,7 +398,6 @@ Status begin(const SpinRings& rings, std::size_t B, std::size_t K, int s, const 
   if (!c->spectra) return Status::out_of_memory;
   return fill_orders(*c, exec);
 }
-
 
 // The ring of row r (< fft_rows) of block b, or -1.
 inline std::ptrdiff_t ring_of(const Layout& L, int b, int r) {
