@@ -435,7 +435,8 @@ struct SquareStack {
   std::size_t side = 0;
   std::size_t count = 0;
   const double* re = nullptr;
-  const double* im = nullptr;
+  const double* im = nullptr;  // null: a real array
+  std::size_t step = 1;        // doubles from one element to the next (host.h's DoubleParts)
 };
 
 // Reads `a` as a stack of square matrices (`stack`) or as one (otherwise).
@@ -462,8 +463,10 @@ inline Problem read_square_stack(const char* function, const char* name, const c
   if (largest != 0 && static_cast<std::size_t>(d[0]) > largest) return problem(function, Fault::range, must);
   out->side = d[0];
   out->count = dims == 3 ? d[2] : 1;
-  out->re = mxGetPr(a);
-  out->im = mxIsComplex(a) ? mxGetPi(a) : nullptr;
+  const DoubleParts parts = double_parts(a);
+  out->re = parts.re;
+  out->im = parts.im;
+  out->step = parts.step;
   return {};
 }
 

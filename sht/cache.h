@@ -79,22 +79,26 @@ inline std::size_t fourier_bin(int m, std::size_t n) {
 inline constexpr std::size_t prefetch_columns = 2 * copy_columns;
 
 // Before a copy loop copies longitudes [j0, j1) of the group's rows of a
-// map of nlat rows and nlon longitudes (re, and im unless it is null),
+// map of nlat rows and nlon longitudes (re, and im unless it is null;
+// elements `step` doubles apart),
 // prefetches every cache line of each run of those rows prefetch_columns
 // longitudes further on, for reading (write false) or writing.
-inline void prefetch_ahead(const double* re, const double* im, std::size_t nlat, std::size_t nlon,
+inline void prefetch_ahead(const double* re, const double* im, std::size_t step, std::size_t nlat, std::size_t nlon,
                            const GroupRows& g, std::size_t j0, std::size_t j1, bool write) {
-  for (const double* map : {re, im}) {
+  // Interleaved parts share their cache lines: the real parts' are enough.
+  const double* parts[2] = {re, step == 2 ? nullptr : im};
+  for (const double* map : parts) {
     if (map == nullptr) continue;
     for (std::size_t j = j0 + prefetch_columns; j < j1 + prefetch_columns && j < nlon; ++j)
       for (int k = 0; k < g.runs; ++k) {
-        const double* column = map + nlat * j;
-        for (std::size_t row = g.first[k]; row < g.last[k] + 8; row += 8) {
-          const double* at = column + std::min(row, g.last[k]);
+        const double* column = map + nlat * j * step;
+        const std::size_t last = g.last[k] * step;
+        for (std::size_t at = g.first[k] * step; at < last + 8; at += 8) {
+          const double* line = column + std::min(at, last);
           if (write)
-            __builtin_prefetch(at, 1);
+            __builtin_prefetch(line, 1);
           else
-            __builtin_prefetch(at, 0);
+            __builtin_prefetch(line, 0);
         }
       }
   }

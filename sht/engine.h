@@ -47,6 +47,16 @@ inline void advise_huge_pages(void* p, std::size_t bytes) {
 #endif
 }
 
+// The same for `count` elements of a caller's result in either layout.
+inline void advise_huge_pages(const parallel::OutParts& to, std::size_t count) {
+  if (to.step == 2) {
+    advise_huge_pages(to.re, 2 * count * sizeof(double));
+    return;
+  }
+  advise_huge_pages(to.re, count * sizeof(double));
+  advise_huge_pages(to.im, count * sizeof(double));
+}
+
 // Buffers aligned for the vectors (and alike for every FFTW plan and its
 // arrays); the large ones on huge pages.
 inline Doubles allocate(std::size_t n) {
@@ -153,16 +163,18 @@ class PackedStretch {
     const std::size_t hi = (r0_ + R_ - 1) * B_ + c < last_ ? R_ : R_ - 1;
     for (std::size_t r = lo; r < hi; ++r) f(r0_ + r + B_ * c, r + R_ * c);
   }
-  // Asks for column c's cells of a matrix ahead of their use.
-  void fetch(const double* matrix, std::size_t c, bool write) const {
+  // Asks for column c's cells of a matrix (elements `step` doubles apart)
+  // ahead of their use.
+  void fetch(const double* matrix, std::size_t step, std::size_t c, bool write) const {
     if (R_ == 0 || c >= B_) return;
-    const double* at = matrix + r0_ + B_ * c;
+    const double* at = matrix + (r0_ + B_ * c) * step;
+    const double* end = at + (R_ - 1) * step;
     if (write) {
       __builtin_prefetch(at, 1);
-      __builtin_prefetch(at + R_ - 1, 1);
+      __builtin_prefetch(end, 1);
     } else {
       __builtin_prefetch(at, 0);
-      __builtin_prefetch(at + R_ - 1, 0);
+      __builtin_prefetch(end, 0);
     }
   }
 
@@ -186,49 +198,64 @@ struct ItemStretches {
     minus_im = minus_re + maps * minus.size();
   }
   std::size_t doubles(std::size_t maps) const { return 2 * maps * (plus.size() + minus.size()); }
-  // Map k's tiles to its matrices, or back (im may be null: zeros), one
-  // pass over the columns for all four: each column's rows are a page away
-  // from the last column's, and the columns a few steps ahead are fetched
-  // while this one moves.
-  void scatter(std::size_t k, double* re, double* im) const {
-    const double *pr = plus_re + k * plus.size(), *pi = plus_im + k * plus.size();
-    const double *mr = minus_re + k * minus.size(), *mi = minus_im + k * minus.size();
-    for (std::size_t c = 0; c < plus.columns(); ++c) {
-      fetch(re, im, c + ahead, true);
-      plus.column(c, [&](std::size_t at, std::size_t t) {
-        re[at] = pr[t];
-        im[at] = pi[t];
-      });
-      minus.column(c, [&](std::size_t at, std::size_t t) {
-        re[at] = mr[t];
-        im[at] = mi[t];
-      });
-    }
+  // Map k's tiles to its matrices, or back (a real `from`: imaginary parts
+  // of zero), one pass over the columns for all four: each column's rows are
+  // a page away from the last column's, and the columns a few steps ahead
+  // are fetched while this one moves.
+  void scatter(std::size_t k, const parallel::OutParts& to) const {
+    if (to.step == 1)
+      scatter<1>(k, to.re, to.im);
+    else
+      scatter<2>(k, to.re, to.im);
   }
-  void gather(std::size_t k, const double* re, const double* im) const {
-    double *pr = plus_re + k * plus.size(), *pi = plus_im + k * plus.size();
-    double *mr = minus_re + k * minus.size(), *mi = minus_im + k * minus.size();
-    for (std::size_t c = 0; c < plus.columns(); ++c) {
-      fetch(re, im, c + ahead, false);
-      plus.column(c, [&](std::size_t at, std::size_t t) {
-        pr[t] = re[at];
-        pi[t] = im != nullptr ? im[at] : 0.0;
-      });
-      minus.column(c, [&](std::size_t at, std::size_t t) {
-        mr[t] = re[at];
-        mi[t] = im != nullptr ? im[at] : 0.0;
-      });
-    }
+  void gather(std::size_t k, const parallel::InParts& from) const {
+    if (from.step == 1)
+      gather<1>(k, from.re, from.im);
+    else
+      gather<2>(k, from.re, from.im);
   }
 
  private:
   static constexpr std::size_t ahead = 8;
-  void fetch(const double* re, const double* im, std::size_t c, bool write) const {
-    plus.fetch(re, c, write);
-    minus.fetch(re, c, write);
-    if (im == nullptr) return;
-    plus.fetch(im, c, write);
-    minus.fetch(im, c, write);
+  template <std::size_t S>
+  void scatter(std::size_t k, double* re, double* im) const {
+    const double *pr = plus_re + k * plus.size(), *pi = plus_im + k * plus.size();
+    const double *mr = minus_re + k * minus.size(), *mi = minus_im + k * minus.size();
+    for (std::size_t c = 0; c < plus.columns(); ++c) {
+      fetch(re, im, S, c + ahead, true);
+      plus.column(c, [&](std::size_t at, std::size_t t) {
+        re[S * at] = pr[t];
+        im[S * at] = pi[t];
+      });
+      minus.column(c, [&](std::size_t at, std::size_t t) {
+        re[S * at] = mr[t];
+        im[S * at] = mi[t];
+      });
+    }
+  }
+  template <std::size_t S>
+  void gather(std::size_t k, const double* re, const double* im) const {
+    double *pr = plus_re + k * plus.size(), *pi = plus_im + k * plus.size();
+    double *mr = minus_re + k * minus.size(), *mi = minus_im + k * minus.size();
+    for (std::size_t c = 0; c < plus.columns(); ++c) {
+      fetch(re, im, S, c + ahead, false);
+      plus.column(c, [&](std::size_t at, std::size_t t) {
+        pr[t] = re[S * at];
+        pi[t] = im != nullptr ? im[S * at] : 0.0;
+      });
+      minus.column(c, [&](std::size_t at, std::size_t t) {
+        mr[t] = re[S * at];
+        mi[t] = im != nullptr ? im[S * at] : 0.0;
+      });
+    }
+  }
+  // Interleaved parts share their cache lines: the real parts' are enough.
+  void fetch(const double* re, const double* im, std::size_t step, std::size_t c, bool write) const {
+    plus.fetch(re, step, c, write);
+    minus.fetch(re, step, c, write);
+    if (im == nullptr || step == 2) return;
+    plus.fetch(im, step, c, write);
+    minus.fetch(im, step, c, write);
   }
 };
 

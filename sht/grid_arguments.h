@@ -26,6 +26,7 @@
 #include "host/errors.h"
 #include "host/host.h"
 #include "sht/geometry.h"
+#include "sht/sht.h"
 
 namespace sphaera::sht {
 
@@ -58,7 +59,10 @@ inline host::Argument bandwidth_option() {
 struct MapStack {
   std::size_t nlat = 0, nlon = 0, count = 0;
   const double* re = nullptr;
-  const double* im = nullptr;
+  const double* im = nullptr;  // null: real maps
+  std::size_t step = 1;        // doubles from one element to the next (host/host.h)
+
+  InParts parts() const { return InParts{re, im, step}; }
 };
 
 inline host::Problem read_map_stack(const char* function, const char* name, const mxArray* a, MapStack* out) {
@@ -77,8 +81,10 @@ inline host::Problem read_map_stack(const char* function, const char* name, cons
   out->nlat = d[0];
   out->nlon = d[1];
   out->count = dims == 3 ? d[2] : 1;
-  out->re = mxGetPr(a);
-  out->im = mxIsComplex(a) ? mxGetPi(a) : nullptr;
+  const host::DoubleParts parts = host::double_parts(a);
+  out->re = parts.re;
+  out->im = parts.im;
+  out->step = parts.step;
   return {};
 }
 

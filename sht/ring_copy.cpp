@@ -1,6 +1,7 @@
 #include "sht/ring_copy.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,14 +54,52 @@ void one_from_row(const double* row, bool complex_rows, std::ptrdiff_t ring, std
   }
 }
 
+// An interleaved map holds each sample as the pair its complex row takes.
+void interleaved_to_rows(const double* z, std::size_t nlat, std::size_t nlon, const std::ptrdiff_t* ring,
+                         const GroupRows& runs, double* rows, std::size_t stride) {
+  for (std::size_t j0 = 0; j0 < nlon; j0 += copy_columns) {
+    const std::size_t j1 = std::min<std::size_t>(nlon, j0 + copy_columns);
+    prefetch_ahead(z, nullptr, 2, nlat, nlon, runs, j0, j1, false);
+    for (int r = 0; r < fft_rows; ++r) {
+      double* row = rows + 2 * static_cast<std::size_t>(r) * stride;
+      if (ring[r] < 0) {
+        std::fill(row + 2 * j0, row + 2 * j1, 0.0);
+        continue;
+      }
+      const double* p = z + 2 * static_cast<std::size_t>(ring[r]);
+      for (std::size_t j = j0; j < j1; ++j) std::memcpy(row + 2 * j, p + 2 * nlat * j, 2 * sizeof(double));
+    }
+  }
+}
+
+void interleaved_from_rows(const double* rows, std::size_t stride, const std::ptrdiff_t* ring, const GroupRows& runs,
+                           std::size_t nlat, std::size_t nlon, double* z) {
+  for (std::size_t j0 = 0; j0 < nlon; j0 += copy_columns) {
+    const std::size_t j1 = std::min<std::size_t>(nlon, j0 + copy_columns);
+    prefetch_ahead(z, nullptr, 2, nlat, nlon, runs, j0, j1, true);
+    for (std::size_t j = j0; j < j1; ++j)
+      for (int r = 0; r < fft_rows; ++r) {
+        if (ring[r] < 0) continue;
+        const double* row = rows + 2 * static_cast<std::size_t>(r) * stride;
+        std::memcpy(z + 2 * (static_cast<std::size_t>(ring[r]) + nlat * j), row + 2 * j, 2 * sizeof(double));
+      }
+  }
+}
+
 }  // namespace
 
-void copy_to_rows(const double* re, const double* im, std::size_t nlat, std::size_t nlon, const std::ptrdiff_t* ring,
+void copy_to_rows(const parallel::InParts& map, std::size_t nlat, std::size_t nlon, const std::ptrdiff_t* ring,
                   const GroupRows& runs, bool complex_rows, double* rows, std::size_t stride) {
+  if (map.step == 2) {
+    interleaved_to_rows(map.re, nlat, nlon, ring, runs, rows, stride);
+    return;
+  }
+  const double* re = map.re;
+  const double* im = map.im;
   const std::size_t row_doubles = complex_rows ? 2 * stride : stride;
   for (std::size_t j0 = 0; j0 < nlon; j0 += copy_columns) {
     const std::size_t j1 = std::min<std::size_t>(nlon, j0 + copy_columns);
-    prefetch_ahead(re, complex_rows ? im : nullptr, nlat, nlon, runs, j0, j1, false);
+    prefetch_ahead(re, complex_rows ? im : nullptr, 1, nlat, nlon, runs, j0, j1, false);
     for (int r = 0; r < fft_rows; r += 2) {
       double* row[2] = {rows + static_cast<std::size_t>(r) * row_doubles, rows + static_cast<std::size_t>(r + 1) * row_doubles};
       bool first_is_low = true;
@@ -95,14 +134,20 @@ void copy_to_rows(const double* re, const double* im, std::size_t nlat, std::siz
 }
 
 void copy_from_rows(const double* rows, bool complex_rows, std::size_t stride, const std::ptrdiff_t* ring,
-                    const GroupRows& runs, std::size_t nlat, std::size_t nlon, double* re, double* im) {
+                    const GroupRows& runs, std::size_t nlat, std::size_t nlon, const parallel::OutParts& map) {
+  if (map.step == 2) {
+    interleaved_from_rows(rows, stride, ring, runs, nlat, nlon, map.re);
+    return;
+  }
+  double* re = map.re;
+  double* im = map.im;
   const std::size_t row_doubles = complex_rows ? 2 * stride : stride;
   // A longitude's samples of the group's rings go out together: the host's
   // cache line of eight rings is then filled in one go rather than
   // revisited once per ring.
   for (std::size_t j0 = 0; j0 < nlon; j0 += copy_columns) {
     const std::size_t j1 = std::min<std::size_t>(nlon, j0 + copy_columns);
-    prefetch_ahead(re, complex_rows ? im : nullptr, nlat, nlon, runs, j0, j1, true);
+    prefetch_ahead(re, complex_rows ? im : nullptr, 1, nlat, nlon, runs, j0, j1, true);
     for (std::size_t j = j0; j < j1;) {
       const std::size_t step = j + 2 <= j1 ? 2 : 1;
       for (int r = 0; r < fft_rows; r += 2) {

@@ -276,7 +276,7 @@ void RingStage::ring_rows(int block, std::ptrdiff_t* ring) const {
   }
 }
 
-Status RingStage::analyse(const double* map_re, const double* map_im, std::size_t maps, const Spectra& spectra,
+Status RingStage::analyse(const parallel::InParts& map, std::size_t maps, const Spectra& spectra,
                           const Execution& exec) {
   const Tables& t = entry_->tables;
   const std::size_t n = nlon_, nlat = nlat_;
@@ -288,10 +288,8 @@ Status RingStage::analyse(const double* map_re, const double* map_im, std::size_
     ring_rows(b, ring);
     const GroupRows rows_of = group_rows(ring);
     for (std::size_t k = 0; k < maps; ++k) {
-      const double* re = map_re + k * map_;
-      const double* im = real ? nullptr : map_im + k * map_;
       double* rows = s.rows.get();
-      copy_to_rows(re, im, nlat, n, ring, rows_of, !real, rows, real ? rrow_ : crow_);
+      copy_to_rows(map.from(k * map_), nlat, n, ring, rows_of, !real, rows, real ? rrow_ : crow_);
       const double* z;
       std::size_t stride;  // complex elements per row
       // FFTW may allocate while it runs a plan, and ends the process when
@@ -337,7 +335,7 @@ Status RingStage::analyse(const double* map_re, const double* map_im, std::size_
 // writes gained nothing).
 constexpr std::size_t fetch_bins = 8;
 
-Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, double* map_re, double* map_im,
+Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, const parallel::OutParts& map,
                              const Execution& exec) {
   const Tables& t = entry_->tables;
   const std::size_t n = nlon_, nlat = nlat_;
@@ -403,9 +401,7 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, double* m
           fftw_execute_dft(plans_->backward, reinterpret_cast<fftw_complex*>(z), reinterpret_cast<fftw_complex*>(z));
       });
       if (!room) return false;
-      double* re = map_re + k * map_;
-      double* im = real ? nullptr : map_im + k * map_;
-      copy_from_rows(rows, !real, real ? rrow_ : crow_, ring, rows_of, nlat, n, re, im);
+      copy_from_rows(rows, !real, real ? rrow_ : crow_, ring, rows_of, nlat, n, map.from(k * map_));
     }
     return true;
   });

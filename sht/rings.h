@@ -50,14 +50,13 @@ class RingStage {
   // (real: real maps and half spectra), with at most `threads` threads.
   Status begin(std::shared_ptr<Entry> entry, int B, bool real, unsigned threads);
 
-  // The spectra of `maps` maps (nlat x nlon each, one after the other).
-  // map_im null: real maps.
-  Status analyse(const double* map_re, const double* map_im, std::size_t maps, const Spectra& spectra,
-                 const Execution& exec);
+  // The spectra of `maps` maps (nlat x nlon each, one after the other, in
+  // either layout); real parts only for a stage begun real.
+  Status analyse(const parallel::InParts& map, std::size_t maps, const Spectra& spectra, const Execution& exec);
 
-  // The maps of `maps` spectra; map_im null: real maps (the real part).
-  Status synthesise(const Spectra& spectra, std::size_t maps, double* map_re, double* map_im,
-                    const Execution& exec);
+  // The maps of `maps` spectra; the real parts only (a real map) for a
+  // stage begun real.
+  Status synthesise(const Spectra& spectra, std::size_t maps, const parallel::OutParts& map, const Execution& exec);
 
   const Geometry& geometry() const { return entry_->geometry; }
   const Tables& tables() const { return entry_->tables; }

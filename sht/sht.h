@@ -3,7 +3,9 @@
 //
 // A plain C++ interface with no host types, so that tests, fuzzers and
 // benchmarks call it without Octave.  Arrays are in the host's column-major
-// order and its split complex storage (separate real and imaginary parts):
+// order, complex ones in either of its layouts (parallel/complex_parts.h:
+// split real and imaginary parts, or interleaved); the forms that take
+// pointers take split parts:
 //
 //   map   nlat x nlon, element (t, j) at [t + nlat j]: colatitude theta_t of
 //         the grid's rule, longitude phi0 + 2 pi j / nlon; the 2B x 2B
@@ -21,6 +23,7 @@
 
 #include <cstddef>
 
+#include "parallel/complex_parts.h"
 #include "parallel/execution.h"
 #include "sht/geometry.h"
 
@@ -32,6 +35,8 @@ namespace sphaera::sht {
 // the call with Status::interrupted after every worker has stopped and every
 // buffer is released.  Worker threads never call it.
 using parallel::Execution;
+using parallel::InParts;
+using parallel::OutParts;
 using parallel::Status;
 
 // Coefficients of degree < B of K maps on a grid: the grid's quadrature of
@@ -50,6 +55,14 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
 // at about half the cost: the synthesis of (c_lm + (-1)^m conj(c_l,-m)) / 2.
 Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* coef_re, const double* coef_im,
                  double* map_re, double* map_im, const Execution& exec);
+
+// The same with maps and coefficients in either layout (a real `map` in,
+// or out for the real part of a synthesis; `coef` may be real on the way
+// in).  Results are the same bit for bit in both layouts.
+Status analysis(const Grid& grid, std::size_t B, std::size_t K, const InParts& map, const OutParts& coef,
+                const Execution& exec);
+Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const InParts& coef, const OutParts& map,
+                 const Execution& exec);
 
 // The same on the 2B x 2B fejer1 grid (square_grid(B)).
 Status analysis(std::size_t B, std::size_t K, const double* map_re, const double* map_im,

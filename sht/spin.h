@@ -69,11 +69,22 @@ Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, cons
 Status spin_synthesis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* coef_re,
                       const double* coef_im, double* map_re, double* map_im, const Execution& exec);
 
+// The same with maps and coefficients in either layout (sht.h); the spin-s
+// maps a synthesis writes are complex.
+Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, const InParts& map,
+                     const OutParts& coef, const Execution& exec);
+Status spin_synthesis(const Grid& grid, std::size_t B, std::size_t K, int s, const InParts& coef,
+                      const OutParts& map, const Execution& exec);
+
 // The same on any rings (maps of nrings x nphi), for every s with |s| < B,
 // s = 0 included (through the spin engine, not the spin-0 one).
 Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const double* map_re,
                      const double* map_im, double* coef_re, double* coef_im, const Execution& exec);
 Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const double* coef_re,
                       const double* coef_im, double* map_re, double* map_im, const Execution& exec);
+Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const InParts& map,
+                     const OutParts& coef, const Execution& exec);
+Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const InParts& coef,
+                      const OutParts& map, const Execution& exec);
 
 }  // namespace sphaera::sht

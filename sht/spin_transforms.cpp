@@ -428,15 +428,14 @@ SpinRings spin_rings(const Geometry& g) {
 
 // ================================================================ analysis
 
-Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const double* map_re,
-                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec) {
+Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const InParts& map,
+                     const OutParts& coef, const Execution& exec) {
   Call call;
   if (const Status st = begin(rings, B, K, s, exec, &call); st != Status::ok) return st;
   const Layout& L = call.layout;
   const int Bi = L.B;
   const double sign_s = parity(s);
-  detail::advise_huge_pages(coef_re, K * L.coef * sizeof(double));
-  detail::advise_huge_pages(coef_im, K * L.coef * sizeof(double));
+  detail::advise_huge_pages(coef, K * L.coef);
 
   for (std::size_t first = 0; first < K; first += L.chunk) {
     const std::size_t maps = std::min(L.chunk, K - first);
@@ -451,9 +450,7 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
       const detail::GroupRows rows_of = detail::group_rows(ring);
       double* rows = sc.rows.get();
       for (std::size_t k = 0; k < maps; ++k) {
-        const double* re = map_re + (first + k) * L.map;
-        const double* im = map_im == nullptr ? nullptr : map_im + (first + k) * L.map;
-        detail::copy_to_rows(re, im, L.nrings, L.nphi, ring, rows_of, true, rows, L.crow);
+        detail::copy_to_rows(map.from((first + k) * L.map), L.nrings, L.nphi, ring, rows_of, true, rows, L.crow);
         // FFTW may allocate while it runs a plan, and ends the process when
         // that fails: the run gets the worker's reserve, to be had back after.
         if (!sc.reserve.lend([&] {
@@ -520,7 +517,7 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
         }
       }
       for (std::size_t k = 0; k < maps; ++k)
-        its.scatter(k, coef_re + (first + k) * L.coef, coef_im + (first + k) * L.coef);
+        its.scatter(k, coef.from((first + k) * L.coef));
       return true;
     });
     if (st != Status::ok) return st;
@@ -530,15 +527,15 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
 
 // =============================================================== synthesis
 
-Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const double* coef_re,
-                      const double* coef_im, double* map_re, double* map_im, const Execution& exec) {
+Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const InParts& coef_in,
+                      const OutParts& map, const Execution& exec) {
+  if (map.real()) return Status::invalid_argument;  // spin-s maps are complex
   Call call;
   if (const Status st = begin(rings, B, K, s, exec, &call); st != Status::ok) return st;
   const Layout& L = call.layout;
   const int Bi = L.B;
   const double sign_s = parity(s);
-  detail::advise_huge_pages(map_re, K * L.map * sizeof(double));
-  detail::advise_huge_pages(map_im, K * L.map * sizeof(double));
+  detail::advise_huge_pages(map, K * L.map);
 
   for (std::size_t first = 0; first < K; first += L.chunk) {
     const std::size_t maps = std::min(L.chunk, K - first);
@@ -552,7 +549,7 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
       const ItemStretches its(item, G, Bi, maps, sc.stage.get());
       const std::size_t Lp = its.plus.size(), Lm = its.minus.size();
       for (std::size_t k = 0; k < maps; ++k)
-        its.gather(k, coef_re + (first + k) * L.coef, coef_im != nullptr ? coef_im + (first + k) * L.coef : nullptr);
+        its.gather(k, coef_in.from((first + k) * L.coef));
       for (int u = its.u0; u < its.u1; ++u) {
         const bool negative = u > 0;
         const std::size_t Q = negative ? 4 : 2;
@@ -575,13 +572,13 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
             double* to = coef + (i * maps + k) * Q;
             const std::size_t p = k * Lp + plus_run.at();
             double pre, pim;
-            rotate(f * its.plus_re[p], coef_im != nullptr ? f * its.plus_im[p] : 0.0, turn, false, &pre, &pim);
+            rotate(f * its.plus_re[p], !coef_in.real() ? f * its.plus_im[p] : 0.0, turn, false, &pre, &pim);
             to[0] = pre;
             to[1] = pim;
             if (!negative) continue;
             const std::size_t m = k * Lm + minus_run.at();
             double mre, mim;
-            rotate(f * its.minus_re[m], coef_im != nullptr ? f * its.minus_im[m] : 0.0, turn, true, &mre, &mim);
+            rotate(f * its.minus_re[m], !coef_in.real() ? f * its.minus_im[m] : 0.0, turn, true, &mre, &mim);
             to[2] = minus_north * mre;
             to[3] = minus_north * mim;
           }
@@ -624,9 +621,7 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
                                reinterpret_cast<fftw_complex*>(rows));
             }))
           return false;
-        double* re = map_re + (first + k) * L.map;
-        double* im = map_im + (first + k) * L.map;
-        detail::copy_from_rows(rows, true, L.crow, ring, rows_of, L.nrings, L.nphi, re, im);
+        detail::copy_from_rows(rows, true, L.crow, ring, rows_of, L.nrings, L.nphi, map.from((first + k) * L.map));
       }
       return true;
     });
@@ -656,20 +651,40 @@ Status rings_of(const Grid& grid, SpinRings* rings) {
 
 }  // namespace
 
-Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* map_re,
-                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec) {
-  if (s == 0) return analysis(grid, B, K, map_re, map_im, coef_re, coef_im, exec);
+Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, const InParts& map,
+                     const OutParts& coef, const Execution& exec) {
+  if (s == 0) return analysis(grid, B, K, map, coef, exec);
   SpinRings rings;
   if (const Status st = rings_of(grid, &rings); st != Status::ok) return st;
-  return spin_analysis(rings, B, K, s, map_re, map_im, coef_re, coef_im, exec);
+  return spin_analysis(rings, B, K, s, map, coef, exec);
+}
+
+Status spin_synthesis(const Grid& grid, std::size_t B, std::size_t K, int s, const InParts& coef,
+                      const OutParts& map, const Execution& exec) {
+  if (s == 0) return synthesis(grid, B, K, coef, map, exec);
+  SpinRings rings;
+  if (const Status st = rings_of(grid, &rings); st != Status::ok) return st;
+  return spin_synthesis(rings, B, K, s, coef, map, exec);
+}
+
+Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const double* map_re,
+                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec) {
+  return spin_analysis(rings, B, K, s, InParts::split(map_re, map_im), OutParts::split(coef_re, coef_im), exec);
+}
+
+Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int s, const double* coef_re,
+                      const double* coef_im, double* map_re, double* map_im, const Execution& exec) {
+  return spin_synthesis(rings, B, K, s, InParts::split(coef_re, coef_im), OutParts::split(map_re, map_im), exec);
+}
+
+Status spin_analysis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* map_re,
+                     const double* map_im, double* coef_re, double* coef_im, const Execution& exec) {
+  return spin_analysis(grid, B, K, s, InParts::split(map_re, map_im), OutParts::split(coef_re, coef_im), exec);
 }
 
 Status spin_synthesis(const Grid& grid, std::size_t B, std::size_t K, int s, const double* coef_re,
                       const double* coef_im, double* map_re, double* map_im, const Execution& exec) {
-  if (s == 0) return synthesis(grid, B, K, coef_re, coef_im, map_re, map_im, exec);
-  SpinRings rings;
-  if (const Status st = rings_of(grid, &rings); st != Status::ok) return st;
-  return spin_synthesis(rings, B, K, s, coef_re, coef_im, map_re, map_im, exec);
+  return spin_synthesis(grid, B, K, s, InParts::split(coef_re, coef_im), OutParts::split(map_re, map_im), exec);
 }
 
 Status spin_analysis(std::size_t B, std::size_t K, int s, const double* map_re, const double* map_im,

@@ -148,24 +148,23 @@ inline void rotate(const Call& c, int m, bool conjugate, double* re, double* im)
 
 // ================================================================ analysis
 
-Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* map_re, const double* map_im,
-                double* coef_re, double* coef_im, const Execution& exec) {
-  const bool real = map_im == nullptr;
+Status analysis(const Grid& grid, std::size_t B, std::size_t K, const InParts& map_in, const OutParts& coef,
+                const Execution& exec) {
+  const bool real = map_in.real();
   Call call;
   if (const Status st = begin(grid, B, K, real, exec.nthreads, &call); st != Status::ok) return st;
   const Tables& t = call.rings.tables();
   const detail::KernelSet& kernels = *call.kernels;
   const int Bi = call.B;
   const std::size_t map = call.rings.map_size();
-  detail::advise_huge_pages(coef_re, K * call.coef * sizeof(double));
-  detail::advise_huge_pages(coef_im, K * call.coef * sizeof(double));
+  detail::advise_huge_pages(coef, K * call.coef);
 
   for (std::size_t first = 0; first < K; first += call.chunk) {
     const std::size_t maps = std::min(call.chunk, K - first);
     const Spectra spectra{call.spectra.get(), call.rings.run(), maps};
 
     // The rings: FFTs of each block's 16 rings, folded and weighted.
-    Status st = call.rings.analyse(map_re + first * map, real ? nullptr : map_im + first * map, maps, spectra, exec);
+    Status st = call.rings.analyse(map_in.from(first * map), maps, spectra, exec);
     if (st != Status::ok) return st;
 
     // The orders, G at a time, through the stage.
@@ -209,12 +208,17 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* ma
           }
       }
       for (std::size_t k = 0; k < maps; ++k)
-        its.scatter(k, coef_re + (first + k) * call.coef, coef_im + (first + k) * call.coef);
+        its.scatter(k, coef.from((first + k) * call.coef));
       return true;
     });
     if (st != Status::ok) return st;
   }
   return Status::ok;
+}
+
+Status analysis(const Grid& grid, std::size_t B, std::size_t K, const double* map_re, const double* map_im,
+                double* coef_re, double* coef_im, const Execution& exec) {
+  return analysis(grid, B, K, InParts::split(map_re, map_im), OutParts::split(coef_re, coef_im), exec);
 }
 
 Status analysis(std::size_t B, std::size_t K, const double* map_re, const double* map_im, double* coef_re,
@@ -224,17 +228,16 @@ Status analysis(std::size_t B, std::size_t K, const double* map_re, const double
 
 // =============================================================== synthesis
 
-Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* coef_re, const double* coef_im,
-                 double* map_re, double* map_im, const Execution& exec) {
-  const bool real = map_im == nullptr;
+Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const InParts& coef_in, const OutParts& map_out,
+                 const Execution& exec) {
+  const bool real = map_out.real();
   Call call;
   if (const Status st = begin(grid, B, K, real, exec.nthreads, &call); st != Status::ok) return st;
   const Tables& t = call.rings.tables();
   const detail::KernelSet& kernels = *call.kernels;
   const int Bi = call.B;
   const std::size_t map = call.rings.map_size();
-  detail::advise_huge_pages(map_re, K * map * sizeof(double));
-  detail::advise_huge_pages(map_im, K * map * sizeof(double));
+  detail::advise_huge_pages(map_out, K * map);
 
   for (std::size_t first = 0; first < K; first += call.chunk) {
     const std::size_t maps = std::min(call.chunk, K - first);
@@ -249,8 +252,7 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* c
       const ItemStretches its(item, G, Bi, maps, s.stage.get());
       const std::size_t Lp = its.plus.size(), Lm = its.minus.size();
       for (std::size_t k = 0; k < maps; ++k)
-        its.gather(k, coef_re + (first + k) * call.coef,
-                   coef_im != nullptr ? coef_im + (first + k) * call.coef : nullptr);
+        its.gather(k, coef_in.from((first + k) * call.coef));
       for (int u = its.u0; u < its.u1; ++u) {
         const bool negative = !real && u > 0;
         const int Q = negative ? 4 : 2;
@@ -268,14 +270,14 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* c
             const double f = inv_sqrt_2pi;
             double* to = coef + (i * maps + k) * Q;
             double pre = its.plus_re[k * Lp + plus_run.at()];
-            double pim = coef_im != nullptr ? its.plus_im[k * Lp + plus_run.at()] : 0.0;
+            double pim = !coef_in.real() ? its.plus_im[k * Lp + plus_run.at()] : 0.0;
             if (u == 0) {
               to[0] = f * pre;
               to[1] = real ? 0.0 : f * pim;
               continue;
             }
             double mre = its.minus_re[k * Lm + minus_run.at()];
-            double mim = coef_im != nullptr ? its.minus_im[k * Lm + minus_run.at()] : 0.0;
+            double mim = !coef_in.real() ? its.minus_im[k * Lm + minus_run.at()] : 0.0;
             if (real) {
               // What of the orders +-u survives taking the real part.
               double re = 0.5 * (pre + sign * mre), im = 0.5 * (pim - sign * mim);
@@ -300,10 +302,15 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* c
     if (st != Status::ok) return st;
 
     // The rings: unfolded spectra, FFTs, the host's layout.
-    st = call.rings.synthesise(spectra, maps, map_re + first * map, real ? nullptr : map_im + first * map, exec);
+    st = call.rings.synthesise(spectra, maps, map_out.from(first * map), exec);
     if (st != Status::ok) return st;
   }
   return Status::ok;
+}
+
+Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const double* coef_re, const double* coef_im,
+                 double* map_re, double* map_im, const Execution& exec) {
+  return synthesis(grid, B, K, InParts::split(coef_re, coef_im), OutParts::split(map_re, map_im), exec);
 }
 
 Status synthesis(std::size_t B, std::size_t K, const double* coef_re, const double* coef_im, double* map_re,

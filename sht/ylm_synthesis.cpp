@@ -62,14 +62,13 @@ SPHAERA_MEX_ENTRY {
   const int spin = static_cast<int>(options[4].integer);
 
   const mwSize dims[3] = {static_cast<mwSize>(nlat), static_cast<mwSize>(nlon), static_cast<mwSize>(C.count)};
-  plhs[0] = mxCreateUninitNumericArray(C.count > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, real_map ? mxREAL : mxCOMPLEX);
+  const sht::OutParts map = sht::create_result(function, C.count > 1 ? 3 : 2, dims, !real_map, &plhs[0]);
 
   sht::Execution exec;
   exec.nthreads = static_cast<unsigned>(options[5].count);
   exec.interrupt_pending = &host::interrupt_poll;
+  // Spin 0 is the scalar transform ('real' asks for its real part).
   const sht::Status status =
-      spin == 0 ? sht::synthesis(grid, B, C.count, C.re, C.im, mxGetPr(plhs[0]), real_map ? nullptr : mxGetPi(plhs[0]),
-                                 exec)
-                : sht::spin_synthesis(grid, B, C.count, spin, C.re, C.im, mxGetPr(plhs[0]), mxGetPi(plhs[0]), exec);
+      sht::spin_synthesis(grid, B, C.count, spin, sht::InParts{C.re, C.im, C.step}, map, exec);
   sht::finish(function, status, B, &plhs[0]);
 }

@@ -11,6 +11,7 @@
 
 #include "sht/kernels.h"
 #include "sht/sht.h"
+#include "sht/spin.h"
 #include "tests/sht/engine_support.h"
 
 namespace {
@@ -170,6 +171,90 @@ TEST(FastTransforms, ThreadCountsGiveTheSameBits) {
     const Split r = analyse(B, f, true, 1, threads(t));
     EXPECT_EQ(r.re, rcoef1.re) << t;
     EXPECT_EQ(r.im, rcoef1.im) << t;
+  }
+}
+
+// Maps and coefficients with their parts interleaved, as a host may hold
+// them, give the split layout's results bit for bit: both directions,
+// spin 0 and spin s, complex and real maps, the square grid and others,
+// batches and threads.
+TEST(FastTransforms, InterleavedPartsGiveTheSplitBits) {
+  using sphaera::sht::Grid;
+  using sphaera::sht::InParts;
+  using sphaera::sht::OutParts;
+  using sphaera::sht::Rule;
+  struct Case {
+    Grid grid;
+    std::size_t B, K;
+    int spin;
+    unsigned threads;
+  };
+  const Case cases[] = {
+      {sphaera::sht::square_grid(24), 24, 1, 0, 1},       {sphaera::sht::square_grid(96), 96, 3, 0, 4},
+      {Grid{Rule::clenshaw_curtis, 33, 70, 0.3}, 16, 2, 0, 2}, {sphaera::sht::square_grid(40), 40, 2, 2, 3},
+      {Grid{Rule::gauss, 21, 45, 0.1}, 20, 1, -1, 1},
+  };
+  const auto interleave = [](const Split& s) {
+    std::vector<double> z(2 * s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      z[2 * i] = s.re[i];
+      z[2 * i + 1] = s.im[i];
+    }
+    return z;
+  };
+  const auto expect_parts = [](const std::vector<double>& z, const Split& s, const char* what, int c) {
+    ASSERT_EQ(z.size(), 2 * s.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) differ += z[2 * i] != s.re[i] || z[2 * i + 1] != s.im[i];
+    EXPECT_EQ(differ, 0u) << what << ", case " << c;
+  };
+  int c = 0;
+  for (const Case& k : cases) {
+    const std::size_t coef = k.B * k.B * k.K, map = k.grid.nlat * k.grid.nlon * k.K;
+    const sphaera::sht::Execution exec = threads(k.threads);
+    const Split C = random_split(coef, 40 + c);
+    const std::vector<double> Cz = interleave(C);
+
+    Split F{std::vector<double>(map), std::vector<double>(map)};
+    std::vector<double> Fz(2 * map);
+    ASSERT_EQ(sphaera::sht::spin_synthesis(k.grid, k.B, k.K, k.spin, InParts::split(C.re.data(), C.im.data()),
+                                           OutParts::split(F.re.data(), F.im.data()), exec),
+              Status::ok);
+    ASSERT_EQ(sphaera::sht::spin_synthesis(k.grid, k.B, k.K, k.spin, InParts::interleaved(Cz.data()),
+                                           OutParts::interleaved(Fz.data()), exec),
+              Status::ok);
+    expect_parts(Fz, F, "synthesis", c);
+
+    Split A{std::vector<double>(coef), std::vector<double>(coef)};
+    std::vector<double> Az(2 * coef);
+    ASSERT_EQ(sphaera::sht::spin_analysis(k.grid, k.B, k.K, k.spin, InParts::split(F.re.data(), F.im.data()),
+                                          OutParts::split(A.re.data(), A.im.data()), exec),
+              Status::ok);
+    ASSERT_EQ(sphaera::sht::spin_analysis(k.grid, k.B, k.K, k.spin, InParts::interleaved(Fz.data()),
+                                          OutParts::interleaved(Az.data()), exec),
+              Status::ok);
+    expect_parts(Az, A, "analysis", c);
+
+    // A real map in, interleaved coefficients out; interleaved coefficients
+    // in, the real part of the synthesis out.
+    ASSERT_EQ(sphaera::sht::spin_analysis(k.grid, k.B, k.K, k.spin, InParts::split(F.re.data(), nullptr),
+                                          OutParts::split(A.re.data(), A.im.data()), exec),
+              Status::ok);
+    ASSERT_EQ(sphaera::sht::spin_analysis(k.grid, k.B, k.K, k.spin, InParts::split(F.re.data(), nullptr),
+                                          OutParts::interleaved(Az.data()), exec),
+              Status::ok);
+    expect_parts(Az, A, "analysis of a real map", c);
+    if (k.spin == 0) {
+      std::vector<double> real_split(map), real_z(map);
+      ASSERT_EQ(sphaera::sht::synthesis(k.grid, k.B, k.K, InParts::split(C.re.data(), C.im.data()),
+                                        OutParts::split(real_split.data(), nullptr), exec),
+                Status::ok);
+      ASSERT_EQ(sphaera::sht::synthesis(k.grid, k.B, k.K, InParts::interleaved(Cz.data()),
+                                        OutParts::split(real_z.data(), nullptr), exec),
+                Status::ok);
+      EXPECT_EQ(real_z, real_split) << "real synthesis, case " << c;
+    }
+    ++c;
   }
 }
 
