@@ -439,6 +439,16 @@ struct SquareStack {
   std::size_t step = 1;        // doubles from one element to the next (host.h's DoubleParts)
 };
 
+// A new result array (create_double_array) and its parts; the call ends
+// with the host's memory error when the host has no room for it.
+inline DoubleParts create_result(const char* function, mwSize ndims, const mwSize* dims, bool complex,
+                                 mxArray** result) {
+  *result = create_double_array(ndims, dims, complex);
+  if (*result == nullptr)
+    raise_error(function, Fault::memory, std::string(function) + ": out of memory for the result");
+  return double_parts(*result);
+}
+
 // Reads `a` as a stack of square matrices (`stack`) or as one (otherwise).
 // `name` is the argument's name in the help ("F"), `side` how the help
 // writes the side ("2B"); with `even` the side must be even.  `largest`,

@@ -19,6 +19,11 @@ struct ComplexParts {
 
   static ComplexParts split(T* re, T* im) { return ComplexParts{re, im, 1}; }
   static ComplexParts interleaved(T* data) { return ComplexParts{data, data + 1, 2}; }
+  // From any description of the same three (a gateway's view of a host array).
+  template <class P>
+  static ComplexParts of(const P& p) {
+    return ComplexParts{p.re, p.im, p.step};
+  }
 
   bool real() const { return im == nullptr; }
   // The parts from element `offset` on.

@@ -17,18 +17,6 @@ namespace sphaera::sht {
 // The host calls this before it unloads the module (clear, clear all, exit).
 inline void release_cache_at_exit() { release_cache(); }
 
-// A new result of those dimensions in the host's layout and its parts as
-// the engine writes them; the call ends with the host's memory error when
-// the host has no room for it.
-inline OutParts create_result(const char* function, mwSize ndims, const mwSize* dims, bool complex,
-                              mxArray** result) {
-  *result = host::create_double_array(ndims, dims, complex);
-  if (*result == nullptr)
-    host::raise_error(function, host::Fault::memory, std::string(function) + ": out of memory for the result");
-  const host::DoubleParts parts = host::double_parts(*result);
-  return OutParts{parts.re, parts.im, parts.step};
-}
-
 // Ends the call as the engine's status says, when it is not ok.  The result
 // the engine was writing is released first (the host would discard it, but
 // only at the end of the call, and it may be large); the engine itself has

@@ -26,7 +26,6 @@
 #include "host/errors.h"
 #include "host/host.h"
 #include "sht/geometry.h"
-#include "sht/sht.h"
 
 namespace sphaera::sht {
 
@@ -61,8 +60,6 @@ struct MapStack {
   const double* re = nullptr;
   const double* im = nullptr;  // null: real maps
   std::size_t step = 1;        // doubles from one element to the next (host/host.h)
-
-  InParts parts() const { return InParts{re, im, step}; }
 };
 
 inline host::Problem read_map_stack(const char* function, const char* name, const mxArray* a, MapStack* out) {

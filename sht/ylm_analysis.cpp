@@ -53,12 +53,12 @@ SPHAERA_MEX_ENTRY {
   const int spin = static_cast<int>(options[3].integer);
 
   const mwSize dims[3] = {static_cast<mwSize>(B), static_cast<mwSize>(B), static_cast<mwSize>(F.count)};
-  const sht::OutParts coef = sht::create_result(function, F.count > 1 ? 3 : 2, dims, true, &plhs[0]);
+  const auto coef = sht::OutParts::of(host::create_result(function, F.count > 1 ? 3 : 2, dims, true, &plhs[0]));
 
   sht::Execution exec;
   exec.nthreads = static_cast<unsigned>(options[4].count);
   exec.interrupt_pending = &host::interrupt_poll;
   // Spin 0 is the scalar transform.
-  const sht::Status status = sht::spin_analysis(grid, B, F.count, spin, F.parts(), coef, exec);
+  const sht::Status status = sht::spin_analysis(grid, B, F.count, spin, sht::InParts::of(F), coef, exec);
   sht::finish(function, status, B, &plhs[0]);
 }

@@ -62,13 +62,13 @@ SPHAERA_MEX_ENTRY {
   const int spin = static_cast<int>(options[4].integer);
 
   const mwSize dims[3] = {static_cast<mwSize>(nlat), static_cast<mwSize>(nlon), static_cast<mwSize>(C.count)};
-  const sht::OutParts map = sht::create_result(function, C.count > 1 ? 3 : 2, dims, !real_map, &plhs[0]);
+  const auto map = sht::OutParts::of(host::create_result(function, C.count > 1 ? 3 : 2, dims, !real_map, &plhs[0]));
 
   sht::Execution exec;
   exec.nthreads = static_cast<unsigned>(options[5].count);
   exec.interrupt_pending = &host::interrupt_poll;
   // Spin 0 is the scalar transform ('real' asks for its real part).
   const sht::Status status =
-      sht::spin_synthesis(grid, B, C.count, spin, sht::InParts{C.re, C.im, C.step}, map, exec);
+      sht::spin_synthesis(grid, B, C.count, spin, sht::InParts::of(C), map, exec);
   sht::finish(function, status, B, &plhs[0]);
 }

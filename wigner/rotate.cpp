@@ -92,14 +92,14 @@ Status each_degree(std::size_t B, const EulerAngles& angles, const Execution& ex
 // e^(-i k beta) b_k; e = Delta^T c; g_m = i^m e^(-i m alpha) e_m.  This is
 // the factorisation of half_pi.h, with Delta_{m,k} = (-1)^(m-k) Delta_{k,m}
 // turning the second product into a transposed one as well.
-Status rotate(std::size_t B, const double* in_re, const double* in_im, double* out_re,
-              double* out_im, const EulerAngles& angles, const Execution& exec) {
+Status rotate(std::size_t B, const InParts& in, const OutParts& out, const EulerAngles& angles,
+              const Execution& exec) {
   return each_degree(B, angles, exec, [&](std::size_t l, Worker& k, const Phases& alpha, const Phases& beta,
                                           const Phases& gamma) {
     const long L = static_cast<long>(l);
     for (long n = -L; n <= L; ++n) {
       const std::size_t at = host_offset(l, n, B);
-      double x = in_re[at], y = in_im != nullptr ? in_im[at] : 0.0;
+      double x = in.re[in.step * at], y = !in.real() ? in.im[in.step * at] : 0.0;
       gamma.apply(n, quarter_turns(n), x, y);
       k.a_re[n + L] = x;
       k.a_im[n + L] = y;
@@ -119,17 +119,22 @@ Status rotate(std::size_t B, const double* in_re, const double* in_im, double* o
       double x = k.a_re[m + L], y = k.a_im[m + L];
       alpha.apply(m, quarter_turns(m), x, y);
       const std::size_t at = host_offset(l, m, B);
-      out_re[at] = x;
-      out_im[at] = y;
+      out.re[out.step * at] = x;
+      out.im[out.step * at] = y;
     }
   });
+}
+
+Status rotate(std::size_t B, const double* in_re, const double* in_im, double* out_re,
+              double* out_im, const EulerAngles& angles, const Execution& exec) {
+  return rotate(B, InParts::split(in_re, in_im), OutParts::split(out_re, out_im), angles, exec);
 }
 
 // The same steps over the orders m >= 0 alone: every vector of them keeps
 // v_-m = (-1)^m conj(v_m), which the products of half_pi_apply.h take as
 // x_m = 2 Re v_m, y_m = 2 Im v_m (x_0 = v_0).
-Status rotate_real(std::size_t B, const double* in_re, const double* in_im, double* out_re,
-                   double* out_im, const EulerAngles& angles, const Execution& exec) {
+Status rotate_real(std::size_t B, const InParts& in, const OutParts& out, const EulerAngles& angles,
+                   const Execution& exec) {
   return each_degree(B, angles, exec, [&](std::size_t l, Worker& k, const Phases& alpha, const Phases& beta,
                                           const Phases& gamma) {
     double* x = k.a_re.data();
@@ -137,7 +142,7 @@ Status rotate_real(std::size_t B, const double* in_re, const double* in_im, doub
     for (std::size_t n = 0; n <= l; ++n) {
       const long sn = static_cast<long>(n);
       const std::size_t at = host_offset(l, sn, B);
-      double re = in_re[at], im = in_im != nullptr && n > 0 ? in_im[at] : 0.0;
+      double re = in.re[in.step * at], im = !in.real() && n > 0 ? in.im[in.step * at] : 0.0;
       gamma.apply(sn, quarter_turns(sn), re, im);
       x[n] = n == 0 ? re : 2.0 * re;
       y[n] = 2.0 * im;
@@ -157,15 +162,20 @@ Status rotate_real(std::size_t B, const double* in_re, const double* in_im, doub
       double re = k.b_re[m], im = k.b_im[m];
       alpha.apply(sm, quarter_turns(sm), re, im);
       const std::size_t at = host_offset(l, sm, B);
-      out_re[at] = re;
-      out_im[at] = m == 0 ? 0.0 : im;
+      out.re[out.step * at] = re;
+      out.im[out.step * at] = m == 0 ? 0.0 : im;
       if (m > 0) {
-        const std::size_t minus = host_offset(l, -sm, B);
-        out_re[minus] = (m & 1) ? -re : re;
-        out_im[minus] = (m & 1) ? im : -im;
+        const std::size_t minus = out.step * host_offset(l, -sm, B);
+        out.re[minus] = (m & 1) ? -re : re;
+        out.im[minus] = (m & 1) ? im : -im;
       }
     }
   });
+}
+
+Status rotate_real(std::size_t B, const double* in_re, const double* in_im, double* out_re,
+                   double* out_im, const EulerAngles& angles, const Execution& exec) {
+  return rotate_real(B, InParts::split(in_re, in_im), OutParts::split(out_re, out_im), angles, exec);
 }
 
 }  // namespace sphaera::wigner

@@ -7,13 +7,15 @@
 // This is the rotation that carries a wavelet from the north pole to the
 // centre of colatitude beta and longitude alpha, turned by gamma about it.
 //
-// Coefficients are B x B host matrices (coefficient_layout.h) in split
-// complex storage; in_im may be null (real coefficients).  Out and in may
-// not overlap.
+// Coefficients are B x B host matrices (coefficient_layout.h), complex in
+// either of the host's layouts (parallel/complex_parts.h); the forms with
+// pointers take split parts.  The input may be real (in_im null).  Out and
+// in may not overlap.
 #pragma once
 
 #include <cstddef>
 
+#include "parallel/complex_parts.h"
 #include "wigner/execution.h"
 
 namespace sphaera::wigner {
@@ -22,6 +24,11 @@ struct EulerAngles {
   double alpha = 0.0, beta = 0.0, gamma = 0.0;
 };
 
+using parallel::InParts;
+using parallel::OutParts;
+
+Status rotate(std::size_t B, const InParts& in, const OutParts& out, const EulerAngles& angles,
+              const Execution& exec);
 Status rotate(std::size_t B, const double* in_re, const double* in_im, double* out_re,
               double* out_im, const EulerAngles& angles, const Execution& exec);
 
@@ -29,6 +36,8 @@ Status rotate(std::size_t B, const double* in_re, const double* in_im, double* o
 // at about half the work: only the orders m >= 0 are read (and at m = 0 the
 // real parts alone), and the result keeps the symmetry, its negative orders
 // written from it and its imaginary parts at m = 0 zero.
+Status rotate_real(std::size_t B, const InParts& in, const OutParts& out, const EulerAngles& angles,
+                   const Execution& exec);
 Status rotate_real(std::size_t B, const double* in_re, const double* in_im, double* out_re,
                    double* out_im, const EulerAngles& angles, const Execution& exec);
 

@@ -64,16 +64,15 @@ SPHAERA_MEX_ENTRY {
   // G has the shape of C: B x B, or B x B x K for a stack, each matrix
   // rotated on its own, as it is alone.
   const mwSize dims[3] = {static_cast<mwSize>(r.B), static_cast<mwSize>(r.B), static_cast<mwSize>(r.K)};
-  mxArray* G = mxCreateNumericArray(r.K > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX);
+  mxArray* G = nullptr;
+  const auto out = wigner::OutParts::of(host::create_result(function, r.K > 1 ? 3 : 2, dims, true, &G));
   plhs[0] = G;
-  const auto rotate = r.real ? wigner::rotate_real : wigner::rotate;
+  const auto in = wigner::InParts::of(host::double_parts(C));
   const std::size_t n = r.B * r.B;
-  const double* c_re = mxGetPr(C);
-  const double* c_im = mxGetPi(C);
   wigner::Status status = wigner::Status::ok;
   for (std::size_t k = 0; k < r.K && status == wigner::Status::ok; ++k)
-    status = rotate(r.B, c_re + k * n, c_im != nullptr ? c_im + k * n : nullptr, mxGetPr(G) + k * n,
-                    mxGetPi(G) + k * n, r.angles, r.exec);
+    status = r.real ? wigner::rotate_real(r.B, in.from(k * n), out.from(k * n), r.angles, r.exec)
+                    : wigner::rotate(r.B, in.from(k * n), out.from(k * n), r.angles, r.exec);
   if (status == wigner::Status::ok) return;
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(G);

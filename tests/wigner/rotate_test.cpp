@@ -402,4 +402,32 @@ TEST(Rotate, InterruptStopsTheCall) {
   EXPECT_GE(polls, 2);
 }
 
+// Coefficients with their parts interleaved, as a host may hold them, are
+// rotated to the split layout's bits, by both forms.
+TEST(Rotate, InterleavedPartsGiveTheSplitBits) {
+  using sphaera::wigner::InParts;
+  using sphaera::wigner::OutParts;
+  const std::size_t B = 37;
+  const EulerAngles a{0.4, 1.1, -2.3};
+  for (bool real : {false, true}) {
+    const Coefficients f = real ? real_function(B, 5) : random_coefficients(B, 5);
+    const Coefficients g = real ? rotated_real(f, a, 3) : rotated(f, a, 3);
+    std::vector<double> z(2 * B * B), out(2 * B * B);
+    for (std::size_t i = 0; i < B * B; ++i) {
+      z[2 * i] = f.re[i];
+      z[2 * i + 1] = f.im[i];
+    }
+    Execution exec;
+    exec.nthreads = 3;
+    const Status st = real ? sphaera::wigner::rotate_real(B, InParts::interleaved(z.data()),
+                                                          OutParts::interleaved(out.data()), a, exec)
+                           : sphaera::wigner::rotate(B, InParts::interleaved(z.data()),
+                                                     OutParts::interleaved(out.data()), a, exec);
+    ASSERT_EQ(st, Status::ok);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < B * B; ++i) differ += out[2 * i] != g.re[i] || out[2 * i + 1] != g.im[i];
+    EXPECT_EQ(differ, 0u) << (real ? "real" : "complex");
+  }
+}
+
 }  // namespace
