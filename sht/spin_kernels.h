@@ -20,7 +20,15 @@
 //   y_(l0+i) = (a[i] x + e[i]) y_(l0+i-1) - y_(l0+i-2)   (N),
 //   y_(l0+i) = (a[i] x - e[i]) y_(l0+i-1) - y_(l0+i-2)   (S),
 // one fused multiply-add for the bracket and one for the step, per value;
-// N and S share a and c (they depend on s^2 only).  Values below the
+// N and S share a and c (they depend on s^2 only).  Near the poles the
+// brackets tend to 2, where the recurrence's two roots meet and the values
+// depend on the brackets' distance from 2: a rounding of the bracket there
+// moved single harmonics by 1e-12 of their largest sample at B = 1024.  So
+// vectors with a pair nearer a pole than 30 degrees (x_low in use) walk
+// D_l = y_l - y_(l-1) instead,
+//   D_(l0+i) = (k[i] - a[i] (1 - x)) y_(l0+i-1) + D_(l0+i-1),  y_(l0+i) = y_(l0+i-1) + D_(l0+i),
+// with k = a + e - 2 (N) or a - e - 2 (S) and 1 - x (sigma) made to every
+// digit, as the spin-0 kernels do near the poles.  Values below the
 // doubles' range are carried as in the spin-0 kernels (kernels.h), a
 // mantissa and a count of 2^-scale_bits factors, each function its own.
 //
@@ -42,11 +50,13 @@ struct SpinJob {
   int first_block = 0;            // blocks before it hold no significant value of this order (skipped;
                                   //   a synthesis writes zeros there)
   const double* x = nullptr;      // cos theta of each pair's northern ring,
-  const double* x_low = nullptr;  //   as x + x_low (kernels.h)
+  const double* x_low = nullptr;  //   as x + x_low (kernels.h), x_low 0 away from the poles
+  const double* sigma = nullptr;  // 1 - cos theta, to every digit
   const double* start[2] = {};    // mantissas of N and S at l0, per pair
   const int* scale[2] = {};       // their counts of 2^-scale_bits factors
   const double* a = nullptr;      // recurrence factors by i = l - l0 (index 0 unused), B - l0 + 1 of them
   const double* e = nullptr;      //   and the shifts, alike
+  const double* k[2] = {};        //   and a + e - 2, a - e - 2 (N, S), alike
   int maps = 1;                   // K maps share every value
   bool negative = false;          // order -u too (u > 0)
   std::size_t map_stride = 0;     // doubles from one map's run of a bin to the next map's

@@ -39,15 +39,17 @@ inline int spin_walk_with(const SpinJob& job, int first, F&& f) {
   constexpr int lanes = W * NV;
   const int n = job.B - job.l0;
   const int pair0 = W * first;
-  Vec x[NV], xl[NV], y0[2][NV], y1[2][NV];
+  // y1 the values at the last degree; y0 those at the degree before, or
+  // with Exact their differences D from them (spin_kernels.h).
+  Vec x[NV], sigma[NV], y0[2][NV], y1[2][NV];
   int scale[2][lanes];
   bool scaled = false;
   for (int v = 0; v < NV; ++v) {
     x[v] = load(job.x + pair0 + W * v);
-    xl[v] = load(job.x_low + pair0 + W * v);
+    sigma[v] = load(job.sigma + pair0 + W * v);
     for (int g = 0; g < 2; ++g) {
-      y0[g][v] = broadcast(0.0);
       y1[g][v] = load(job.start[g] + pair0 + W * v);
+      y0[g][v] = Exact ? y1[g][v] : broadcast(0.0);  // the value before l0 is 0
     }
   }
   for (int g = 0; g < 2; ++g)
@@ -57,6 +59,8 @@ inline int spin_walk_with(const SpinJob& job, int first, F&& f) {
     }
   const double* a = job.a;
   const double* e = job.e;
+  const double* kn = job.k[0];
+  const double* ks = job.k[1];
   int i = 0;
   int lowest = n;
 
@@ -75,17 +79,30 @@ inline int spin_walk_with(const SpinJob& job, int first, F&& f) {
       }
   };
   const auto step = [&](int at) {
+    if (Exact) {
+      // On the differences from the last degree; a (1 - x) once for both
+      // brackets, as below.
+      const Vec ai = broadcast(a[at + 1]);
+      const Vec kn_i = broadcast(kn[at + 1]), ks_i = broadcast(ks[at + 1]);
+      for (int v = 0; v < NV; ++v) {
+        const Vec as = ai * sigma[v];
+        const Vec dn = kn_i - as;
+        const Vec ds = ks_i - as;
+        y0[0][v] = fmadd(dn, y1[0][v], y0[0][v]);
+        y0[1][v] = fmadd(ds, y1[1][v], y0[1][v]);
+        y1[0][v] = y1[0][v] + y0[0][v];
+        y1[1][v] = y1[1][v] + y0[1][v];
+      }
+      return;
+    }
     const Vec ai = broadcast(a[at + 1]);
     const Vec ei = broadcast(e[at + 1]);
     for (int v = 0; v < NV; ++v) {
-      // Away from the poles a x once for both brackets: their sums go to
-      // the adders, not the multipliers, which the walk's other work keeps
-      // busy.
+      // a x once for both brackets: their sums go to the adders, not the
+      // multipliers, which the walk's other work keeps busy.
       const Vec ax = ai * x[v];
-      const Vec tn = Exact ? fmadd(ai, x[v], fmadd(ai, xl[v], ei)) : ax + ei;
-      const Vec ts = Exact ? fmadd(ai, x[v], fmadd(ai, xl[v], -ei)) : ax - ei;
-      const Vec nn = fmadd(tn, y1[0][v], -y0[0][v]);
-      const Vec ns = fmadd(ts, y1[1][v], -y0[1][v]);
+      const Vec nn = fmadd(ax + ei, y1[0][v], -y0[0][v]);
+      const Vec ns = fmadd(ax - ei, y1[1][v], -y0[1][v]);
       y0[0][v] = y1[0][v];
       y1[0][v] = nn;
       y0[1][v] = y1[1][v];

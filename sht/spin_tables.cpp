@@ -266,13 +266,15 @@ void spin_order_start(const SpinTables& t, int u, double* start_n, int* scale_n,
   start_values(t, u, sign, p, q, start_s, scale_s);
 }
 
-int spin_order_recurrence(const SpinTables& t, int u, double* a, double* c, double* e) {
+int spin_order_recurrence(const SpinTables& t, int u, double* a, double* c, double* e, double* k_north,
+                          double* k_south) {
   const int B = t.B, s = t.s;
   const int as = s < 0 ? -s : s;
   const int l0 = u > as ? u : as;
   a[0] = 0.0;
   c[0] = 1.0;
   e[0] = 0.0;
+  k_north[0] = k_south[0] = 0.0;
   // In long double, from the tables' parts of alpha and beta that do not
   // depend on u (make_spin_tables) and the square roots of integers:
   // each factor is rounded once to double, and the scales, a running
@@ -281,17 +283,45 @@ int spin_order_recurrence(const SpinTables& t, int u, double* a, double* c, doub
   const real* r = t.root.data();
   const real* ir = t.inverse_root.data();
   const real us = static_cast<real>(u) * s;
+  // The scales of even and of odd i are two running products, the one of
+  // odd i free up to a constant factor; it is chosen so that both parities'
+  // a tend to 2 alike (with c[1] = 1 they tend to 2 g and 2 / g, g about
+  // 1.1), which keeps k = a +- e - 2 as small as the recurrence makes it
+  // near the pole rather than +-(2 g - 2): k's rounding moved single
+  // harmonics there by 1e-13 at B = 1024.  g from a first pass in double.
+  double g = 1.0;
+  if (B - l0 >= 3) {
+    double cp = 1.0, cl = 1.0, a_last = 0.0, a_before = 0.0;
+    for (int l = l0; l < B; ++l) {
+      const std::size_t i = static_cast<std::size_t>(l - l0 + 1);
+      const double below = static_cast<double>(ir[l + 1 - u] * ir[l + 1 + u]);
+      double ci = 1.0;
+      if (i > 1)
+        ci = static_cast<double>(t.beta_part[static_cast<std::size_t>(l)] * r[l - u] * r[l + u]) * below * cp;
+      a_before = a_last;
+      a_last = static_cast<double>(t.alpha_part[static_cast<std::size_t>(l)]) * below * cl / ci;
+      cp = cl;
+      cl = ci;
+    }
+    // a_last is at i = B - l0: even i tend to 2 g.
+    g = std::sqrt((B - l0) % 2 == 0 ? a_last / a_before : a_before / a_last);
+  }
   real c_prev = 1.0L, c_last = 1.0L;  // c at i - 2 and i - 1
   for (int l = l0; l < B; ++l) {
     const std::size_t i = static_cast<std::size_t>(l - l0 + 1);  // produces degree l + 1
     const real below = ir[l + 1 - u] * ir[l + 1 + u];
     const real alpha = t.alpha_part[static_cast<std::size_t>(l)] * below;
-    real ci = 1.0L;
+    real ci = 1.0L / static_cast<real>(g);
     if (i > 1) ci = t.beta_part[static_cast<std::size_t>(l)] * r[l - u] * r[l + u] * below * c_prev;
     const real ai = alpha * c_last / ci;
     c[i] = static_cast<double>(ci);
     a[i] = static_cast<double>(ai);
-    e[i] = us == 0.0L ? 0.0 : static_cast<double>(ai * us / (static_cast<real>(l + 1) * static_cast<real>(l)));
+    const real ei = us == 0.0L ? 0.0L : ai * us / (static_cast<real>(l + 1) * static_cast<real>(l));
+    e[i] = static_cast<double>(ei);
+    // The brackets' distances from 2 at the pole, where the recurrence's
+    // roots meet: a + e - 2 and a - e - 2 before any rounding to double.
+    k_north[i] = static_cast<double>(ai + ei - 2.0L);
+    k_south[i] = static_cast<double>(ai - ei - 2.0L);
     c_prev = c_last;
     c_last = ci;
   }
@@ -357,7 +387,7 @@ std::shared_ptr<SpinOrders> new_spin_orders(int B, int s, const long double* cos
   std::size_t recurrence = 0;
   for (int u = 0; u < B; ++u) recurrence += static_cast<std::size_t>(B - std::max(u, as) + 1);
   const std::size_t constants =
-      2 * orders * padded * (sizeof(double) + sizeof(int)) + 3 * recurrence * sizeof(double) + orders * sizeof(std::size_t);
+      2 * orders * padded * (sizeof(double) + sizeof(int)) + 5 * recurrence * sizeof(double) + orders * sizeof(std::size_t);
   std::shared_ptr<SpinOrders> o;
   try {
     o = std::make_shared<SpinOrders>();
@@ -386,6 +416,8 @@ std::shared_ptr<SpinOrders> new_spin_orders(int B, int s, const long double* cos
     o->a.resize(recurrence);
     o->c.resize(recurrence);
     o->e.resize(recurrence);
+    o->k_north.resize(recurrence);
+    o->k_south.resize(recurrence);
     o->at.resize(orders);
   } catch (const std::bad_alloc&) {
     // Kept only when the room is had: the calls make their own otherwise.
@@ -393,7 +425,7 @@ std::shared_ptr<SpinOrders> new_spin_orders(int B, int s, const long double* cos
       o->start[g] = std::vector<double>();
       o->scale[g] = std::vector<int>();
     }
-    o->a = o->c = o->e = std::vector<double>();
+    o->a = o->c = o->e = o->k_north = o->k_south = std::vector<double>();
     o->at = std::vector<std::size_t>();
     return o;
   }

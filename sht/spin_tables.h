@@ -52,10 +52,12 @@ void spin_order_start(const SpinTables& t, int u, double* start_n, int* scale_n,
 //   lambda_(l+1) = alpha_l (x - u m' / (l (l+1))) lambda_l - beta_l lambda_(l-1),
 //   alpha_l = (l+1) sqrt((2l+1)(2l+3) / (((l+1)^2 - u^2)((l+1)^2 - s^2))),
 //   beta_l = (l+1)/l sqrt((2l+3)/(2l-1) (l^2 - u^2)(l^2 - s^2) / (((l+1)^2 - u^2)((l+1)^2 - s^2))),
-// by c[0] = c[1] = 1, c[i] = beta_(l-1) c[i-2], a[i] = alpha_(l-1) c[i-1] / c[i]
-// and e[i] = a[i] u s / ((l-1) l) (l = l0 + i; index 0 unused), for the
-// bandwidth and spin of the tables.  Returns l0.
-int spin_order_recurrence(const SpinTables& t, int u, double* a, double* c, double* e);
+// by c[0] = 1, c[1] = 1 / g, c[i] = beta_(l-1) c[i-2], a[i] = alpha_(l-1) c[i-1] / c[i]
+// and e[i] = a[i] u s / ((l-1) l) (l = l0 + i; index 0 unused), and
+// k_north[i] = a[i] + e[i] - 2, k_south[i] = a[i] - e[i] - 2 each rounded
+// once (SpinJob::k), for the bandwidth and spin of the tables.  Returns l0.
+int spin_order_recurrence(const SpinTables& t, int u, double* a, double* c, double* e, double* k_north,
+                          double* k_south);
 
 // The blocks of ring pairs, from the first on, that the job's order u may
 // leave out (SpinJob::first_block) with no result moving by more than
@@ -86,7 +88,7 @@ struct SpinOrders {
   bool constants = false;                         // the rest kept:
   std::vector<double> start[2];                   //   order u's at [u * padded]
   std::vector<int> scale[2];
-  std::vector<double> a, c, e;                    //   order u's from at[u] on
+  std::vector<double> a, c, e, k_north, k_south;  //   order u's from at[u] on
   std::vector<std::size_t> at;
   std::size_t bytes = 0;  // what they take
 };

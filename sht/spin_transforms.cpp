@@ -150,7 +150,8 @@ struct Layout {
   std::size_t run = 0;    // doubles of one bin of one map
   std::size_t chunk = 1;  // maps per chunk
   std::vector<double> x, x_low, weight_north, weight_south;
-  std::vector<double> sin2;  // sin^2 theta of each pair's northern ring
+  std::vector<double> sin2;   // sin^2 theta of each pair's northern ring
+  std::vector<double> sigma;  // and 1 - cos theta, from sin^2 / (1 + cos) in long double
   double weight_sum = 0.0;   // sum of |w| over every ring (the skipping's bound)
   std::vector<std::ptrdiff_t> north, south;
   // What is kept between calls for these pairs (null if not even its room
@@ -212,6 +213,7 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
   L->weight_north.assign(L->padded, 0.0);
   L->weight_south.assign(L->padded, 0.0);
   L->sin2.assign(L->padded, 0.0);
+  L->sigma.assign(L->padded, 1.0);
   L->north.assign(L->padded, -1);
   L->south.assign(L->padded, -1);
   std::vector<long double> c(L->pairs), sn(L->pairs);
@@ -223,14 +225,17 @@ bool make_layout(const SpinRings& rings, std::size_t B, std::size_t K, int s, La
     c[i] = p.cos_theta;
     sn[i] = p.sin_theta;
     L->x[i] = static_cast<double>(p.cos_theta);
-    // Near the poles the recurrence is as sensitive to x as l^2 / sin theta:
-    // the node is kept as x + x_low there (kernels.h).
+    // Near the poles (sin theta < 1/2) the recurrence is as sensitive to x
+    // as l^2 / sin theta: the node is kept as x + x_low there (kernels.h),
+    // which also marks the pairs whose walk takes the differences' form
+    // (spin_kernels.h).
     if (p.sin_theta < 0.5L) L->x_low[i] = static_cast<double>(p.cos_theta - static_cast<long double>(L->x[i]));
     L->north[i] = p.north;
     L->south[i] = p.south;
     L->weight_north[i] = p.weight_north * factor;
     L->weight_south[i] = p.south < 0 ? 0.0 : p.weight_south * factor;
     L->sin2[i] = static_cast<double>(p.sin_theta * p.sin_theta);
+    L->sigma[i] = static_cast<double>(p.sin_theta * p.sin_theta / (1.0L + p.cos_theta));
     L->weight_sum += std::fabs(p.weight_north) + (p.south < 0 ? 0.0 : std::fabs(p.weight_south));
   }
   L->orders = detail::kept_spin_orders(L->B, s, c.data(), sn.data(), L->pairs, L->padded, L->weight_sum);
@@ -248,7 +253,7 @@ struct Scratch {
   Doubles rows;
   // Room for what FFTW allocates while it runs a plan, lent to each run.
   parallel::AddressReserve reserve;
-  Doubles start[2], a, c, e, values, acc, stage;
+  Doubles start[2], a, c, e, k[2], values, acc, stage;
   std::vector<int> scale[2];
 };
 
@@ -274,7 +279,8 @@ bool prepare_constants(Scratch& s, const Layout& L) {
   s.a = allocate(B + 2);
   s.c = allocate(B + 2);
   s.e = allocate(B + 2);
-  return s.a && s.c && s.e;
+  for (Doubles& k : s.k) k = allocate(B + 2);
+  return s.a && s.c && s.e && s.k[0] && s.k[1];
 }
 
 // G orders per item (orders_per_item), through the stage's tiles.
@@ -306,7 +312,8 @@ SpinJob order_job(const Layout& L, Scratch& s, int u) {
       detail::spin_order_start(L.tables, u, o->start[0].data() + k * L.padded, o->scale[0].data() + k * L.padded,
                                o->start[1].data() + k * L.padded, o->scale[1].data() + k * L.padded);
       detail::spin_order_recurrence(L.tables, u, o->a.data() + o->at[k], o->c.data() + o->at[k],
-                                    o->e.data() + o->at[k]);
+                                    o->e.data() + o->at[k], o->k_north.data() + o->at[k],
+                                    o->k_south.data() + o->at[k]);
     }
     const detail::SpinOrders& o = *L.orders;
     for (int g = 0; g < 2; ++g) {
@@ -315,19 +322,24 @@ SpinJob order_job(const Layout& L, Scratch& s, int u) {
     }
     job.a = o.a.data() + o.at[k];
     job.e = o.e.data() + o.at[k];
+    job.k[0] = o.k_north.data() + o.at[k];
+    job.k[1] = o.k_south.data() + o.at[k];
   } else {
     detail::spin_order_start(L.tables, u, s.start[0].get(), s.scale[0].data(), s.start[1].get(), s.scale[1].data());
-    detail::spin_order_recurrence(L.tables, u, s.a.get(), s.c.get(), s.e.get());
+    detail::spin_order_recurrence(L.tables, u, s.a.get(), s.c.get(), s.e.get(), s.k[0].get(), s.k[1].get());
     for (int g = 0; g < 2; ++g) {
       job.start[g] = s.start[g].get();
       job.scale[g] = s.scale[g].data();
     }
     job.a = s.a.get();
     job.e = s.e.get();
+    job.k[0] = s.k[0].get();
+    job.k[1] = s.k[1].get();
   }
   job.blocks = L.blocks;
   job.x = L.x.data();
   job.x_low = L.x_low.data();
+  job.sigma = L.sigma.data();
   return job;
 }
 

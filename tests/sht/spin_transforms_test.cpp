@@ -138,9 +138,9 @@ TEST(SpinReference, RecurrenceAgreesWithTheExplicitSum) {
 }
 
 // A spin harmonic's samples give a unit coefficient and zeros elsewhere;
-// its coefficient gives its samples back, to the rounding of the recurrence,
-// which near the poles reaches a few 1e-14 of the largest sample at this B
-// (as for spin 0).  Both kernel sets.
+// its coefficient gives its samples back within 1e-14 of the largest
+// sample, near the poles too (small orders there once reached 2.5e-14).
+// Both kernel sets.
 TEST(SpinTransforms, SingleSpinHarmonicsAgainstTheLongDoubleReference) {
   const int B = 64;
   struct Case {
@@ -156,26 +156,28 @@ TEST(SpinTransforms, SingleSpinHarmonicsAgainstTheLongDoubleReference) {
       unit.re[host_index(k.l, k.m, B)] = 1.0;
       const Split c = spin_analyse(B, k.s, f);
       EXPECT_LE(max_difference(c, unit), 1e-14) << "analysis s=" << k.s << " l=" << k.l << " m=" << k.m;
-      EXPECT_LE(max_difference(spin_synthesise(B, k.s, unit), f), 1e-13 * max_abs(f))
+      EXPECT_LE(max_difference(spin_synthesise(B, k.s, unit), f), 1e-14 * max_abs(f))
           << "synthesis s=" << k.s << " l=" << k.l << " m=" << k.m;
     }
   }
   sphaera::sht::detail::choose_kernels(sphaera::sht::detail::KernelChoice::best);
 }
 
-// At a large bandwidth the pole rings start far below the doubles' range;
-// the recurrence's rounding over a thousand degrees stays below 5e-13 of the
-// largest sample.
+// At a large bandwidth the pole rings start far below the doubles' range,
+// and near the poles the values depend on the recurrence's brackets' small
+// distance from 2 (the walk there takes it to every digit: small orders
+// were off by 1e-12 before); the rounding over a thousand degrees stays
+// below 1e-13 of the largest sample.
 TEST(SpinTransforms, SpinHarmonicsAtALargeBandwidth) {
   const int B = 1024;
   struct Case {
     int s, l, m;
   };
-  for (const Case& k : {Case{2, 1023, 1000}, Case{-2, 1000, -3}, Case{1, 700, 650}}) {
+  for (const Case& k : {Case{2, 1023, 1000}, Case{-2, 1000, -3}, Case{1, 700, 650}, Case{2, 1023, 1}}) {
     const Split f = harmonic_grid(B, k.s, k.l, k.m);
     Split unit = zeros(std::size_t(B) * B);
     unit.re[host_index(k.l, k.m, B)] = 1.0;
-    EXPECT_LE(max_difference(spin_synthesise(B, k.s, unit), f), 5e-13 * max_abs(f))
+    EXPECT_LE(max_difference(spin_synthesise(B, k.s, unit), f), 1e-13 * max_abs(f))
         << "s=" << k.s << " l=" << k.l << " m=" << k.m;
   }
 }
