@@ -23,7 +23,7 @@ namespace {
 // synthesised.
 Status axisymmetric(const sht::Grid& grid, std::size_t B, const std::vector<double>& f_re,
                     const std::vector<double>& f_im, const PreparedScale& s, std::vector<double>& w_re,
-                    std::vector<double>& w_im, double* out_re, double* out_im, const Execution& exec) {
+                    std::vector<double>& w_im, const parallel::OutParts& out, const Execution& exec) {
   std::vector<double> factor_re(B), factor_im(B);
   const double four_pi = 4.0 * 3.141592653589793;
   for (std::size_t l = 0; l < B; ++l) {
@@ -37,7 +37,7 @@ Status axisymmetric(const sht::Grid& grid, std::size_t B, const std::vector<doub
     w_re[at] = f_re[at] * pr - f_im[at] * pi;
     w_im[at] = f_re[at] * pi + f_im[at] * pr;
   });
-  return synthesis(grid, B, w_re.data(), w_im.data(), out_re, out_im, exec);
+  return synthesis(grid, B, w_re.data(), w_im.data(), out, exec);
 }
 
 }  // namespace
@@ -197,32 +197,41 @@ Status transform(const Prepared& p, const double* map_re, const double* map_im,
 Status transform(const Prepared& p, const sht::Grid& grid, const double* map_re, const double* map_im,
                  std::size_t orientations, double* out_re, double* out_im, const Execution& exec,
                  bool directional_path) {
+  return transform(p, grid, parallel::InParts::split(map_re, map_im), orientations,
+                   parallel::OutParts::split(out_re, out_im), exec, directional_path);
+}
+
+Status transform(const Prepared& p, const sht::Grid& grid, const parallel::InParts& map, std::size_t orientations,
+                 const parallel::OutParts& out, const Execution& exec, bool directional_path) {
   const std::size_t B = p.B;
   const std::size_t plane = grid.nlat * grid.nlon;
   if (orientations == 0 || !sht::valid_grid(grid)) return Status::invalid_size;
   try {
     std::vector<double> f_re(B * B), f_im(B * B), w_re, w_im;
-    Status st = analysis(grid, B, map_re, map_im, f_re.data(), f_im.data(), exec);
+    Status st = analysis(grid, B, map, f_re.data(), f_im.data(), exec);
     if (st != Status::ok) return st;
-    const bool real = out_im == nullptr;
     for (std::size_t k = 0; k < p.scales.size(); ++k) {
       const PreparedScale& s = p.scales[k];
-      double* out_w_re = out_re + k * orientations * plane;
-      double* out_w_im = real ? nullptr : out_im + k * orientations * plane;
+      const parallel::OutParts out_w = out.from(k * orientations * plane);
       if (p.choice.wavelet->axisymmetric && !directional_path) {
         w_re.resize(B * B);
         w_im.resize(B * B);
-        st = axisymmetric(grid, B, f_re, f_im, s, w_re, w_im, out_w_re, out_w_im, exec);
+        st = axisymmetric(grid, B, f_re, f_im, s, w_re, w_im, out_w, exec);
         if (st != Status::ok) return st;
         // The same values at every orientation.
         for (std::size_t g = 1; g < orientations; ++g) {
-          std::copy(out_w_re, out_w_re + plane, out_w_re + g * plane);
-          if (out_w_im != nullptr) std::copy(out_w_im, out_w_im + plane, out_w_im + g * plane);
+          const parallel::OutParts to = out_w.from(g * plane);
+          if (out_w.step == 2) {
+            std::copy(out_w.re, out_w.re + 2 * plane, to.re);
+            continue;
+          }
+          std::copy(out_w.re, out_w.re + plane, to.re);
+          if (!out_w.real()) std::copy(out_w.im, out_w.im + plane, to.im);
         }
       } else {
         // One spin-weighted synthesis per order of the wavelet.
         st = spin_directional(grid, B, f_re.data(), f_im.data(), s.re.data(), s.im.data(), s.azimuthal_band,
-                              orientations, out_w_re, out_w_im, exec);
+                              orientations, out_w, exec);
         if (st != Status::ok) return st;
       }
       if (exec.interrupt_pending != nullptr && exec.interrupt_pending(exec.context))

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cwt/wavelet_coefficients.h"
+#include "parallel/complex_parts.h"
 #include "sht/geometry.h"
 #include "wigner/execution.h"
 
@@ -103,5 +104,10 @@ Status transform(const Prepared& p, const double* map_re, const double* map_im,
 Status transform(const Prepared& p, const sht::Grid& grid, const double* map_re, const double* map_im,
                  std::size_t orientations, double* out_re, double* out_im, const Execution& exec,
                  bool directional_path = false);
+
+// The same with the map and W in either of the host's layouts
+// (parallel/complex_parts.h; a real `out`: the real part).
+Status transform(const Prepared& p, const sht::Grid& grid, const parallel::InParts& map, std::size_t orientations,
+                 const parallel::OutParts& out, const Execution& exec, bool directional_path = false);
 
 }  // namespace sphaera::cwt

@@ -39,4 +39,20 @@ Status spin_directional(const sht::Grid& grid, std::size_t B, const double* f_re
                                          exec);
 }
 
+Status analysis(const sht::Grid& grid, std::size_t B, const parallel::InParts& map, double* coef_re,
+                double* coef_im, const wigner::Execution& exec) {
+  return sht::analysis(grid, B, 1, map, parallel::OutParts::split(coef_re, coef_im), exec);
+}
+
+Status synthesis(const sht::Grid& grid, std::size_t B, const double* coef_re, const double* coef_im,
+                 const parallel::OutParts& map, const wigner::Execution& exec) {
+  return sht::synthesis(grid, B, 1, parallel::InParts::split(coef_re, coef_im), map, exec);
+}
+
+Status spin_directional(const sht::Grid& grid, std::size_t B, const double* f_re, const double* f_im,
+                        const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
+                        const parallel::OutParts& out, const wigner::Execution& exec) {
+  return sht::spin_directional(grid, B, f_re, f_im, psi_re, psi_im, band, orientations, out, exec);
+}
+
 }  // namespace sphaera::cwt

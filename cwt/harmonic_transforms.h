@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "parallel/complex_parts.h"
 #include "sht/geometry.h"
 #include "wigner/execution.h"
 
@@ -38,5 +39,14 @@ Status synthesis(const sht::Grid& grid, std::size_t B, const double* coef_re, co
 Status spin_directional(const sht::Grid& grid, std::size_t B, const double* f_re, const double* f_im,
                         const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
                         double* out_re, double* out_im, const wigner::Execution& exec = {});
+
+// The same with maps in either of the host's layouts (parallel/complex_parts.h).
+Status analysis(const sht::Grid& grid, std::size_t B, const parallel::InParts& map, double* coef_re,
+                double* coef_im, const wigner::Execution& exec = {});
+Status synthesis(const sht::Grid& grid, std::size_t B, const double* coef_re, const double* coef_im,
+                 const parallel::OutParts& map, const wigner::Execution& exec = {});
+Status spin_directional(const sht::Grid& grid, std::size_t B, const double* f_re, const double* f_im,
+                        const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
+                        const parallel::OutParts& out, const wigner::Execution& exec = {});
 
 }  // namespace sphaera::cwt

@@ -22,9 +22,24 @@ bool pending(const Execution& exec) {
 
 // V_n = weight sum_g e^(-i n gamma_g) V_g over the 2B x 2B planes of one
 // scale; each sample's terms in increasing g, whatever the threads.
-Status orientation_coefficient(const double* V_re, const double* V_im, std::size_t plane,
-                               std::size_t orientations, long n, double weight, double* out_re,
-                               double* out_im, const Execution& exec) {
+template <std::size_t step>
+void add_orientation(double cg, double sg, const double* vr, const double* vi, std::size_t a, std::size_t b,
+                     double* out_re, double* out_im) {
+  if (vi != nullptr) {
+    for (std::size_t i = a; i < b; ++i) {
+      out_re[i] += cg * vr[step * i] + sg * vi[step * i];
+      if (out_im != nullptr) out_im[i] += cg * vi[step * i] - sg * vr[step * i];
+    }
+  } else {
+    for (std::size_t i = a; i < b; ++i) {
+      out_re[i] += cg * vr[step * i];
+      if (out_im != nullptr) out_im[i] -= sg * vr[step * i];
+    }
+  }
+}
+
+Status orientation_coefficient(const parallel::InParts& V, std::size_t plane, std::size_t orientations, long n,
+                               double weight, double* out_re, double* out_im, const Execution& exec) {
   // The transform's own phases of order n, taken conjugated below.
   std::vector<double> c(orientations), s(orientations);
   sht::orientation_phases(n, orientations, weight, c.data(), s.data());
@@ -38,20 +53,11 @@ Status orientation_coefficient(const double* V_re, const double* V_im, std::size
         if (out_im != nullptr) std::fill(out_im + a, out_im + b, 0.0);
         for (std::size_t g = 0; g < orientations; ++g) {
           // e^(-i angle) = cos - i sin.
-          const double cg = c[g], sg = s[g];
-          const double* vr = V_re + g * plane;
-          const double* vi = V_im != nullptr ? V_im + g * plane : nullptr;
-          if (vi != nullptr) {
-            for (std::size_t i = a; i < b; ++i) {
-              out_re[i] += cg * vr[i] + sg * vi[i];
-              if (out_im != nullptr) out_im[i] += cg * vi[i] - sg * vr[i];
-            }
-          } else {
-            for (std::size_t i = a; i < b; ++i) {
-              out_re[i] += cg * vr[i];
-              if (out_im != nullptr) out_im[i] -= sg * vr[i];
-            }
-          }
+          const parallel::InParts v = V.from(g * plane);
+          if (v.step == 2)
+            add_orientation<2>(c[g], s[g], v.re, v.im, a, b, out_re, out_im);
+          else
+            add_orientation<1>(c[g], s[g], v.re, v.im, a, b, out_re, out_im);
         }
         return true;
       },
@@ -104,13 +110,18 @@ Status adjoint(const Prepared& p, const double* V_re, const double* V_im, std::s
 
 Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, const double* V_im,
                std::size_t orientations, double* coef_re, double* coef_im, const Execution& exec) {
+  return adjoint(p, grid, parallel::InParts::split(V_re, V_im), orientations, coef_re, coef_im, exec);
+}
+
+Status adjoint(const Prepared& p, const sht::Grid& grid, const parallel::InParts& V, std::size_t orientations,
+               double* coef_re, double* coef_im, const Execution& exec) {
   const std::size_t B = p.B;
   if (B == 0 || orientations == 0 || !sht::valid_grid(grid)) return Status::invalid_size;
   const std::size_t plane = grid.nlat * grid.nlon;
   // Both real: the orders n > 0 stand for -n too (V_-n = conj(V_n)), their
   // terms taken twice and the result made the coefficients of a real map
   // at the end.
-  const bool real = V_im == nullptr && !p.choice.wavelet->info->complex_output;
+  const bool real = V.real() && !p.choice.wavelet->info->complex_output;
   try {
     const std::size_t batch = std::min(batch_scales, p.scales.size());
     const std::size_t copies = orientations == 1 ? 0 : batch * plane;
@@ -153,23 +164,20 @@ Status adjoint(const Prepared& p, const sht::Grid& grid, const double* V_re, con
           vn_re.resize(batch * plane);
           vn_im.resize(batch * plane);
         }
-        const double* source_re = vn_re.data();
-        const double* source_im = real_plane ? nullptr : vn_im.data();
+        parallel::InParts source = parallel::InParts::split(vn_re.data(), real_plane ? nullptr : vn_im.data());
         if (in_place) {
-          source_re = V_re + members.front() * plane;
-          source_im = real_plane || V_im == nullptr ? nullptr : V_im + members.front() * plane;
+          source = V.from(members.front() * plane);  // real_plane: V is real, so source is
         } else {
           for (std::size_t i = 0; i < members.size(); ++i) {
             const std::size_t k = members[i];
-            const Status st = orientation_coefficient(
-                V_re + k * orientations * plane, V_im != nullptr ? V_im + k * orientations * plane : nullptr,
-                plane, orientations, n, 1.0, vn_re.data() + i * plane,
-                real_plane ? nullptr : vn_im.data() + i * plane, exec);
+            const Status st =
+                orientation_coefficient(V.from(k * orientations * plane), plane, orientations, n, 1.0,
+                                        vn_re.data() + i * plane, real_plane ? nullptr : vn_im.data() + i * plane, exec);
             if (st != Status::ok) return st;
           }
         }
-        const Status st = sht::spin_analysis(grid, B, members.size(), static_cast<int>(-n), source_re, source_im,
-                                             a_re.data(), a_im.data(), e);
+        const Status st = sht::spin_analysis(grid, B, members.size(), static_cast<int>(-n), source,
+                                             parallel::OutParts::split(a_re.data(), a_im.data()), e);
         if (st != Status::ok) return st;
         // coef_lm += (-1)^n sqrt(4 pi / (2l + 1)) psi_ln a_lm, l >= |n|,
         // the scales in increasing order.
@@ -227,11 +235,18 @@ Status inverse_transform(const Prepared& p, const std::vector<double>& A, const 
 Status inverse_transform(const Prepared& p, const sht::Grid& grid, const std::vector<double>& A,
                          const double* V_re, const double* V_im, std::size_t orientations, double* map_re,
                          double* map_im, const Execution& exec) {
+  return inverse_transform(p, grid, A, parallel::InParts::split(V_re, V_im), orientations,
+                           parallel::OutParts::split(map_re, map_im), exec);
+}
+
+Status inverse_transform(const Prepared& p, const sht::Grid& grid, const std::vector<double>& A,
+                         const parallel::InParts& V, std::size_t orientations, const parallel::OutParts& map,
+                         const Execution& exec) {
   const std::size_t B = p.B;
   if (A.size() != B) return Status::invalid_size;
   try {
     std::vector<double> c_re(B * B), c_im(B * B);
-    Status st = adjoint(p, grid, V_re, V_im, orientations, c_re.data(), c_im.data(), exec);
+    Status st = adjoint(p, grid, V, orientations, c_re.data(), c_im.data(), exec);
     if (st != Status::ok) return st;
     std::vector<double> inverse(B);
     for (std::size_t l = 0; l < B; ++l) inverse[l] = 1.0 / A[l];
@@ -242,7 +257,7 @@ Status inverse_transform(const Prepared& p, const sht::Grid& grid, const std::ve
       c_re[at] = inverse[l] == 0.0 ? 0.0 : c_re[at] / A[l];
       c_im[at] = inverse[l] == 0.0 ? 0.0 : c_im[at] / A[l];
     });
-    return synthesis(grid, B, c_re.data(), c_im.data(), map_re, map_im, exec);
+    return synthesis(grid, B, c_re.data(), c_im.data(), map, exec);
   } catch (const std::bad_alloc&) {
     return Status::out_of_memory;
   }

@@ -67,4 +67,12 @@ Status inverse_transform(const Prepared& p, const sht::Grid& grid, const std::ve
                          const double* V_re, const double* V_im, std::size_t orientations, double* map_re,
                          double* map_im, const Execution& exec);
 
+// The same with V and the map in either of the host's layouts
+// (parallel/complex_parts.h; a real `map`: the real part).
+Status adjoint(const Prepared& p, const sht::Grid& grid, const parallel::InParts& V, std::size_t orientations,
+               double* coef_re, double* coef_im, const Execution& exec);
+Status inverse_transform(const Prepared& p, const sht::Grid& grid, const std::vector<double>& A,
+                         const parallel::InParts& V, std::size_t orientations, const parallel::OutParts& map,
+                         const Execution& exec);
+
 }  // namespace sphaera::cwt

@@ -119,13 +119,13 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // x M: each map transformed on its own, as it is alone.
   const mwSize dims[5] = {static_cast<mwSize>(grid.nlat), static_cast<mwSize>(grid.nlon), static_cast<mwSize>(Ng),
                           static_cast<mwSize>(K), static_cast<mwSize>(maps)};
-  mxArray* W = mxCreateNumericArray(maps > 1 ? 5 : 4, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
+  mxArray* W = nullptr;
+  const auto out = parallel::OutParts::of(host::create_result(function, maps > 1 ? 5 : 4, dims, !real, &W));
   plhs[0] = W;
   const std::size_t map_size = grid.nlat * grid.nlon, result_size = map_size * Ng * K;
-  const double* f_im = mxGetPi(F);
+  const auto in = parallel::InParts::of(map);
   for (std::size_t m = 0; m < maps && st == wigner::Status::ok; ++m)
-    st = cwt::transform(prepared, grid, mxGetPr(F) + m * map_size, f_im != nullptr ? f_im + m * map_size : nullptr,
-                        Ng, mxGetPr(W) + m * result_size, real ? nullptr : mxGetPi(W) + m * result_size, exec);
+    st = cwt::transform(prepared, grid, in.from(m * map_size), Ng, out.from(m * result_size), exec);
   if (st == wigner::Status::ok) return {};
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(W);

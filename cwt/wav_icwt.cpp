@@ -123,12 +123,12 @@ host::Problem run(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     return host::problem(function, host::Fault::memory, text);
   }
   const mwSize dims[3] = {static_cast<mwSize>(grid.nlat), static_cast<mwSize>(grid.nlon), static_cast<mwSize>(M)};
-  mxArray* F = mxCreateNumericArray(M > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, real ? mxREAL : mxCOMPLEX);
+  mxArray* F = nullptr;
+  const auto out = parallel::OutParts::of(host::create_result(function, M > 1 ? 3 : 2, dims, !real, &F));
   plhs[0] = F;
-  const double* w_im = mxGetPi(W);
+  const auto in = parallel::InParts::of(host::double_parts(W));
   for (std::size_t m = 0; m < M && st == wigner::Status::ok; ++m)
-    st = cwt::inverse_transform(prepared, grid, A, mxGetPr(W) + m * block, w_im != nullptr ? w_im + m * block : nullptr,
-                                Ng, mxGetPr(F) + m * plane, real ? nullptr : mxGetPi(F) + m * plane, exec);
+    st = cwt::inverse_transform(prepared, grid, A, in.from(m * block), Ng, out.from(m * plane), exec);
   if (st != wigner::Status::ok) {
     // The engine has released everything it held; the result goes too.
     mxDestroyArray(F);

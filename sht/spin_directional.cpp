@@ -19,12 +19,30 @@ std::size_t host_at(int l, int m, int B) {
 }
 
 // One order's part of an orientation: w += (c + i s) S over n samples
-// (wi null: the real part only).
+// (a real w: the real part only), S split.
+template <std::size_t step>
 void add_order(double c, double s, const double* sr, const double* si, std::size_t n, double* wr, double* wi) {
   for (std::size_t i = 0; i < n; ++i) {
-    wr[i] += c * sr[i] - s * si[i];
-    if (wi != nullptr) wi[i] += c * si[i] + s * sr[i];
+    wr[step * i] += c * sr[i] - s * si[i];
+    if (wi != nullptr) wi[step * i] += c * si[i] + s * sr[i];
   }
+}
+
+void add_order(double c, double s, const double* sr, const double* si, std::size_t n, const OutParts& w) {
+  if (w.step == 2)
+    add_order<2>(c, s, sr, si, n, w.re, w.im);
+  else
+    add_order<1>(c, s, sr, si, n, w.re, w.im);
+}
+
+// n samples of W from zero.
+void clear(std::size_t n, const OutParts& w) {
+  if (w.step == 2) {
+    std::fill(w.re, w.re + 2 * n, 0.0);
+    return;
+  }
+  std::fill(w.re, w.re + n, 0.0);
+  if (w.im != nullptr) std::fill(w.im, w.im + n, 0.0);
 }
 
 }  // namespace
@@ -51,12 +69,19 @@ Status spin_directional(std::size_t B, const double* f_re, const double* f_im, c
 Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, const double* f_im,
                         const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
                         double* out_re, double* out_im, const Execution& exec) {
+  return spin_directional(grid, B, f_re, f_im, psi_re, psi_im, band, orientations, OutParts::split(out_re, out_im),
+                          exec);
+}
+
+Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, const double* f_im,
+                        const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
+                        const OutParts& out, const Execution& exec) {
   if (B == 0 || B > static_cast<std::size_t>(max_bandwidth) || orientations == 0 || band == 0 || band > B ||
       !valid_grid(grid))
     return Status::invalid_size;
   const int Bi = static_cast<int>(B);
   const int N = static_cast<int>(band);
-  const bool real = out_im == nullptr;
+  const bool real = out.real();
   const std::size_t plane = grid.nlat * grid.nlon;
   const long double pi = 3.141592653589793238462643383279502884L;
   try {
@@ -82,19 +107,13 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
     const std::size_t planes_needed = real ? 2 * orders - 1 : orders;
     const bool in_place = orientations >= planes_needed;
     std::vector<double> g_re(B * B), g_im(B * B), s_re(in_place ? 0 : plane), s_im(in_place ? 0 : plane);
-    if (!in_place) {
-      std::fill(out_re, out_re + orientations * plane, 0.0);
-      if (!real) std::fill(out_im, out_im + orientations * plane, 0.0);
-    }
-    const auto part_re = [&](std::size_t k) {
-      if (!in_place) return s_re.data();
-      return out_re + (real ? (k == 0 ? 0 : 2 * k - 1) : k) * plane;
-    };
-    // The imaginary part; in W's planes, none for a real S_0.
-    const auto part_im = [&](std::size_t k) -> double* {
-      if (!in_place) return s_im.data();
-      if (real && k == 0) return nullptr;
-      return real ? out_re + 2 * k * plane : out_im + k * plane;
+    if (!in_place) clear(orientations * plane, out);
+    // Where S_n is made: the scratch plane, or W's plane k (complex W), or
+    // W's real planes 2k - 1 and 2k (real W; one plane for the real S_0).
+    const auto part = [&](std::size_t k) -> OutParts {
+      if (!in_place) return OutParts::split(s_re.data(), s_im.data());
+      if (!real) return out.from(k * plane);
+      return OutParts::split(out.re + (k == 0 ? 0 : 2 * k - 1) * plane, k == 0 ? nullptr : out.re + 2 * k * plane);
     };
     const parallel::Poll poll{exec.interrupt_pending, exec.context};
     constexpr std::size_t run = 4096;
@@ -126,13 +145,15 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
       // For a real map and wavelet S_0 is real: its real part alone, at
       // half the cost.
       const bool real_part = real && n == 0;
-      double* const sr = part_re(k);
-      double* const si = part_im(k);
-      if (const Status st = spin_synthesis(grid, B, 1, -n, g_re.data(), g_im.data(), sr, real_part ? nullptr : si, exec);
+      OutParts to = part(k);
+      if (real_part) to.im = nullptr;
+      if (const Status st = spin_synthesis(grid, B, 1, -n, InParts::split(g_re.data(), g_im.data()), to, exec);
           st != Status::ok)
         return st;
       if (in_place) continue;
       if (real_part) std::fill(s_im.begin(), s_im.end(), 0.0);
+      const double* sr = s_re.data();
+      const double* si = s_im.data();
       // W_g += phase S_n; the planes' samples in runs over the threads.
       const double* cn = cosines.data() + k * orientations;
       const double* sn = sines.data() + k * orientations;
@@ -140,12 +161,8 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
           runs, std::max(1u, exec.nthreads),
           [&](std::size_t r, unsigned) {
             const std::size_t a = r * run, b = std::min(plane, a + run);
-            for (std::size_t g = 0; g < orientations; ++g) {
-              const double c = cn[g], s = sn[g];
-              double* wr = out_re + g * plane;
-              double* wi = real ? nullptr : out_im + g * plane;
-              add_order(c, s, sr + a, si + a, b - a, wr + a, wi == nullptr ? nullptr : wi + a);
-            }
+            for (std::size_t g = 0; g < orientations; ++g)
+              add_order(cn[g], sn[g], sr + a, si + a, b - a, out.from(g * plane + a));
             return true;
           },
           poll);
@@ -168,25 +185,27 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
             if (!present[k]) continue;
             double* hr = h.data() + 2 * k * run;
             double* hi = hr + run;
-            const double* sr = part_re(k) + a;
-            const double* si = part_im(k);
-            std::copy(sr, sr + width, hr);
-            if (si != nullptr)
-              std::copy(si + a, si + a + width, hi);
-            else
-              std::fill(hi, hi + width, 0.0);
+            const OutParts p = part(k).from(a);
+            if (p.step == 1) {
+              std::copy(p.re, p.re + width, hr);
+              if (p.im != nullptr)
+                std::copy(p.im, p.im + width, hi);
+              else
+                std::fill(hi, hi + width, 0.0);
+            } else {
+              for (std::size_t i = 0; i < width; ++i) {
+                hr[i] = p.re[2 * i];
+                hi[i] = p.im[2 * i];
+              }
+            }
           }
           for (std::size_t g = 0; g < orientations; ++g) {
-            double* wr = out_re + g * plane + a;
-            double* wi = real ? nullptr : out_im + g * plane + a;
-            std::fill(wr, wr + width, 0.0);
-            if (wi != nullptr) std::fill(wi, wi + width, 0.0);
+            const OutParts w = out.from(g * plane + a);
+            clear(width, w);
             for (std::size_t k = 0; k < orders; ++k) {
               if (!present[k]) continue;
-              const double c = cosines[k * orientations + g], s = sines[k * orientations + g];
               const double* hr = h.data() + 2 * k * run;
-              const double* hi = hr + run;
-              add_order(c, s, hr, hi, width, wr, wi);
+              add_order(cosines[k * orientations + g], sines[k * orientations + g], hr, hr + run, width, w);
             }
           }
           return true;

@@ -39,4 +39,9 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
                         const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
                         double* out_re, double* out_im, const Execution& exec);
 
+// The same with W in either layout (sht.h; a real `out`: the real part).
+Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, const double* f_im,
+                        const double* psi_re, const double* psi_im, std::size_t band, std::size_t orientations,
+                        const OutParts& out, const Execution& exec);
+
 }  // namespace sphaera::sht

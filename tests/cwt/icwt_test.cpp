@@ -209,4 +209,49 @@ TEST(InverseWaveletTransform, MissingDegreesAreThoseAtOrBelowTheThreshold) {
   for (const auto& c : cases) EXPECT_EQ(cwt::missing_degrees(c.A), c.missing);
 }
 
+// W and maps with their parts interleaved, as a host may hold them, give
+// the split layout's results bit for bit: the transform (axisymmetric
+// copies, the orders made in W's planes and in a plane of their own) and
+// its inverse.
+TEST(InverseWaveletTransform, InterleavedPartsGiveTheSplitBits) {
+  const std::size_t B = 12;
+  const Case cases[] = {{"gaussdiff", {0.2, 0.5}, 3}, {"normal_uu", {0.3}, 5}, {"normal_uu", {0.3}, 2},
+                        {"modgauss", {0.4}, 25}};
+  const auto interleave = [](const std::vector<double>& re, const std::vector<double>& im) {
+    std::vector<double> z(2 * re.size());
+    for (std::size_t i = 0; i < re.size(); ++i) {
+      z[2 * i] = re[i];
+      z[2 * i + 1] = im[i];
+    }
+    return z;
+  };
+  std::mt19937 gen(29);
+  const sht::Grid grid = sht::square_grid(B);
+  cwt::Execution exec;
+  exec.nthreads = 3;
+  for (const Case& c : cases) {
+    const cwt::Prepared p = prepared(c.name, B, c.scales);
+    const std::vector<double> A = cwt::frame_diagonal(p);
+    const std::vector<double> map_re = normal_values(4 * B * B, gen), map_im = normal_values(4 * B * B, gen);
+    const std::vector<double> map_z = interleave(map_re, map_im);
+    const std::size_t n = 4 * B * B * c.orientations * c.scales.size();
+    std::vector<double> W_re(n), W_im(n), W_z(2 * n);
+    ASSERT_EQ(cwt::transform(p, grid, parallel::InParts::split(map_re.data(), map_im.data()), c.orientations,
+                             parallel::OutParts::split(W_re.data(), W_im.data()), exec),
+              cwt::Status::ok);
+    ASSERT_EQ(cwt::transform(p, grid, parallel::InParts::interleaved(map_z.data()), c.orientations,
+                             parallel::OutParts::interleaved(W_z.data()), exec),
+              cwt::Status::ok);
+    EXPECT_EQ(W_z, interleave(W_re, W_im)) << c.name << " Ng " << c.orientations;
+    std::vector<double> F_re(4 * B * B), F_im(4 * B * B), F_z(8 * B * B);
+    ASSERT_EQ(cwt::inverse_transform(p, grid, A, parallel::InParts::split(W_re.data(), W_im.data()), c.orientations,
+                                     parallel::OutParts::split(F_re.data(), F_im.data()), exec),
+              cwt::Status::ok);
+    ASSERT_EQ(cwt::inverse_transform(p, grid, A, parallel::InParts::interleaved(W_z.data()), c.orientations,
+                                     parallel::OutParts::interleaved(F_z.data()), exec),
+              cwt::Status::ok);
+    EXPECT_EQ(F_z, interleave(F_re, F_im)) << c.name << " Ng " << c.orientations;
+  }
+}
+
 }  // namespace
