@@ -73,8 +73,7 @@
 % scales, (96 + 16 K + 64 [Ng > 1]) B^2 on the default grid: the wavelet's
 % coefficients, one scale's orientation sum and spin analysis, and the
 % coefficients of F; a call that would exceed the memory available is
-% refused before it starts.  (A complex W is also copied once by the host
-% into the split form the module reads.)  Per scale, one orientation sum
+% refused before it starts.  Per scale, one orientation sum
 % and one spin analysis per order n of the wavelet (one for the
 % axisymmetric wavelets, N for a real W and a real wavelet, 2N - 1
 % otherwise): about the cost of wav_cwt.  Ctrl-C stops the call (identifier
