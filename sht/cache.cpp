@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "parallel/address_reserve.h"
+#include "sht/engine.h"
 #include "sht/sht.h"
 #include "sht/spin_tables.h"
 
@@ -22,6 +23,11 @@ std::mutex planner_lock;
 std::mutex cache_mutex;
 std::vector<std::shared_ptr<Entry>> entries;  // most recent last, guarded by cache_mutex
 std::vector<std::shared_ptr<const Geometry>> geometries;  // likewise
+
+// The kept spectra (engine.h), guarded by spectra_mutex.
+std::mutex spectra_mutex;
+Doubles kept_spectra;
+std::size_t kept_spectra_doubles = 0;
 
 bool same_grid(const Grid& g, const Grid& grid) {
   return g.rule == grid.rule && g.nlat == grid.nlat && g.nlon == grid.nlon;
@@ -81,6 +87,35 @@ std::shared_ptr<Entry> entry_for(const Grid& grid, int B) {
   }
 }
 
+SpectraLease::SpectraLease(std::size_t doubles) {
+  {
+    std::lock_guard<std::mutex> lock(spectra_mutex);
+    if (kept_spectra && kept_spectra_doubles >= doubles) {
+      buffer_ = std::move(kept_spectra);
+      doubles_ = kept_spectra_doubles;
+      kept_spectra_doubles = 0;
+      return;
+    }
+  }
+  buffer_ = allocate(doubles);
+  doubles_ = buffer_ ? doubles : 0;
+}
+
+void SpectraLease::give_back() noexcept {
+  if (!buffer_) return;
+  Doubles dropped;  // freed outside the lock: the smaller of the two
+  if (doubles_ <= kept_spectra_bytes / sizeof(double)) {
+    std::lock_guard<std::mutex> lock(spectra_mutex);
+    if (!kept_spectra || kept_spectra_doubles < doubles_) {
+      dropped = std::move(kept_spectra);
+      kept_spectra = std::move(buffer_);
+      kept_spectra_doubles = doubles_;
+    }
+  }
+  buffer_.reset();
+  doubles_ = 0;
+}
+
 std::shared_ptr<const Geometry> geometry_for(const Grid& grid) {
   std::lock_guard<std::mutex> lock(cache_mutex);
   try {
@@ -97,10 +132,16 @@ namespace sphaera::sht {
 void release_cache() {
   std::vector<std::shared_ptr<detail::Entry>> dropped;
   std::vector<std::shared_ptr<const Geometry>> dropped_geometries;
+  detail::Doubles dropped_spectra;
   {
     std::lock_guard<std::mutex> lock(detail::cache_mutex);
     dropped.swap(detail::entries);
     dropped_geometries.swap(detail::geometries);
+  }
+  {
+    std::lock_guard<std::mutex> lock(detail::spectra_mutex);
+    dropped_spectra = std::move(detail::kept_spectra);
+    detail::kept_spectra_doubles = 0;
   }
   // The entries (and their plans) go here, outside the cache's lock.
   detail::release_spin_orders();

@@ -69,6 +69,41 @@ inline Doubles allocate(std::size_t n) {
   return Doubles(static_cast<double*>(p));
 }
 
+// The spectra a call hands from one stage to the other, its largest buffer
+// (67 MB for a complex or spin map at B = 1024).  Fresh memory for them
+// cost its page faults at every call, 11% of a spin analysis at B = 1024
+// on 8 threads, so one such buffer of at most kept_spectra_bytes is kept
+// between calls (cache.cpp; release_cache() drops it).  A lease takes it
+// when it is large enough and no other call holds it, else allocates one
+// (null when out of memory), and gives it back when it ends.  A call
+// writes every value of the spectra it reads, so what an earlier call left
+// there never shows.
+inline constexpr std::size_t kept_spectra_bytes = std::size_t(80) << 20;
+
+class SpectraLease {
+ public:
+  SpectraLease() = default;
+  explicit SpectraLease(std::size_t doubles);
+  SpectraLease(SpectraLease&& o) noexcept : buffer_(std::move(o.buffer_)), doubles_(o.doubles_) { o.doubles_ = 0; }
+  SpectraLease& operator=(SpectraLease&& o) noexcept {
+    if (this != &o) {
+      give_back();
+      buffer_ = std::move(o.buffer_);
+      doubles_ = o.doubles_;
+      o.doubles_ = 0;
+    }
+    return *this;
+  }
+  ~SpectraLease() { give_back(); }
+  double* get() const { return buffer_.get(); }
+  explicit operator bool() const { return static_cast<bool>(buffer_); }
+
+ private:
+  void give_back() noexcept;
+  Doubles buffer_;
+  std::size_t doubles_ = 0;
+};
+
 // The threads worth starting for a transform of `work` Legendre values (or
 // samples): one per 4096, and from 4096 on at least four (one per 1024
 // below 16384: with the threads kept between calls, B = 64 on four threads

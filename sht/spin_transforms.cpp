@@ -363,7 +363,7 @@ SpinJob spin_job(const Layout& L, Scratch& s, int u, std::size_t maps, bool nega
 struct Call {
   Layout layout;
   RowPlans plans;
-  Doubles spectra;
+  detail::SpectraLease spectra;
   std::vector<Scratch> scratch;
   unsigned threads = 1;
 };
@@ -406,7 +406,7 @@ Status begin(const SpinRings& rings, std::size_t B, std::size_t K, int s, const 
   }
   const Layout& L = c->layout;
   if (!c->plans.make(static_cast<int>(L.nphi), static_cast<int>(L.crow), L.B)) return Status::out_of_memory;
-  c->spectra = allocate(L.slots * L.chunk * L.run);
+  c->spectra = detail::SpectraLease(L.slots * L.chunk * L.run);
   if (!c->spectra) return Status::out_of_memory;
   return fill_orders(*c, exec);
 }

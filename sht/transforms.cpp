@@ -88,7 +88,7 @@ struct Call {
   unsigned threads = 1;
   detail::RingStage rings;
   const detail::KernelSet* kernels = nullptr;
-  Doubles spectra;
+  detail::SpectraLease spectra;
   std::vector<Scratch> scratch;
   // e^(i m phi0) for m = 0 .. B-1, or empty when phi0 = 0.
   std::vector<double> phase_re, phase_im;
@@ -114,7 +114,7 @@ Status begin(const Grid& grid, std::size_t B, std::size_t K, bool real, unsigned
   const std::size_t per_map = c->rings.slots() * c->rings.run();
   c->chunk = std::max<std::size_t>(1, std::min(K, spectra_budget / per_map));
   c->kernels = &detail::kernel_set();
-  c->spectra = allocate(per_map * c->chunk);
+  c->spectra = detail::SpectraLease(per_map * c->chunk);
   if (!c->spectra) return Status::out_of_memory;
   if (grid.phi0 != 0.0) {
     try {

@@ -258,6 +258,28 @@ TEST(FastTransforms, InterleavedPartsGiveTheSplitBits) {
   }
 }
 
+// The spectra buffer kept between calls serves the calls after it, smaller
+// ones and other kinds too: what an earlier call left in it never shows.
+TEST(FastTransforms, TheKeptSpectraLeaveNoTrace) {
+  const int B = 48;
+  const Split f = random_split(4 * std::size_t(B) * B, 21);
+  const Split c = random_split(std::size_t(B) * B, 22);
+  sphaera::sht::release_cache();
+  const Split a = analyse(B, f, false, 1, threads(2));
+  const Split r = analyse(B, f, true, 1, threads(2));
+  const Split s = synthesise(B, c, false, 1, threads(2));
+  // Larger calls, complex and spin, leave their buffers behind.
+  const int L = 160;
+  analyse(L, random_split(4 * std::size_t(L) * L, 23), false, 1, threads(3));
+  const Split big = random_split(std::size_t(L) * L, 24);
+  Split g{std::vector<double>(4 * std::size_t(L) * L), std::vector<double>(4 * std::size_t(L) * L)};
+  ASSERT_EQ(sphaera::sht::spin_synthesis(L, 1, 2, big.re.data(), big.im.data(), g.re.data(), g.im.data(), threads(3)),
+            Status::ok);
+  EXPECT_EQ(analyse(B, f, false, 1, threads(2)).re, a.re);
+  EXPECT_EQ(analyse(B, f, true, 1, threads(2)).im, r.im);
+  EXPECT_EQ(synthesise(B, c, false, 1, threads(2)).im, s.im);
+}
+
 // The ring plans are made the same way in every session: with FFTW's
 // wisdom and the engine's cache forgotten, as in a new process, the same
 // arguments give the same bits.  (Plans chosen by timing would not.)
