@@ -166,7 +166,7 @@ Status adjoint(const Prepared& p, const sht::Grid& grid, const parallel::InParts
         }
         parallel::InParts source = parallel::InParts::split(vn_re.data(), real_plane ? nullptr : vn_im.data());
         if (in_place) {
-          source = V.from(members.front() * plane);  // real_plane: V is real, so source is
+          source = V.from(members.front() * plane);  // real already when real_plane (V is real then)
         } else {
           for (std::size_t i = 0; i < members.size(); ++i) {
             const std::size_t k = members[i];

@@ -48,11 +48,6 @@ inline std::size_t columns(const mxArray* a) { return static_cast<std::size_t>(m
 #if !defined(SPHAERA_HOST_SUBSTITUTE) && defined(SPHAERA_INTERLEAVED) && !MX_HAS_INTERLEAVED_COMPLEX
 #error "SPHAERA_INTERLEAVED needs the host's interleaved complex API"
 #endif
-#if !defined(SPHAERA_HOST_SUBSTITUTE) && MX_HAS_INTERLEAVED_COMPLEX
-inline constexpr bool interleaved_host = true;
-#else
-inline constexpr bool interleaved_host = false;
-#endif
 
 // The elements of a full double array (is_full_double): element i's real
 // part at re[i * step], its imaginary part at im[i * step]; im is null for a
