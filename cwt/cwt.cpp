@@ -219,15 +219,7 @@ Status transform(const Prepared& p, const sht::Grid& grid, const parallel::InPar
         st = axisymmetric(grid, B, f_re, f_im, s, w_re, w_im, out_w, exec);
         if (st != Status::ok) return st;
         // The same values at every orientation.
-        for (std::size_t g = 1; g < orientations; ++g) {
-          const parallel::OutParts to = out_w.from(g * plane);
-          if (out_w.step == 2) {
-            std::copy(out_w.re, out_w.re + 2 * plane, to.re);
-            continue;
-          }
-          std::copy(out_w.re, out_w.re + plane, to.re);
-          if (!out_w.real()) std::copy(out_w.im, out_w.im + plane, to.im);
-        }
+        for (std::size_t g = 1; g < orientations; ++g) parallel::copy_parts(out_w, plane, out_w.from(g * plane));
       } else {
         // One spin-weighted synthesis per order of the wavelet.
         st = spin_directional(grid, B, f_re.data(), f_im.data(), s.re.data(), s.im.data(), s.azimuthal_band,

@@ -7,6 +7,7 @@
 // other on the way in or out.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 namespace sphaera::parallel {
@@ -34,5 +35,39 @@ struct ComplexParts {
 
 using InParts = ComplexParts<const double>;
 using OutParts = ComplexParts<double>;
+
+// The first n elements of `from` into `to`, in either layout each: a real
+// `from` gives a complex `to` imaginary parts of zero, a real `to` takes
+// the real parts.
+template <class T>
+void copy_parts(const ComplexParts<T>& from, std::size_t n, const OutParts& to) {
+  if (from.step == 2 && to.step == 2) {
+    std::copy(from.re, from.re + 2 * n, to.re);
+    return;
+  }
+  if (from.step == 1 && to.step == 1) {
+    std::copy(from.re, from.re + n, to.re);
+    if (to.im == nullptr) return;
+    if (from.im != nullptr)
+      std::copy(from.im, from.im + n, to.im);
+    else
+      std::fill(to.im, to.im + n, 0.0);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    to.re[to.step * i] = from.re[from.step * i];
+    if (to.im != nullptr) to.im[to.step * i] = from.im != nullptr ? from.im[from.step * i] : 0.0;
+  }
+}
+
+// The first n elements of `to` set to zero.
+inline void clear_parts(std::size_t n, const OutParts& to) {
+  if (to.step == 2) {
+    std::fill(to.re, to.re + 2 * n, 0.0);
+    return;
+  }
+  std::fill(to.re, to.re + n, 0.0);
+  if (to.im != nullptr) std::fill(to.im, to.im + n, 0.0);
+}
 
 }  // namespace sphaera::parallel

@@ -35,15 +35,6 @@ void add_order(double c, double s, const double* sr, const double* si, std::size
     add_order<1>(c, s, sr, si, n, w.re, w.im);
 }
 
-// n samples of W from zero.
-void clear(std::size_t n, const OutParts& w) {
-  if (w.step == 2) {
-    std::fill(w.re, w.re + 2 * n, 0.0);
-    return;
-  }
-  std::fill(w.re, w.re + n, 0.0);
-  if (w.im != nullptr) std::fill(w.im, w.im + n, 0.0);
-}
 
 }  // namespace
 
@@ -107,7 +98,7 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
     const std::size_t planes_needed = real ? 2 * orders - 1 : orders;
     const bool in_place = orientations >= planes_needed;
     std::vector<double> g_re(B * B), g_im(B * B), s_re(in_place ? 0 : plane), s_im(in_place ? 0 : plane);
-    if (!in_place) clear(orientations * plane, out);
+    if (!in_place) parallel::clear_parts(orientations * plane, out);
     // Where S_n is made: the scratch plane, or W's plane k (complex W), or
     // W's real planes 2k - 1 and 2k (real W; one plane for the real S_0).
     const auto part = [&](std::size_t k) -> OutParts {
@@ -184,24 +175,11 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
           for (std::size_t k = 0; k < orders; ++k) {
             if (!present[k]) continue;
             double* hr = h.data() + 2 * k * run;
-            double* hi = hr + run;
-            const OutParts p = part(k).from(a);
-            if (p.step == 1) {
-              std::copy(p.re, p.re + width, hr);
-              if (p.im != nullptr)
-                std::copy(p.im, p.im + width, hi);
-              else
-                std::fill(hi, hi + width, 0.0);
-            } else {
-              for (std::size_t i = 0; i < width; ++i) {
-                hr[i] = p.re[2 * i];
-                hi[i] = p.im[2 * i];
-              }
-            }
+            parallel::copy_parts(part(k).from(a), width, OutParts::split(hr, hr + run));
           }
           for (std::size_t g = 0; g < orientations; ++g) {
             const OutParts w = out.from(g * plane + a);
-            clear(width, w);
+            parallel::clear_parts(width, w);
             for (std::size_t k = 0; k < orders; ++k) {
               if (!present[k]) continue;
               const double* hr = h.data() + 2 * k * run;
