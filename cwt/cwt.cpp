@@ -160,7 +160,7 @@ bool representable(const PreparedScale& s) { return s.spectrum.finite && s.spect
 
 Status prepare(std::size_t B, const WaveletChoice& choice, const double* scales,
                std::size_t scale_count, Prepared* out, const Execution& exec, std::size_t memory_limit) {
-  if (B == 0 || B > wigner::max_bandwidth || scale_count == 0) return Status::invalid_size;
+  if (B == 0 || B > max_bandwidth || scale_count == 0) return Status::invalid_size;
   try {
     out->B = B;
     out->choice = choice;

@@ -26,6 +26,13 @@ namespace sphaera::cwt {
 
 using wigner::Execution;
 
+// The largest bandwidth the transform and its inverse take.  They rotate
+// nothing through the d(pi/2) tables (whose limit, wigner::max_bandwidth,
+// holds ylm_rotate and wav_frame): their spin-weighted transforms keep
+// single harmonics within 3e-13 of a long-double reference to B = 4096,
+// the largest B measured (bench/spin_transforms harmonic).
+inline constexpr std::size_t max_bandwidth = 4096;
+
 struct PreparedScale {
   double scale = 1.0;
   std::vector<double> re, im;  // B x B host matrix of the north-pole wavelet

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "cwt/cwt.h"
 #include "host/arguments.h"
 #include "host/options.h"
 #include "parallel/thread_pool.h"
 #include "sht/grid_arguments.h"
-#include "wigner/half_pi.h"
 
 namespace sphaera::cwt {
 
@@ -79,10 +79,10 @@ host::Problem read_map_grid(const char* function, const char* what, std::size_t 
   *grid = sht::Grid{args.rule, nlat, nlon, args.phi0};
   if (host::Problem p = sht::check_rows(function, *grid, std::string(what) + " has")) return p;
   *B = sht::largest_exact_bandwidth(*grid);
-  if (*B > wigner::max_bandwidth)
+  if (*B > max_bandwidth)
     return host::problem(function, host::Fault::range,
                          std::string(what) + "'s grid must have a largest exact bandwidth of at most " +
-                             std::to_string(wigner::max_bandwidth) + "; the " + std::to_string(nlat) + " x " +
+                             std::to_string(max_bandwidth) + "; the " + std::to_string(nlat) + " x " +
                              std::to_string(nlon) + " '" + sht::rule_name(grid->rule) + "' grid's is " +
                              std::to_string(*B));
   return {};

@@ -23,7 +23,7 @@
 %          2B x 2B grid of ylmforward; or an nlat x nlon x M stack of M maps,
 %          each transformed as it is alone (the same bits; a complex stack
 %          is complex in every map).  The bandwidth B of the transform is
-%          the grid's largest exact bandwidth (ylm_grid), at most 2048: B
+%          the grid's largest exact bandwidth (ylm_grid), at most 4096: B
 %          for the 2B x 2B grid, 90 for the 180 x 360 one.
 %   name   'hat', 'normal', 'gaussdiff' (axisymmetric), 'normal_uu',
 %          'normal_uv', 'modgauss' or 'stretchedhat' (directional): the
@@ -97,7 +97,7 @@
 % Errors: a wrong argument count; F not a nonempty full double matrix (or
 % stack); rows the rule cannot take (clenshaw_curtis 1, driscoll_healy an
 % odd count); an unknown rule, a phi0 not a finite real scalar; a grid whose
-% largest exact bandwidth is beyond 2048; an unknown wavelet name; scales not
+% largest exact bandwidth is beyond 4096; an unknown wavelet name; scales not
 % positive and finite; an unknown or repeated option; Ng or T not a positive
 % integer; 'params' not a cell of the module's count of real finite scalars;
 % parameters for which the wavelet is not finite (naming the parameter) or

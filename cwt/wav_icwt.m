@@ -33,7 +33,7 @@
 % Arguments:
 %   W      the transform as wav_cwt gives it: 2B x 2B x Ng x numel(a), or
 %          2B x 2B x Ng x numel(a) x M for a stack of M maps (each
-%          inverted as it is alone); real or complex; B at most 2048.  On
+%          inverted as it is alone); real or complex; B at most 4096.  On
 %          another grid ('grid', 'phi0') nlat x nlon x Ng x numel(a) (x M),
 %          B the grid's largest exact bandwidth, as wav_cwt takes it.
 %   name   the wavelet, as for wav_cwt.

@@ -131,8 +131,11 @@ TEST(WavCwtModule, BadArgumentsAreRefusedWithTheirMessage) {
        },
        "F must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is an 8 x 8 x 2 x 2 double", "size"},
       {"beyond the stable range",
-       [] { return cwt_call(substitute::make_double(4098, 4098), "hat", substitute::make_scalar(1)); },
-       "F's grid must have a largest exact bandwidth of at most 2048; the 4098 x 4098 'fejer1' grid's is 2049",
+       [] {
+         return with(cwt_call(substitute::make_double(4097, 8193), "hat", substitute::make_scalar(1)), "grid",
+                     substitute::make_text("gauss"));
+       },
+       "F's grid must have a largest exact bandwidth of at most 4096; the 4097 x 8193 'gauss' grid's is 4097",
        "range"},
       {"unknown name",
        [] { return cwt_call(substitute::make_double(8, 8), "mexican", substitute::make_scalar(1)); },

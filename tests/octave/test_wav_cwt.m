@@ -131,7 +131,7 @@
 %!error <F must be an nlat x nlon double .*; it is an 8 x 8 single> wav_cwt (single (zeros (8)), 'hat', 1)
 %!error <F must be an nlat x nlon double .*; it is an 8 x 8 sparse double> wav_cwt (sparse (zeros (8)), 'hat', 1)
 %!error <F must be an nlat x nlon double .*; it is an 8 x 8 x 2 x 2 double> wav_cwt (zeros (8, 8, 2, 2), 'hat', 1)
-%!error <F's grid must have a largest exact bandwidth of at most 2048; the 4098 x 4098 'fejer1' grid's is 2049> wav_cwt (zeros (4098), 'hat', 1)
+%!error <F's grid must have a largest exact bandwidth of at most 4096; the 4097 x 8193 'gauss' grid's is 4097> wav_cwt (zeros (4097, 8193), 'hat', 1, 'grid', 'gauss')
 %!error <a is missing .argument 3.; usage: W = wav_cwt> wav_cwt (zeros (8), 'hat')
 %!error <option 'threads' .argument 4. needs a value after it> wav_cwt (zeros (8), 'hat', 1, 'threads')
 %!error <option 'threads' is given twice .arguments 4 and 6.> wav_cwt (zeros (8), 'hat', 1, 'threads', 1, 'threads', 2)

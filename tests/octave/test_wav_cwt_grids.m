@@ -127,7 +127,7 @@
 %!        {ones(4, 8), "hat", 1, "phi0", "0"}, "class", "option 'phi0' must be a finite real scalar; it is a 1 x 1 char";
 %!        {ones(4, 8, 2, 2), "hat", 1}, "size", "F must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is a 4 x 8 x 2 x 2 double";
 %!        {single(ones(4, 8)), "hat", 1}, "class", "F must be an nlat x nlon double matrix or an nlat x nlon x K double array (real or complex); it is a 4 x 8 single";
-%!        {zeros(4098, 4098), "hat", 1}, "range", "F's grid must have a largest exact bandwidth of at most 2048; the 4098 x 4098 'fejer1' grid's is 2049"};
+%!        {zeros(4097, 8193), "hat", 1, "grid", "gauss"}, "range", "F's grid must have a largest exact bandwidth of at most 4096; the 4097 x 8193 'gauss' grid's is 4097"};
 %! for i = 1:rows (bad)
 %!   try
 %!     wav_cwt (bad{i, 1}{:});
@@ -164,3 +164,18 @@
 
 %!error <wav_icwt: a 'driscoll_healy' grid needs an even number of rows; W has 7> wav_icwt (ones (7, 8), 'hat', 1, 'grid', 'driscoll_healy')
 %!error <wav_icwt: option 'phi0' must be a finite real scalar; it is NaN> wav_icwt (ones (8, 8), 'hat', 1, 'phi0', NaN)
+
+% Above B = 2048 (the limit of the rotation tables, which the transform
+% does not use): a map of degrees < 8 on the Clenshaw-Curtis grid of
+% 4097 x 4098 samples (B = 2049) has, at the samples it shares with the
+% 129 x 128 grid (every 32nd row, longitudes 0 and pi), the W of that grid.
+%!test
+%! rand ("seed", 5);
+%! C = zeros (8);
+%! C(:) = complex (rand (64, 1) - 0.5, rand (64, 1) - 0.5);
+%! C = ylm_analysis (ylm_synthesis (C, "real", true));
+%! small = wav_cwt (ylm_synthesis (C, "grid", "clenshaw_curtis", "size", [129 128], "real", true),
+%!                  "hat", 0.2, "grid", "clenshaw_curtis");
+%! big = wav_cwt (ylm_synthesis (C, "grid", "clenshaw_curtis", "size", [4097 4098], "real", true),
+%!                "hat", 0.2, "grid", "clenshaw_curtis")(1:32:end, [1 2050]);
+%! assert (max (abs (big(:) - small(:, [1 65])(:))) < 1e-14 * max (abs (small(:))));
