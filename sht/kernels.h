@@ -61,6 +61,12 @@ inline constexpr int scale_bits = 900;
 // recurrence (above); about 16% of the pairs of an evenly spaced grid.
 inline constexpr double equatorial_cosine = 0.25;
 
+// What decides the form a vector of pairs walks in (kernels_impl.h), per
+// pair: cos^2 theta below equatorial_cosine^2, sin^2 theta below it, sin^2
+// theta below cos^2 theta; none for padding pairs.  pair_classes (tables.h)
+// gives them once per geometry.
+enum PairClass : unsigned char { near_equator_pair = 1, near_pole_pair = 2, polar_pair = 4 };
+
 // Doubles a step of the recurrence's constants takes (order_recurrence).
 inline constexpr std::size_t recurrence_stride = 16;
 
@@ -80,6 +86,7 @@ struct OrderJob {
   const double* x = nullptr;     // cos theta, per pair
   const double* cos2 = nullptr;  // cos^2 theta, per pair
   const double* sin2 = nullptr;  // sin^2 theta, per pair
+  const unsigned char* classes = nullptr;  // PairClass bits, per pair
   const double* start = nullptr; // mantissa of Pn_u^u at each pair
   const int* scale = nullptr;    // its count of factors 2^-scale_bits
   const double* recurrence = nullptr;  // order_recurrence (tables.h), recurrence_doubles(B) of them

@@ -55,19 +55,13 @@ inline std::size_t steps_of(const OrderJob& job) { return static_cast<std::size_
 // when one is nearer a pole than 45 degrees.  Padding pairs count for none.
 enum Form { in_cos2 = 0, in_sin2 = 1, near_equator = 2, near_pole = 3, mixed = 4 };
 
-// A lane is padding when both its cos^2 and sin^2 are zero.
-inline bool padding(const OrderJob& job, int pair) { return job.cos2[pair] == 0.0 && job.sin2[pair] == 0.0; }
-
 inline int vector_form(const OrderJob& job, int pair) {
-  constexpr double ends = equatorial_cosine * equatorial_cosine;
-  bool equator = false, pole = false, polar = false;
-  for (int lane = 0; lane < W; ++lane) {
-    if (padding(job, pair + lane)) continue;
-    equator = equator || job.cos2[pair + lane] < ends;
-    pole = pole || job.sin2[pair + lane] < ends;
-    polar = polar || job.sin2[pair + lane] < job.cos2[pair + lane];
-  }
-  return equator ? near_equator : pole ? near_pole : polar ? in_sin2 : in_cos2;
+  unsigned c = 0;
+  for (int lane = 0; lane < W; ++lane) c |= job.classes[pair + lane];
+  return (c & near_equator_pair) != 0 ? near_equator
+         : (c & near_pole_pair) != 0  ? near_pole
+         : (c & polar_pair) != 0      ? in_sin2
+                                      : in_cos2;
 }
 
 // Where each form's two constants are in a chain's six (tables.h).

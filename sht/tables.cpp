@@ -15,6 +15,19 @@
 
 namespace sphaera::sht::detail {
 
+namespace {
+
+unsigned char pair_class(double cos2, double sin2) {
+  constexpr double ends = equatorial_cosine * equatorial_cosine;
+  unsigned c = 0;
+  if (cos2 < ends) c |= near_equator_pair;
+  if (sin2 < ends) c |= near_pole_pair;
+  if (sin2 < cos2) c |= polar_pair;
+  return static_cast<unsigned char>(c);
+}
+
+}  // namespace
+
 Tables make_ring_tables(const Geometry& g, int B) {
   Tables t;
   t.B = B;
@@ -24,6 +37,7 @@ Tables make_ring_tables(const Geometry& g, int B) {
   t.x.assign(padded, 0.0);
   t.cos2.assign(padded, 0.0);
   t.sin2.assign(padded, 0.0);
+  t.classes.assign(padded, 0);
   t.weight.assign(padded, 0.0);
 
   const long double pi = 3.141592653589793238462643383279502884L;
@@ -45,6 +59,7 @@ Tables make_ring_tables(const Geometry& g, int B) {
     t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
     t.cos2[static_cast<std::size_t>(i)] = static_cast<double>(x * x);
     t.sin2[static_cast<std::size_t>(i)] = static_cast<double>(sine * sine);
+    t.classes[static_cast<std::size_t>(i)] = pair_class(t.cos2[static_cast<std::size_t>(i)], t.sin2[static_cast<std::size_t>(i)]);
     t.weight[static_cast<std::size_t>(i)] = g.weight[row] * factor;
     int e = 0;
     long double m = std::frexp(sine, &e);
@@ -247,6 +262,7 @@ OrderJob pair_fields(const Tables& t, int u) {
   job.x = t.x.data();
   job.cos2 = t.cos2.data();
   job.sin2 = t.sin2.data();
+  job.classes = t.classes.data();
   return job;
 }
 

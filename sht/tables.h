@@ -27,6 +27,7 @@ struct Tables {
   // smaller; near the equator it is the other way round.  The kernels take
   // sin^2 where sin^2 theta < cos^2 theta and cos^2 elsewhere.
   std::vector<double> x, cos2, sin2;
+  std::vector<unsigned char> classes;  // PairClass bits (kernels.h), 0 for padding pairs
   std::vector<double> weight;   // w_i * sqrt(2 pi) / nlon: the analysis' quadrature factor, w_i
                                 // the northern ring's weight (geometry.h)
   double weight_sum = 0.0;      // sum over every ring of |w_t| (the skipping's bound, tables.cpp)
