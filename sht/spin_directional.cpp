@@ -7,16 +7,12 @@
 
 #include "core/sample_grid.h"
 #include "parallel/thread_pool.h"
+#include "sht/engine.h"
 #include "sht/spin.h"
 
 namespace sphaera::sht {
 
 namespace {
-
-std::size_t host_at(int l, int m, int B) {
-  const int p = packed_index(l, m, B);
-  return static_cast<std::size_t>(p / B) + static_cast<std::size_t>(B) * static_cast<std::size_t>(p % B);
-}
 
 // One order's part of an orientation: w += (c + i s) S over n samples
 // (a real w: the real part only), S split.
@@ -35,6 +31,57 @@ void add_order(double c, double s, const double* sr, const double* si, std::size
     add_order<1>(c, s, sr, si, n, w.re, w.im);
 }
 
+// One orientation over n samples of a run: w = sum over the orders k of
+// `live` (in their sequence, from zero) of (c_k + i s_k) S_k, S_k split at
+// held + 2 k run (real and imaginary part); c_k, s_k `stride` apart.  The
+// sums of a few samples at a time wait in a small buffer of their own, so
+// that the compiler keeps them in vectors: the first order's terms are
+// added to zero there, the last one's go out to w; each sum is
+// add_order's.
+template <std::size_t step>
+void orientation(const double* c, const double* s, std::size_t stride, const std::vector<std::size_t>& live,
+                 const double* held, std::size_t run, std::size_t n, double* wr, double* wi) {
+  constexpr std::size_t few = 64;
+  const std::size_t count = live.size();
+  for (std::size_t i0 = 0; i0 < n; i0 += few) {
+    const std::size_t m = std::min(few, n - i0);
+    double* const to_re = wr + step * i0;
+    double* const to_im = wi != nullptr ? wi + step * i0 : nullptr;
+    if (count == 0) {
+      for (std::size_t i = 0; i < m; ++i) to_re[step * i] = 0.0;
+      if (to_im != nullptr)
+        for (std::size_t i = 0; i < m; ++i) to_im[step * i] = 0.0;
+      continue;
+    }
+    double re[few], im[few];
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::size_t k = live[j];
+      const double ck = c[k * stride], sk = s[k * stride];
+      const double* sr = held + 2 * k * run + i0;
+      const double* si = sr + run;
+      const bool first = j == 0, last = j + 1 == count;
+      if (first && !last) {
+        for (std::size_t i = 0; i < m; ++i) {
+          re[i] = 0.0 + (ck * sr[i] - sk * si[i]);
+          im[i] = 0.0 + (ck * si[i] + sk * sr[i]);
+        }
+      } else if (!last) {
+        for (std::size_t i = 0; i < m; ++i) {
+          re[i] += ck * sr[i] - sk * si[i];
+          im[i] += ck * si[i] + sk * sr[i];
+        }
+      } else {
+        const double zero = 0.0;
+        const double* from_re = first ? &zero : re;
+        const double* from_im = first ? &zero : im;
+        const std::size_t at = first ? 0 : 1;
+        for (std::size_t i = 0; i < m; ++i) to_re[step * i] = from_re[at * i] + (ck * sr[i] - sk * si[i]);
+        if (to_im != nullptr)
+          for (std::size_t i = 0; i < m; ++i) to_im[step * i] = from_im[at * i] + (ck * si[i] + sk * sr[i]);
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -98,6 +145,7 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
     const std::size_t planes_needed = real ? 2 * orders - 1 : orders;
     const bool in_place = orientations >= planes_needed;
     std::vector<double> g_re(B * B), g_im(B * B), s_re(in_place ? 0 : plane), s_im(in_place ? 0 : plane);
+    std::vector<double> conj_re(B), conj_im(B);  // conj(psi_ln) of the order n at hand, by l
     if (!in_place) parallel::clear_parts(orientations * plane, out);
     // Where S_n is made: the scratch plane, or W's plane k (complex W), or
     // W's real planes 2k - 1 and 2k (real W; one plane for the real S_0).
@@ -118,20 +166,30 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
       const int an = n < 0 ? -n : n;
       const double sign = (an % 2 != 0) ? -1.0 : 1.0;
       bool any = false;
-      for (int l = an; l < Bi; ++l) {
-        const std::size_t w = host_at(l, n, Bi);
-        const double pr = psi_re[w], pi_ = psi_im != nullptr ? -psi_im[w] : 0.0;  // conj(psi_ln)
-        if (pr == 0.0 && pi_ == 0.0) continue;
-        any = true;
-        const double c = sign * scale[static_cast<std::size_t>(l)];
-        for (int m = -l; m <= l; ++m) {
-          const std::size_t at = host_at(l, m, Bi);
+      {
+        detail::HostRun psi_at(n, an, Bi);
+        for (int l = an; l < Bi; ++l, psi_at.next()) {
+          const std::size_t w = psi_at.at();
+          conj_re[static_cast<std::size_t>(l)] = psi_re[w];
+          conj_im[static_cast<std::size_t>(l)] = psi_im != nullptr ? -psi_im[w] : 0.0;  // conj(psi_ln)
+          any = any || conj_re[static_cast<std::size_t>(l)] != 0.0 || conj_im[static_cast<std::size_t>(l)] != 0.0;
+        }
+      }
+      if (!any) continue;
+      // Order by order along the host's runs, the degrees l >= |n| of each.
+      for (int m = 1 - Bi; m < Bi; ++m) {
+        const int l0 = std::max(m < 0 ? -m : m, an);
+        detail::HostRun run_at(m, l0, Bi);
+        for (int l = l0; l < Bi; ++l, run_at.next()) {
+          const double pr = conj_re[static_cast<std::size_t>(l)], pi_ = conj_im[static_cast<std::size_t>(l)];
+          if (pr == 0.0 && pi_ == 0.0) continue;
+          const double c = sign * scale[static_cast<std::size_t>(l)];
+          const std::size_t at = run_at.at();
           const double fr = f_re[at], fi = f_im != nullptr ? f_im[at] : 0.0;
           g_re[at] = c * (fr * pr - fi * pi_);
           g_im[at] = c * (fr * pi_ + fi * pr);
         }
       }
-      if (!any) continue;
       present[k] = true;
       // For a real map and wavelet S_0 is real: its real part alone, at
       // half the cost.
@@ -164,6 +222,9 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
     // The orientations from the orders held in W's planes, a run of samples
     // at a time: the run's orders copied out, then every W_g summed over
     // the orders as above (from zero, in the orders' sequence).
+    std::vector<std::size_t> live;
+    for (std::size_t k = 0; k < orders; ++k)
+      if (present[k]) live.push_back(k);
     std::vector<std::vector<double>> held(std::max(1u, exec.nthreads));
     const std::size_t held_doubles = 2 * orders * run;
     const parallel::Outcome o = parallel::run(
@@ -179,12 +240,12 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
           }
           for (std::size_t g = 0; g < orientations; ++g) {
             const OutParts w = out.from(g * plane + a);
-            parallel::clear_parts(width, w);
-            for (std::size_t k = 0; k < orders; ++k) {
-              if (!present[k]) continue;
-              const double* hr = h.data() + 2 * k * run;
-              add_order(cosines[k * orientations + g], sines[k * orientations + g], hr, hr + run, width, w);
-            }
+            if (w.step == 2)
+              orientation<2>(cosines.data() + g, sines.data() + g, orientations, live, h.data(), run, width, w.re,
+                             w.im);
+            else
+              orientation<1>(cosines.data() + g, sines.data() + g, orientations, live, h.data(), run, width, w.re,
+                             w.im);
           }
           return true;
         },
