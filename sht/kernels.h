@@ -63,8 +63,8 @@ inline constexpr double equatorial_cosine = 0.25;
 
 // What decides the form a vector of pairs walks in (kernels_impl.h), per
 // pair: cos^2 theta below equatorial_cosine^2, sin^2 theta below it, sin^2
-// theta below cos^2 theta; none for padding pairs.  pair_classes (tables.h)
-// gives them once per geometry.
+// theta below cos^2 theta; none for padding pairs.  Tables::classes
+// (tables.h) holds them, made once per geometry.
 enum PairClass : unsigned char { near_equator_pair = 1, near_pole_pair = 2, polar_pair = 4 };
 
 // Doubles a step of the recurrence's constants takes (order_recurrence).

@@ -36,8 +36,8 @@ void add_order(double c, double s, const double* sr, const double* si, std::size
 // held + 2 k run (real and imaginary part); c_k, s_k `stride` apart.  The
 // sums of a few samples at a time wait in a small buffer of their own, so
 // that the compiler keeps them in vectors: the first order's terms are
-// added to zero there, the last one's go out to w; each sum is
-// add_order's.
+// added to zero there (so that a zero sum has the sign W cleared and added
+// to would give it), the last one's go out to w; each sum is add_order's.
 template <std::size_t step>
 void orientation(const double* c, const double* s, std::size_t stride, const std::vector<std::size_t>& live,
                  const double* held, std::size_t run, std::size_t n, double* wr, double* wi) {
@@ -70,14 +70,14 @@ void orientation(const double* c, const double* s, std::size_t stride, const std
           re[i] += ck * sr[i] - sk * si[i];
           im[i] += ck * si[i] + sk * sr[i];
         }
-      } else {
-        const double zero = 0.0;
-        const double* from_re = first ? &zero : re;
-        const double* from_im = first ? &zero : im;
-        const std::size_t at = first ? 0 : 1;
-        for (std::size_t i = 0; i < m; ++i) to_re[step * i] = from_re[at * i] + (ck * sr[i] - sk * si[i]);
+      } else if (first) {
+        for (std::size_t i = 0; i < m; ++i) to_re[step * i] = 0.0 + (ck * sr[i] - sk * si[i]);
         if (to_im != nullptr)
-          for (std::size_t i = 0; i < m; ++i) to_im[step * i] = from_im[at * i] + (ck * si[i] + sk * sr[i]);
+          for (std::size_t i = 0; i < m; ++i) to_im[step * i] = 0.0 + (ck * si[i] + sk * sr[i]);
+      } else {
+        for (std::size_t i = 0; i < m; ++i) to_re[step * i] = re[i] + (ck * sr[i] - sk * si[i]);
+        if (to_im != nullptr)
+          for (std::size_t i = 0; i < m; ++i) to_im[step * i] = im[i] + (ck * si[i] + sk * sr[i]);
       }
     }
   }
