@@ -157,7 +157,7 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
     const parallel::Poll poll{exec.interrupt_pending, exec.context};
     constexpr std::size_t run = 4096;
     const std::size_t runs = (plane + run - 1) / run;
-    std::vector<bool> present(orders, false);
+    std::vector<std::size_t> live;  // the orders with any coefficient, in their sequence
     for (int n = first_n; n < N; ++n) {
       const std::size_t k = static_cast<std::size_t>(n - first_n);
       // The coefficients of S_n.
@@ -190,7 +190,7 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
           g_im[at] = c * (fr * pi_ + fi * pr);
         }
       }
-      present[k] = true;
+      live.push_back(k);
       // For a real map and wavelet S_0 is real: its real part alone, at
       // half the cost.
       const bool real_part = real && n == 0;
@@ -222,9 +222,6 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
     // The orientations from the orders held in W's planes, a run of samples
     // at a time: the run's orders copied out, then every W_g summed over
     // the orders as above (from zero, in the orders' sequence).
-    std::vector<std::size_t> live;
-    for (std::size_t k = 0; k < orders; ++k)
-      if (present[k]) live.push_back(k);
     std::vector<std::vector<double>> held(std::max(1u, exec.nthreads));
     const std::size_t held_doubles = 2 * orders * run;
     const parallel::Outcome o = parallel::run(
@@ -233,8 +230,7 @@ Status spin_directional(const Grid& grid, std::size_t B, const double* f_re, con
           std::vector<double>& h = held[worker];
           if (h.size() < held_doubles) h.resize(held_doubles);
           const std::size_t a = r * run, b = std::min(plane, a + run), width = b - a;
-          for (std::size_t k = 0; k < orders; ++k) {
-            if (!present[k]) continue;
+          for (const std::size_t k : live) {
             double* hr = h.data() + 2 * k * run;
             parallel::copy_parts(part(k).from(a), width, OutParts::split(hr, hr + run));
           }
