@@ -25,6 +25,7 @@ constexpr const char* function = "ylm_rotate";
 struct Request {
   std::size_t B = 0;
   std::size_t K = 1;  // matrices in the stack C
+  wigner::InParts C;  // its elements
   wigner::EulerAngles angles;
   wigner::Execution exec;
   bool real = false;  // C holds a real function's coefficients
@@ -40,6 +41,7 @@ host::Problem read_request(int nlhs, int nrhs, const mxArray* prhs[], Request* r
     return p;
   r->B = C.side;
   r->K = C.count;
+  r->C = wigner::InParts::of(C);
   host::Argument angles[] = {host::real_argument("alpha"), host::real_argument("beta"), host::real_argument("gamma")};
   for (int k = 0; k < 3; ++k)
     if (host::Problem p = host::read_argument(function, prhs[k + 1], &angles[k])) return p;
@@ -60,19 +62,17 @@ SPHAERA_MEX_ENTRY {
   Request r;
   if (host::Problem p = read_request(nlhs, nrhs, prhs, &r)) host::raise(function, std::move(p));
   r.exec.interrupt_pending = &host::interrupt_poll;
-  const mxArray* C = prhs[0];
   // G has the shape of C: B x B, or B x B x K for a stack, each matrix
   // rotated on its own, as it is alone.
   const mwSize dims[3] = {static_cast<mwSize>(r.B), static_cast<mwSize>(r.B), static_cast<mwSize>(r.K)};
   mxArray* G = nullptr;
   const auto out = wigner::OutParts::of(host::create_result(function, r.K > 1 ? 3 : 2, dims, true, &G));
   plhs[0] = G;
-  const auto in = wigner::InParts::of(host::double_parts(C));
   const std::size_t n = r.B * r.B;
   wigner::Status status = wigner::Status::ok;
   for (std::size_t k = 0; k < r.K && status == wigner::Status::ok; ++k)
-    status = r.real ? wigner::rotate_real(r.B, in.from(k * n), out.from(k * n), r.angles, r.exec)
-                    : wigner::rotate(r.B, in.from(k * n), out.from(k * n), r.angles, r.exec);
+    status = r.real ? wigner::rotate_real(r.B, r.C.from(k * n), out.from(k * n), r.angles, r.exec)
+                    : wigner::rotate(r.B, r.C.from(k * n), out.from(k * n), r.angles, r.exec);
   if (status == wigner::Status::ok) return;
   // The engine has released everything it held; the result goes too.
   mxDestroyArray(G);
