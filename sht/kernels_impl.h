@@ -11,8 +11,10 @@
 // ring pairs once, its sums in registers.  An analysis on AVX-512 takes an
 // order's vectors a panel at a time and a few steps at a time, the sums of
 // a step in registers; with sixteen registers (AVX2, and the baseline's
-// SSE2 pairs) it walks groups as the synthesis does, each step's sums added
-// to memory (measured on a Zen 3 core: 8-17% faster than the panels there).
+// SSE2 pairs) it walks groups as the synthesis does, each step's sums
+// summed over the group's lanes and added to memory (measured on a Zen 3
+// core: 8-17% faster than the panels there; the lanes' sums made at every
+// step rather than once at the end, 6-8% faster for complex maps).
 // Every map of a batch takes the very same Legendre values in the same
 // order, so a batch gives the bits of its separate calls.  How many vectors
 // or steps go together is chosen per job and instruction set so that the
@@ -319,17 +321,56 @@ inline void accumulate(const Vec (&y)[NV], const Vec (&z)[NV], const GroupData<N
 #endif
 
 #if SPHAERA_ANALYSIS_GROUPS
-// Groups of NV vectors walk every step, adding each step's sums to the lane
-// sums.
+// Four vectors' lane sums, each (v0 + v1) + (v2 + v3), in one vector.
+inline Vec lane_sums4(Vec a, Vec b, Vec c, Vec d) {
+#if SPHAERA_KERNEL_FMA == 256
+  const __m256d t0 = _mm256_hadd_pd(a, b), t1 = _mm256_hadd_pd(c, d);
+  return Vec(_mm256_permute2f128_pd(t0, t1, 0x20)) + Vec(_mm256_permute2f128_pd(t0, t1, 0x31));
+#else
+  return Vec{(a[0] + a[1]) + (a[2] + a[3]), (b[0] + b[1]) + (b[2] + b[3]), (c[0] + c[1]) + (c[2] + c[3]),
+             (d[0] + d[1]) + (d[2] + d[3])};
+#endif
+}
+
+// A group's sums of one step, over its vectors and lanes, added to the
+// step's sums (group_sums_per_step doubles): [even through Y][odd][even
+// through Z][odd], Q each, the first two from the groups without the Z
+// chain, the last two from those with it.
+template <int Q>
+constexpr std::size_t group_sums_per_step() {
+  return 4 * Q;
+}
+
+template <int NV, int Q, bool Z>
+inline void accumulate_groups(const Vec (&y)[NV], const Vec (&z)[NV], const GroupData<NV, Q>& g, double* s) {
+  Vec a[2][Q];
+  for (int p = 0; p < 2; ++p) {
+    const Vec(&value)[NV] = (p == 0 && Z) ? z : y;
+    for (int q = 0; q < Q; ++q) {
+      a[p][q] = value[0] * g.d[p][q][0];
+      for (int v = 1; v < NV; ++v) a[p][q] = fmadd(value[v], g.d[p][q][v], a[p][q]);
+    }
+  }
+  double* at = s + (Z ? 2 * Q : 0);
+  if constexpr (Q == 2) {
+    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[1][0], a[1][1]));
+  } else {
+    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[0][2], a[0][3]));
+    store(at + Q, load(at + Q) + lane_sums4(a[1][0], a[1][1], a[1][2], a[1][3]));
+  }
+}
+
+// Groups of NV vectors walk every step, adding each step's sums to the
+// step's sums.
 template <int NV, int Q, bool Z>
 void analysis_chains(const OrderJob& job, const double* plus, const double* minus, int vec0, double* sums) {
   const std::size_t K = static_cast<std::size_t>(job.maps);
-  constexpr std::size_t per_step = 3 * Q * W;
+  constexpr std::size_t per_step = group_sums_per_step<Q>();
   if (K == 1) {
     GroupData<NV, Q> g;
     load_group<NV, Q>(job, plus, minus, vec0, g);
     walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
-      accumulate<NV, Q, Z>(y, z, g, sums + j * per_step);
+      accumulate_groups<NV, Q, Z>(y, z, g, sums + j * per_step);
     });
     return;
   }
@@ -345,7 +386,7 @@ void analysis_chains(const OrderJob& job, const double* plus, const double* minu
       load_group<NV, Q>(job, plus + (k0 + k) * job.map_stride, minus + (k0 + k) * job.map_stride, vec0, g[k]);
     walk_chains<NV, Z>(job, vec0, [&](std::size_t j, const Vec (&y)[NV], const Vec (&z)[NV]) {
       double* s = sums + (j * K + k0) * per_step;
-      for (std::size_t k = 0; k < kn; ++k) accumulate<NV, Q, Z>(y, z, g[k], s + k * per_step);
+      for (std::size_t k = 0; k < kn; ++k) accumulate_groups<NV, Q, Z>(y, z, g[k], s + k * per_step);
     });
   }
 }
@@ -581,15 +622,30 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
   const std::size_t K = static_cast<std::size_t>(job.maps);
   const std::size_t n = steps_of(job);
   const std::size_t degrees = static_cast<std::size_t>(job.B - job.u);
-  constexpr std::size_t per_step = 3 * Q * W;
   double* sums = acc + 4 * static_cast<std::size_t>(job.B) * K;
-  for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
+  const double* r = job.recurrence;
 #if SPHAERA_ANALYSIS_GROUPS
+  constexpr std::size_t per_step = group_sums_per_step<Q>();
+  for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
   if (analysis_group_vectors(job.B) == 2)
     analysis_groups<2, Q>(job, plus, minus, sums);
   else
     analysis_groups<4, Q>(job, plus, minus, sums);
+  // The degrees: Pn_(u+2j) = g_j Y_j + h_j Y_(j-1) (+ delta_j Z_j where the
+  // equatorial pairs are), Pn_(u+2j+1) = x gamma_j Y_j.
+  for (std::size_t j = 0; j < n; ++j) {
+    const double* rj = r + recurrence_stride * j;
+    for (std::size_t k = 0; k < K; ++k)
+      for (int q = 0; q < Q; ++q) {
+        const double* s = sums + (j * K + k) * per_step;
+        const double before = j > 0 ? sums[((j - 1) * K + k) * per_step + q] : 0.0;
+        acc[((2 * j) * K + k) * Q + q] = (rj[12] * s[q] + rj[13] * before) + rj[15] * s[2 * Q + q];
+        if (2 * j + 1 < degrees) acc[((2 * j + 1) * K + k) * Q + q] = rj[14] * (s[Q + q] + s[3 * Q + q]);
+      }
+  }
 #else
+  constexpr std::size_t per_step = 3 * Q * W;
+  for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
   const int last = vector_count(job);
   // Panels at fixed places, whatever is skipped.
   for (int p0 = first_vector(job) / panel_vectors * panel_vectors; p0 < last; p0 += panel_vectors) {
@@ -602,13 +658,10 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
     for (std::size_t k0 = 0; k0 < K; k0 += L)
       analysis_panel<Q, L>(job, plus, minus, v0, v1, k0, std::min<std::size_t>(L, K - k0), sums);
   }
-#endif
 
   // Each step's lane sums to one number (kept in its first lane), then the
-  // degrees: Pn_(u+2j) = g_j Y_j + h_j Y_(j-1) (+ delta_j Z_j where the
-  // equatorial pairs are), Pn_(u+2j+1) = x gamma_j Y_j.
+  // degrees as above.
   for (std::size_t i = 0; i < n * K * 3 * Q; ++i) sums[i * W] = lane_sum(sums + i * W);
-  const double* r = job.recurrence;
   for (std::size_t j = 0; j < n; ++j) {
     const double* rj = r + recurrence_stride * j;
     for (std::size_t k = 0; k < K; ++k)
@@ -619,6 +672,7 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
         if (2 * j + 1 < degrees) acc[((2 * j + 1) * K + k) * Q + q] = rj[14] * s[(Q + q) * W];
       }
   }
+#endif
 }
 
 void analysis(const OrderJob& job, const double* plus, const double* minus, double* acc) {
