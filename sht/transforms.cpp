@@ -134,14 +134,24 @@ Status begin(const Grid& grid, std::size_t B, std::size_t K, bool real, unsigned
   return Status::ok;
 }
 
-// z times e^(+-i m phi0) (the sign of `conjugate`: -), in place.
-inline void rotate(const Call& c, int m, bool conjugate, double* re, double* im) {
-  if (c.phase_re.empty()) return;
-  const double pr = c.phase_re[static_cast<std::size_t>(m)];
-  const double pi = conjugate ? -c.phase_im[static_cast<std::size_t>(m)] : c.phase_im[static_cast<std::size_t>(m)];
-  const double r = *re * pr - *im * pi;
-  *im = *re * pi + *im * pr;
-  *re = r;
+// e^(i m phi0) of one order, or nothing when phi0 = 0; times(conjugate, z)
+// turns z by it (by its conjugate), in place.  Made once an order so that
+// the order's loops keep it in registers.
+struct Phase {
+  bool on = false;
+  double re = 1.0, im = 0.0;
+  void times(bool conjugate, double& zr, double& zi) const {
+    if (!on) return;
+    const double pi = conjugate ? -im : im;
+    const double r = zr * re - zi * pi;
+    zi = zr * pi + zi * re;
+    zr = r;
+  }
+};
+
+Phase phase_of(const Call& c, int m) {
+  if (c.phase_re.empty()) return Phase{};
+  return Phase{true, c.phase_re[static_cast<std::size_t>(m)], c.phase_im[static_cast<std::size_t>(m)]};
 }
 
 }  // namespace
@@ -182,30 +192,37 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const InParts& m
         const double* minus = negative ? spectra.at(slot_of(-u, Bi), 0) : plus;
         double* acc = s.acc.get();
         kernels.analysis(job, plus, minus, acc);
+        // The order's sums to its coefficients (and those of -u), through
+        // locals only: a store through the tiles' pointers could otherwise
+        // be taken to change what the loop reads.
         const double sign = (u % 2 == 1) ? -1.0 : 1.0;
+        const Phase phase = phase_of(call, u);
         const HostRun plus_start = its.plus.run(u, u);
         HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u, u) : plus_start;
-        for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
-          for (std::size_t k = 0; k < maps; ++k) {
-            const std::size_t i = static_cast<std::size_t>(l - u);
-            const double* v = acc + (i * maps + k) * Q;
-            double& pre = its.plus_re[k * Lp + plus_run.at()];
-            double& pim = its.plus_im[k * Lp + plus_run.at()];
-            pre = v[0];
-            pim = v[1];
-            rotate(call, u, true, &pre, &pim);
+        double *const plus_re = its.plus_re, *const plus_im = its.plus_im;
+        double *const minus_re = its.minus_re, *const minus_im = its.minus_im;
+        const double* v = acc;
+        for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next()) {
+          const std::size_t pa = plus_run.at(), ma = minus_run.at();
+          for (std::size_t k = 0; k < maps; ++k, v += Q) {
+            double pre = v[0], pim = v[1];
+            phase.times(true, pre, pim);
+            plus_re[k * Lp + pa] = pre;
+            plus_im[k * Lp + pa] = pim;
             if (u == 0) continue;
-            double& mre = its.minus_re[k * Lm + minus_run.at()];
-            double& mim = its.minus_im[k * Lm + minus_run.at()];
+            double mre, mim;
             if (real) {
               mre = sign * pre;
               mim = -sign * pim;
             } else {
               mre = sign * v[2];
               mim = sign * v[3];
-              rotate(call, u, false, &mre, &mim);
+              phase.times(false, mre, mim);
             }
+            minus_re[k * Lm + ma] = mre;
+            minus_im[k * Lm + ma] = mim;
           }
+        }
       }
       for (std::size_t k = 0; k < maps; ++k)
         its.scatter(k, coef.from((first + k) * call.coef));
@@ -258,41 +275,46 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const InParts& 
         const int Q = negative ? 4 : 2;
         const OrderJob job = order_job(t, spectra.run, s, u, maps, negative);
         const double sign = (u % 2 == 1) ? -1.0 : 1.0;
+        const Phase phase = phase_of(call, u);
+        const bool real_in = coef_in.real();
         const HostRun plus_start = its.plus.run(u, u);
         HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u, u) : plus_start;
+        const double *const plus_re = its.plus_re, *const plus_im = its.plus_im;
+        const double *const minus_re = its.minus_re, *const minus_im = its.minus_im;
         // The order's coefficients, with the harmonics' 1/sqrt(2 pi) (and the
         // (-1)^u of the negative order), and the phase e^(+-i u phi0) of the
         // longitude origin.
         double* coef = s.acc.get();
-        for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next())
-          for (std::size_t k = 0; k < maps; ++k) {
-            const std::size_t i = static_cast<std::size_t>(l - u);
-            const double f = inv_sqrt_2pi;
-            double* to = coef + (i * maps + k) * Q;
-            double pre = its.plus_re[k * Lp + plus_run.at()];
-            double pim = !coef_in.real() ? its.plus_im[k * Lp + plus_run.at()] : 0.0;
+        double* to = coef;
+        const double f = inv_sqrt_2pi;
+        for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next()) {
+          const std::size_t pa = plus_run.at(), ma = minus_run.at();
+          for (std::size_t k = 0; k < maps; ++k, to += Q) {
+            double pre = plus_re[k * Lp + pa];
+            double pim = !real_in ? plus_im[k * Lp + pa] : 0.0;
             if (u == 0) {
               to[0] = f * pre;
               to[1] = real ? 0.0 : f * pim;
               continue;
             }
-            double mre = its.minus_re[k * Lm + minus_run.at()];
-            double mim = !coef_in.real() ? its.minus_im[k * Lm + minus_run.at()] : 0.0;
+            double mre = minus_re[k * Lm + ma];
+            double mim = !real_in ? minus_im[k * Lm + ma] : 0.0;
             if (real) {
               // What of the orders +-u survives taking the real part.
               double re = 0.5 * (pre + sign * mre), im = 0.5 * (pim - sign * mim);
-              rotate(call, u, false, &re, &im);
+              phase.times(false, re, im);
               to[0] = f * re;
               to[1] = f * im;
             } else {
-              rotate(call, u, false, &pre, &pim);
-              rotate(call, u, true, &mre, &mim);
+              phase.times(false, pre, pim);
+              phase.times(true, mre, mim);
               to[0] = f * pre;
               to[1] = f * pim;
               to[2] = f * (sign * mre);
               to[3] = f * (sign * mim);
             }
           }
+        }
         double* plus = spectra.at(slot_of(u, Bi), 0);
         double* minus = negative ? spectra.at(slot_of(-u, Bi), 0) : plus;
         kernels.synthesis(job, coef, plus, minus);
