@@ -299,6 +299,9 @@ END {
 $1 == "engine" && $2 == "time" {
   parse(); eg[f["B"] + 0, f["threads"] + 0, f["kind"] "," f["dir"]] = f["ours"] * 1e3
 }
+$1 == "octave" && $2 == "host" {
+  parse(); hostms[f["B"] + 0, f["threads"] + 0, f["kind"] "," f["dir"]] = f["ms"] + 0
+}
 $1 == "octave" && $2 == "gateway" {
   parse(); ngw++; gw_b[ngw] = f["B"] + 0; gw_t[ngw] = f["threads"] + 0; gw_k[ngw] = f["kind"] "," f["dir"]; gw_ms[ngw] = f["ms"] + 0
   gw_e[ngw] = ((gw_b[ngw], gw_t[ngw], gw_k[ngw]) in eg) ? eg[gw_b[ngw], gw_t[ngw], gw_k[ngw]] : 0
@@ -306,14 +309,15 @@ $1 == "octave" && $2 == "gateway" {
 END {
   if (ngw > 0) {
     print ""
-    print "#### The fast transforms from Octave against the engine alone (same run): ms, median; ratio = Octave / engine"
+    print "#### The fast transforms from Octave against the engine alone (same run): ms, median; ratio = Octave / engine; host = what Octave alone charges for a result of that size (bench_host_return)"
     print ""
-    print "| B | threads | job | engine | from Octave | ratio |"
-    print "|---:|---:|---|---:|---:|---:|"
+    print "| B | threads | job | engine | from Octave | ratio | host |"
+    print "|---:|---:|---|---:|---:|---:|---:|"
     for (i = 1; i <= ngw; i++) {
       split(gw_k[i], kd, ",")
-      printf "| %d | %d | %s %s | %s | %.1f | %s |\n", gw_b[i], gw_t[i], kd[1], kd[2], (gw_e[i] > 0 ? sprintf("%.1f", gw_e[i]) : "–"), gw_ms[i],
-             (gw_e[i] > 0 ? sprintf("%.2f", gw_ms[i] / gw_e[i]) : "–")
+      hk = (gw_b[i] SUBSEP gw_t[i] SUBSEP gw_k[i])
+      printf "| %d | %d | %s %s | %s | %.1f | %s | %s |\n", gw_b[i], gw_t[i], kd[1], kd[2], (gw_e[i] > 0 ? sprintf("%.1f", gw_e[i]) : "–"), gw_ms[i],
+             (gw_e[i] > 0 ? sprintf("%.2f", gw_ms[i] / gw_e[i]) : "–"), ((hk in hostms) ? sprintf("%.1f", hostms[hk]) : "–")
     }
   }
 }
