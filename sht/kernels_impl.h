@@ -11,10 +11,10 @@
 // ring pairs once, its sums in registers.  An analysis on AVX-512 takes an
 // order's vectors a panel at a time and a few steps at a time, the sums of
 // a step in registers; with sixteen registers (AVX2, and the baseline's
-// SSE2 pairs) it walks groups as the synthesis does, each step's sums
-// summed over the group's lanes and added to memory (measured on a Zen 3
-// core: 8-17% faster than the panels there; the lanes' sums made at every
-// step rather than once at the end, 6-8% faster for complex maps).
+// SSE2 pairs) it does the same, one or two steps at a time, for the vectors
+// none of whose pairs is in the underflow zone (panel_walk), each panel in
+// one form, and walks the others in groups as the synthesis does, each
+// step's sums summed over the group's lanes and added to memory.
 // Every map of a batch takes the very same Legendre values in the same
 // order, so a batch gives the bits of its separate calls.  How many vectors
 // or steps go together is chosen per job and instruction set so that the
@@ -399,13 +399,186 @@ void analysis_group(const OrderJob& job, const double* plus, const double* minus
     analysis_chains<NV, Q, false>(job, plus, minus, vec0, sums);
 }
 
-// An order's vectors in groups of NV, at fixed places whatever is skipped.
+// Panels: the vectors none of whose pairs is in the underflow zone go up to
+// panel_size of one form together, S steps a pass, the loop over the
+// vectors inside it: a pass's sums over the panel stay in registers and
+// reach the step's sums once a panel, where a group adds its own every NV
+// vectors (measured on a Zen 3 core, real maps: the analysis 10% faster at
+// B = 64 and 256, 4% at 1024).  Each vector walks in its own form (in a
+// group, in that of its most demanding vector), its values the very ones
+// of a walk of its own.  A batch takes L maps a pass, each pass walking
+// the recurrence again; every step's sums are over the same vectors in the
+// same order whatever S and L, so a batch gives the bits of its maps'
+// separate calls.
+constexpr int panel_size = 32;
+
+template <int Q, int L>
+struct PanelVector {
+  Vec y0[2], y1[2], t;  // [chain]
+  Vec d[L][2][Q];       // [map][parity][quantity], as GroupData
+};
+
+// Steps and maps a pass: the sums (2 Q L a step) and the constants (2 a
+// step and chain) within the registers.
+template <int Q, bool Z>
+constexpr int panel_steps(bool batch) {
+  return Q == 2 && !Z && !batch ? 2 : 1;
+}
+template <int Q>
+constexpr int panel_maps() {
+  return Q == 2 ? 2 : 1;
+}
+
+// The vector's form when it can go to a panel, else -1.
+inline int panel_form(const OrderJob& job, int v) {
+  for (int lane = 0; lane < W; ++lane)
+    if (job.scale[v * W + lane] != 0) return -1;
+  return vector_form(job, v * W);
+}
+
+template <int Q>
+inline void add_panel_sums(const Vec (&a)[2][Q], double* at) {
+  if constexpr (Q == 2) {
+    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[1][0], a[1][1]));
+  } else {
+    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[0][2], a[0][3]));
+    store(at + Q, load(at + Q) + lane_sums4(a[1][0], a[1][1], a[1][2], a[1][3]));
+  }
+}
+
+// Maps k0 .. k0+kn-1 (kn <= L) of the panel's vectors, every step.
+template <Form F, int Q, int L, int S>
+void panel_pass(const OrderJob& job, const double* plus, const double* minus, const int* vecs, int count,
+                std::size_t k0, std::size_t kn, double* sums) {
+  constexpr bool Z = F == near_equator;
+  constexpr int chains = Z ? 2 : 1;
+  constexpr std::size_t per_step = group_sums_per_step<Q>();
+  const std::size_t K = static_cast<std::size_t>(job.maps);
+  double* const at = sums + k0 * per_step + (Z ? 2 * Q : 0);
+  PanelVector<Q, L> x[panel_size];
+  for (int i = 0; i < count; ++i) {
+    const int pair = vecs[i] * W;
+    for (int k = 0; k < L; ++k) {
+      GroupData<1, Q> g{};
+      if (static_cast<std::size_t>(k) < kn)
+        load_group<1, Q>(job, plus + (k0 + k) * job.map_stride, minus + (k0 + k) * job.map_stride, vecs[i], g);
+      for (int p = 0; p < 2; ++p)
+        for (int q = 0; q < Q; ++q) x[i].d[k][p][q] = g.d[p][q][0];
+    }
+    x[i].t = load((factor_at(F) == 2 ? job.sin2 : job.cos2) + pair);
+    for (int c = 0; c < chains; ++c) {
+      x[i].y1[c] = load(job.start + pair);
+      // Y_(-1) = 0, so S_0 = Y_0 in both difference forms.
+      x[i].y0[c] = F == in_cos2 || F == in_sin2 ? broadcast(0.0) : x[i].y1[c];
+    }
+  }
+  const std::size_t n = steps_of(job);
+  const double* r = job.recurrence;
+  std::size_t j = 0;
+  for (; j + S <= n; j += S) {
+    Vec a[S][L][2][Q], factor[S][chains], offset[S][chains];
+    for (int st = 0; st < S; ++st) {
+      const double* k = r + recurrence_stride * (j + static_cast<std::size_t>(st));
+      for (int c = 0; c < chains; ++c) {
+        factor[st][c] = broadcast(k[6 * c + factor_at(F)]);
+        offset[st][c] = broadcast(k[6 * c + offset_at(F)]);
+      }
+      for (int m = 0; m < L; ++m)
+        for (int p = 0; p < 2; ++p)
+          for (int q = 0; q < Q; ++q) a[st][m][p][q] = broadcast(0.0);
+    }
+    for (int i = 0; i < count; ++i) {
+      Vec y0[chains], y1[chains];
+      for (int c = 0; c < chains; ++c) {
+        y0[c] = x[i].y0[c];
+        y1[c] = x[i].y1[c];
+      }
+      const Vec t = x[i].t;
+      for (int st = 0; st < S; ++st) {
+        for (int m = 0; m < L; ++m)
+          for (int p = 0; p < 2; ++p)
+            for (int q = 0; q < Q; ++q)
+              a[st][m][p][q] = fmadd(p == 0 ? y1[chains - 1] : y1[0], x[i].d[m][p][q], a[st][m][p][q]);
+        for (int c = 0; c < chains; ++c) chain_step(F, fmadd(factor[st][c], t, offset[st][c]), y0[c], y1[c]);
+      }
+      for (int c = 0; c < chains; ++c) {
+        x[i].y0[c] = y0[c];
+        x[i].y1[c] = y1[c];
+      }
+    }
+    for (int st = 0; st < S; ++st)
+      for (int m = 0; m < L; ++m)
+        if (L == 1 || static_cast<std::size_t>(m) < kn)
+          add_panel_sums<Q>(a[st][m], at + ((j + static_cast<std::size_t>(st)) * K + static_cast<std::size_t>(m)) * per_step);
+  }
+  for (; j < n; ++j) {
+    Vec a[L][2][Q];
+    for (int m = 0; m < L; ++m)
+      for (int p = 0; p < 2; ++p)
+        for (int q = 0; q < Q; ++q) a[m][p][q] = broadcast(0.0);
+    for (int i = 0; i < count; ++i)
+      for (int m = 0; m < L; ++m)
+        for (int p = 0; p < 2; ++p)
+          for (int q = 0; q < Q; ++q)
+            a[m][p][q] = fmadd(p == 0 ? x[i].y1[chains - 1] : x[i].y1[0], x[i].d[m][p][q], a[m][p][q]);
+    for (int m = 0; m < L; ++m)
+      if (L == 1 || static_cast<std::size_t>(m) < kn) add_panel_sums<Q>(a[m], at + (j * K + static_cast<std::size_t>(m)) * per_step);
+  }
+}
+
+template <Form F, int Q>
+void panel_walk(const OrderJob& job, const double* plus, const double* minus, const int* vecs, int count,
+                double* sums) {
+  constexpr bool Z = F == near_equator;
+  const std::size_t K = static_cast<std::size_t>(job.maps);
+  if (K == 1) {
+    panel_pass<F, Q, 1, panel_steps<Q, Z>(false)>(job, plus, minus, vecs, count, 0, 1, sums);
+    return;
+  }
+  constexpr int L = panel_maps<Q>();
+  for (std::size_t k0 = 0; k0 < K; k0 += L)
+    panel_pass<F, Q, L, panel_steps<Q, Z>(true)>(job, plus, minus, vecs, count, k0,
+                                                std::min<std::size_t>(L, K - k0), sums);
+}
+
+// An order's vectors in groups of NV, at fixed places whatever is skipped;
+// the groups none of whose vectors has a pair in the underflow zone go to
+// the panels instead, each form's vectors in their order.
 template <int NV, int Q>
 void analysis_groups(const OrderJob& job, const double* plus, const double* minus, double* sums) {
   const int last = vector_count(job);
   int v = first_vector(job) / NV * NV;
-  for (; v + NV <= last; v += NV) analysis_group<NV, Q>(job, plus, minus, v, sums);
-  for (; v < last; ++v) analysis_group<1, Q>(job, plus, minus, v, sums);
+  int list[4][panel_size];  // [form]
+  int listed[4] = {0, 0, 0, 0};
+  const auto flush = [&](int f) {
+    if (listed[f] == 0) return;
+    switch (f) {
+      case in_cos2: panel_walk<in_cos2, Q>(job, plus, minus, list[f], listed[f], sums); break;
+      case in_sin2: panel_walk<in_sin2, Q>(job, plus, minus, list[f], listed[f], sums); break;
+      case near_equator: panel_walk<near_equator, Q>(job, plus, minus, list[f], listed[f], sums); break;
+      default: panel_walk<near_pole, Q>(job, plus, minus, list[f], listed[f], sums); break;
+    }
+    listed[f] = 0;
+  };
+  while (v < last) {
+    const int nv = v + NV <= last ? NV : 1;
+    int forms[NV] = {};
+    bool free = true;
+    for (int i = 0; i < nv && free; ++i) free = (forms[i] = panel_form(job, v + i)) >= 0;
+    if (free) {
+      for (int i = 0; i < nv; ++i) {
+        const int f = forms[i];
+        list[f][listed[f]++] = v + i;
+        if (listed[f] == panel_size) flush(f);
+      }
+    } else if (nv == NV) {
+      analysis_group<NV, Q>(job, plus, minus, v, sums);
+    } else {
+      analysis_group<1, Q>(job, plus, minus, v, sums);
+    }
+    v += nv;
+  }
+  for (int f = 0; f < 4; ++f) flush(f);
 }
 
 // Vectors a group: on AVX2 two (their data and values take 14 registers)
@@ -441,7 +614,7 @@ constexpr int span_steps() {
 // Maps a batch pass takes.
 template <int Q>
 constexpr int batch_maps() {
-  return Q == 2 ? 4 : 2;
+  return Q == 2 ? 2 : 1;
 }
 
 template <int Q, int L>
