@@ -35,7 +35,8 @@
 // same template (kernels_impl.h); kernel_set() picks the best one the CPU
 // runs.  Every set computes the same sums, to rounding: fused or separate
 // multiply-adds, and the analysis adds its vectors' terms in another order
-// on the baseline and AVX2 (groups) than on AVX-512 (panels).  Each
+// on the baseline and AVX2 (panels of one form, groups for the vectors in
+// the underflow zone) than on AVX-512 (panels of every form).  Each
 // order's sums are made by one call on one thread, so results never depend
 // on the thread count.
 #pragma once
