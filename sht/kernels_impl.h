@@ -341,6 +341,18 @@ constexpr std::size_t group_sums_per_step() {
   return 4 * Q;
 }
 
+// Sums a[parity][quantity] of one step, each over its lanes, added at `at`
+// (the part of the step's sums without or with the Z chain).
+template <int Q>
+inline void add_step_sums(const Vec (&a)[2][Q], double* at) {
+  if constexpr (Q == 2) {
+    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[1][0], a[1][1]));
+  } else {
+    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[0][2], a[0][3]));
+    store(at + Q, load(at + Q) + lane_sums4(a[1][0], a[1][1], a[1][2], a[1][3]));
+  }
+}
+
 template <int NV, int Q, bool Z>
 inline void accumulate_groups(const Vec (&y)[NV], const Vec (&z)[NV], const GroupData<NV, Q>& g, double* s) {
   Vec a[2][Q];
@@ -351,13 +363,7 @@ inline void accumulate_groups(const Vec (&y)[NV], const Vec (&z)[NV], const Grou
       for (int v = 1; v < NV; ++v) a[p][q] = fmadd(value[v], g.d[p][q][v], a[p][q]);
     }
   }
-  double* at = s + (Z ? 2 * Q : 0);
-  if constexpr (Q == 2) {
-    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[1][0], a[1][1]));
-  } else {
-    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[0][2], a[0][3]));
-    store(at + Q, load(at + Q) + lane_sums4(a[1][0], a[1][1], a[1][2], a[1][3]));
-  }
+  add_step_sums<Q>(a, s + (Z ? 2 * Q : 0));
 }
 
 // Groups of NV vectors walk every step, adding each step's sums to the
@@ -403,8 +409,8 @@ void analysis_group(const OrderJob& job, const double* plus, const double* minus
 // panel_size of one form together, S steps a pass, the loop over the
 // vectors inside it: a pass's sums over the panel stay in registers and
 // reach the step's sums once a panel, where a group adds its own every NV
-// vectors (measured on a Zen 3 core, real maps: the analysis 10% faster at
-// B = 64 and 256, 4% at 1024).  Each vector walks in its own form (in a
+// vectors (measured on a Zen 3 core, one real map: the analysis 4-10%
+// faster at B = 64 .. 1024; a batch of 8 maps 5-11% slower).  Each vector walks in its own form (in a
 // group, in that of its most demanding vector), its values the very ones
 // of a walk of its own.  A batch takes L maps a pass, each pass walking
 // the recurrence again; every step's sums are over the same vectors in the
@@ -434,16 +440,6 @@ inline int panel_form(const OrderJob& job, int v) {
   for (int lane = 0; lane < W; ++lane)
     if (job.scale[v * W + lane] != 0) return -1;
   return vector_form(job, v * W);
-}
-
-template <int Q>
-inline void add_panel_sums(const Vec (&a)[2][Q], double* at) {
-  if constexpr (Q == 2) {
-    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[1][0], a[1][1]));
-  } else {
-    store(at, load(at) + lane_sums4(a[0][0], a[0][1], a[0][2], a[0][3]));
-    store(at + Q, load(at + Q) + lane_sums4(a[1][0], a[1][1], a[1][2], a[1][3]));
-  }
 }
 
 // Maps k0 .. k0+kn-1 (kn <= L) of the panel's vectors, every step.
@@ -506,10 +502,12 @@ void panel_pass(const OrderJob& job, const double* plus, const double* minus, co
         x[i].y1[c] = y1[c];
       }
     }
-    for (int st = 0; st < S; ++st)
+    for (int st = 0; st < S; ++st) {
+      const std::size_t step = j + static_cast<std::size_t>(st);
       for (int m = 0; m < L; ++m)
         if (L == 1 || static_cast<std::size_t>(m) < kn)
-          add_panel_sums<Q>(a[st][m], at + ((j + static_cast<std::size_t>(st)) * K + static_cast<std::size_t>(m)) * per_step);
+          add_step_sums<Q>(a[st][m], at + (step * K + static_cast<std::size_t>(m)) * per_step);
+    }
   }
   for (; j < n; ++j) {
     Vec a[L][2][Q];
@@ -522,7 +520,8 @@ void panel_pass(const OrderJob& job, const double* plus, const double* minus, co
           for (int q = 0; q < Q; ++q)
             a[m][p][q] = fmadd(p == 0 ? x[i].y1[chains - 1] : x[i].y1[0], x[i].d[m][p][q], a[m][p][q]);
     for (int m = 0; m < L; ++m)
-      if (L == 1 || static_cast<std::size_t>(m) < kn) add_panel_sums<Q>(a[m], at + (j * K + static_cast<std::size_t>(m)) * per_step);
+      if (L == 1 || static_cast<std::size_t>(m) < kn)
+        add_step_sums<Q>(a[m], at + (j * K + static_cast<std::size_t>(m)) * per_step);
   }
 }
 
