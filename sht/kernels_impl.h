@@ -425,10 +425,12 @@ struct PanelVector {
 };
 
 // Steps and maps a pass: the sums (2 Q L a step) and the constants (2 a
-// step and chain) within the registers.
-template <int Q, bool Z>
-constexpr int panel_steps(bool batch) {
-  return Q == 2 && !Z && !batch ? 2 : 1;
+// step and chain) about within the registers.  Measured on a Zen 3 core:
+// two steps a pass for one real map, the equatorial vectors too (4% faster
+// at B = 256 and 1024 than one, though their constants spill), one for a
+// complex map (two: 12-18% slower) and for the lots of a batch.
+constexpr int pass_steps(int Q, bool batch) {
+  return Q == 2 && !batch ? 2 : 1;
 }
 template <int Q>
 constexpr int panel_maps() {
@@ -528,16 +530,15 @@ void panel_pass(const OrderJob& job, const double* plus, const double* minus, co
 template <Form F, int Q>
 void panel_walk(const OrderJob& job, const double* plus, const double* minus, const int* vecs, int count,
                 double* sums) {
-  constexpr bool Z = F == near_equator;
   const std::size_t K = static_cast<std::size_t>(job.maps);
   if (K == 1) {
-    panel_pass<F, Q, 1, panel_steps<Q, Z>(false)>(job, plus, minus, vecs, count, 0, 1, sums);
+    panel_pass<F, Q, 1, pass_steps(Q, false)>(job, plus, minus, vecs, count, 0, 1, sums);
     return;
   }
   constexpr int L = panel_maps<Q>();
   for (std::size_t k0 = 0; k0 < K; k0 += L)
-    panel_pass<F, Q, L, panel_steps<Q, Z>(true)>(job, plus, minus, vecs, count, k0,
-                                                std::min<std::size_t>(L, K - k0), sums);
+    panel_pass<F, Q, L, pass_steps(Q, true)>(job, plus, minus, vecs, count, k0, std::min<std::size_t>(L, K - k0),
+                                             sums);
 }
 
 // An order's vectors in groups of NV, at fixed places whatever is skipped;
