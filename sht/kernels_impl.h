@@ -614,7 +614,7 @@ constexpr int span_steps() {
 // Maps a batch pass takes.
 template <int Q>
 constexpr int batch_maps() {
-  return Q == 2 ? 2 : 1;
+  return Q == 2 ? 4 : 2;
 }
 
 template <int Q, int L>
