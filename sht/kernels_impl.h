@@ -410,9 +410,9 @@ void analysis_group(const OrderJob& job, const double* plus, const double* minus
 // vectors inside it: a pass's sums over the panel stay in registers and
 // reach the step's sums once a panel, where a group adds its own every NV
 // vectors (measured on a Zen 3 core, one real map: the analysis 4-10%
-// faster at B = 64 .. 1024; a batch of 8 maps 5-11% slower).  Each vector walks in its own form (in a
-// group, in that of its most demanding vector), its values the very ones
-// of a walk of its own.  A batch takes L maps a pass, each pass walking
+// faster at B = 64 .. 1024; a batch of 8 maps 5-11% slower).  Each vector
+// walks in its own form (in a group, in that of its most demanding
+// vector), its values the very ones of a walk of its own.  A batch takes L maps a pass, each pass walking
 // the recurrence again; every step's sums are over the same vectors in the
 // same order whatever S and L, so a batch gives the bits of its maps'
 // separate calls.
@@ -796,7 +796,8 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
   const std::size_t n = steps_of(job);
   const std::size_t degrees = static_cast<std::size_t>(job.B - job.u);
   double* sums = acc + 4 * static_cast<std::size_t>(job.B) * K;
-  const double* r = job.recurrence;
+  // A step's sums of the even degree through Y, of the odd one, and of the
+  // even one through Z, as each walk leaves them.
 #if SPHAERA_ANALYSIS_GROUPS
   constexpr std::size_t per_step = group_sums_per_step<Q>();
   for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
@@ -804,18 +805,9 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
     analysis_groups<2, Q>(job, plus, minus, sums);
   else
     analysis_groups<4, Q>(job, plus, minus, sums);
-  // The degrees: Pn_(u+2j) = g_j Y_j + h_j Y_(j-1) (+ delta_j Z_j where the
-  // equatorial pairs are), Pn_(u+2j+1) = x gamma_j Y_j.
-  for (std::size_t j = 0; j < n; ++j) {
-    const double* rj = r + recurrence_stride * j;
-    for (std::size_t k = 0; k < K; ++k)
-      for (int q = 0; q < Q; ++q) {
-        const double* s = sums + (j * K + k) * per_step;
-        const double before = j > 0 ? sums[((j - 1) * K + k) * per_step + q] : 0.0;
-        acc[((2 * j) * K + k) * Q + q] = (rj[12] * s[q] + rj[13] * before) + rj[15] * s[2 * Q + q];
-        if (2 * j + 1 < degrees) acc[((2 * j + 1) * K + k) * Q + q] = rj[14] * (s[Q + q] + s[3 * Q + q]);
-      }
-  }
+  const auto even_y = [](const double* s, int q) { return s[q]; };
+  const auto odd = [](const double* s, int q) { return s[Q + q] + s[3 * Q + q]; };
+  const auto even_z = [](const double* s, int q) { return s[2 * Q + q]; };
 #else
   constexpr std::size_t per_step = 3 * Q * W;
   for (std::size_t i = 0; i < n * K * per_step; ++i) sums[i] = 0.0;
@@ -831,21 +823,26 @@ void analysis_order(const OrderJob& job, const double* plus, const double* minus
     for (std::size_t k0 = 0; k0 < K; k0 += L)
       analysis_panel<Q, L>(job, plus, minus, v0, v1, k0, std::min<std::size_t>(L, K - k0), sums);
   }
-
-  // Each step's lane sums to one number (kept in its first lane), then the
-  // degrees as above.
+  // Each step's lane sums to one number, kept in its first lane.
   for (std::size_t i = 0; i < n * K * 3 * Q; ++i) sums[i * W] = lane_sum(sums + i * W);
+  const auto even_y = [](const double* s, int q) { return s[q * W]; };
+  const auto odd = [](const double* s, int q) { return s[(Q + q) * W]; };
+  const auto even_z = [](const double* s, int q) { return s[(2 * Q + q) * W]; };
+#endif
+
+  // The degrees: Pn_(u+2j) = g_j Y_j + h_j Y_(j-1) (+ delta_j Z_j where the
+  // equatorial pairs are), Pn_(u+2j+1) = x gamma_j Y_j.
+  const double* r = job.recurrence;
   for (std::size_t j = 0; j < n; ++j) {
     const double* rj = r + recurrence_stride * j;
     for (std::size_t k = 0; k < K; ++k)
       for (int q = 0; q < Q; ++q) {
         const double* s = sums + (j * K + k) * per_step;
-        const double before = j > 0 ? sums[((j - 1) * K + k) * per_step + q * W] : 0.0;
-        acc[((2 * j) * K + k) * Q + q] = (rj[12] * s[q * W] + rj[13] * before) + rj[15] * s[(2 * Q + q) * W];
-        if (2 * j + 1 < degrees) acc[((2 * j + 1) * K + k) * Q + q] = rj[14] * s[(Q + q) * W];
+        const double before = j > 0 ? even_y(sums + ((j - 1) * K + k) * per_step, q) : 0.0;
+        acc[((2 * j) * K + k) * Q + q] = (rj[12] * even_y(s, q) + rj[13] * before) + rj[15] * even_z(s, q);
+        if (2 * j + 1 < degrees) acc[((2 * j + 1) * K + k) * Q + q] = rj[14] * odd(s, q);
       }
   }
-#endif
 }
 
 void analysis(const OrderJob& job, const double* plus, const double* minus, double* acc) {

@@ -59,7 +59,8 @@ Tables make_ring_tables(const Geometry& g, int B) {
     t.x[static_cast<std::size_t>(i)] = static_cast<double>(x);
     t.cos2[static_cast<std::size_t>(i)] = static_cast<double>(x * x);
     t.sin2[static_cast<std::size_t>(i)] = static_cast<double>(sine * sine);
-    t.classes[static_cast<std::size_t>(i)] = pair_class(t.cos2[static_cast<std::size_t>(i)], t.sin2[static_cast<std::size_t>(i)]);
+    t.classes[static_cast<std::size_t>(i)] =
+        pair_class(t.cos2[static_cast<std::size_t>(i)], t.sin2[static_cast<std::size_t>(i)]);
     t.weight[static_cast<std::size_t>(i)] = g.weight[row] * factor;
     int e = 0;
     long double m = std::frexp(sine, &e);
