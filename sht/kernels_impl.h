@@ -470,12 +470,13 @@ void panel_pass(const OrderJob& job, const double* plus, const double* minus, co
       x[i].y0[c] = F == in_cos2 || F == in_sin2 ? broadcast(0.0) : x[i].y1[c];
     }
   }
-  const std::size_t n = steps_of(job);
+  // Steps j .. j+C-1 of every vector (the next step's values made too), the
+  // pass's sums added to the steps' sums.
   const double* r = job.recurrence;
-  std::size_t j = 0;
-  for (; j + S <= n; j += S) {
-    Vec a[S][L][2][Q], factor[S][chains], offset[S][chains];
-    for (int st = 0; st < S; ++st) {
+  const auto pass = [&](std::size_t j, auto steps) {
+    constexpr int C = decltype(steps)::value;
+    Vec a[C][L][2][Q], factor[C][chains], offset[C][chains];
+    for (int st = 0; st < C; ++st) {
       const double* k = r + recurrence_stride * (j + static_cast<std::size_t>(st));
       for (int c = 0; c < chains; ++c) {
         factor[st][c] = broadcast(k[6 * c + factor_at(F)]);
@@ -492,7 +493,7 @@ void panel_pass(const OrderJob& job, const double* plus, const double* minus, co
         y1[c] = x[i].y1[c];
       }
       const Vec t = x[i].t;
-      for (int st = 0; st < S; ++st) {
+      for (int st = 0; st < C; ++st) {
         for (int m = 0; m < L; ++m)
           for (int p = 0; p < 2; ++p)
             for (int q = 0; q < Q; ++q)
@@ -504,27 +505,17 @@ void panel_pass(const OrderJob& job, const double* plus, const double* minus, co
         x[i].y1[c] = y1[c];
       }
     }
-    for (int st = 0; st < S; ++st) {
+    for (int st = 0; st < C; ++st) {
       const std::size_t step = j + static_cast<std::size_t>(st);
       for (int m = 0; m < L; ++m)
         if (L == 1 || static_cast<std::size_t>(m) < kn)
           add_step_sums<Q>(a[st][m], at + (step * K + static_cast<std::size_t>(m)) * per_step);
     }
-  }
-  for (; j < n; ++j) {
-    Vec a[L][2][Q];
-    for (int m = 0; m < L; ++m)
-      for (int p = 0; p < 2; ++p)
-        for (int q = 0; q < Q; ++q) a[m][p][q] = broadcast(0.0);
-    for (int i = 0; i < count; ++i)
-      for (int m = 0; m < L; ++m)
-        for (int p = 0; p < 2; ++p)
-          for (int q = 0; q < Q; ++q)
-            a[m][p][q] = fmadd(p == 0 ? x[i].y1[chains - 1] : x[i].y1[0], x[i].d[m][p][q], a[m][p][q]);
-    for (int m = 0; m < L; ++m)
-      if (L == 1 || static_cast<std::size_t>(m) < kn)
-        add_step_sums<Q>(a[m], at + (j * K + static_cast<std::size_t>(m)) * per_step);
-  }
+  };
+  const std::size_t n = steps_of(job);
+  std::size_t j = 0;
+  for (; j + S <= n; j += S) pass(j, std::integral_constant<int, S>());
+  for (; j < n; ++j) pass(j, std::integral_constant<int, 1>());
 }
 
 template <Form F, int Q>
