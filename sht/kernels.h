@@ -116,10 +116,22 @@ using AnalysisKernel = void (*)(const OrderJob& job, const double* plus, const d
 // of them past the first (B - u) K Q.
 using SynthesisKernel = void (*)(const OrderJob& job, const double* coef, double* plus, double* minus);
 
+// The ring stage's copy of a whole block of a split map (ring_copy.h):
+// rings north .. north+7 to rows 0 .. 7 and south .. south+7 to rows
+// 15 .. 8 of real rows `stride` doubles apart, longitudes 0 .. nlon-1 (the
+// map's samples of a ring nlat apart); and back.  Plain copies, the same
+// bits for every set.
+using BlockToRows = void (*)(const double* map, std::size_t north, std::size_t south, std::size_t nlat,
+                             std::size_t nlon, double* rows, std::size_t stride);
+using RowsToBlock = void (*)(const double* rows, std::size_t stride, std::size_t north, std::size_t south,
+                             std::size_t nlat, std::size_t nlon, double* map);
+
 struct KernelSet {
   const char* name;
   AnalysisKernel analysis;
   SynthesisKernel synthesis;
+  BlockToRows block_to_rows;
+  RowsToBlock rows_to_block;
 };
 
 KernelSet baseline_kernels();   // SSE2, every x86-64

@@ -7,9 +7,26 @@
 #include <emmintrin.h>
 #endif
 
+#include "sht/kernels.h"
+
 namespace sphaera::sht::detail {
 
 namespace {
+
+static_assert(fft_rows == 2 * block_pairs, "a ring group is the two rings of every pair of a block");
+
+// Whether the group's rows are a whole block of a grid: rows 0 .. 7 the
+// adjacent rings north .. north+7, rows 8 .. 15 the adjacent rings
+// south+7 .. south (the block copies of the kernel sets).
+bool whole_block(const std::ptrdiff_t* ring, std::size_t* north, std::size_t* south) {
+  const std::ptrdiff_t n = ring[0], s = ring[fft_rows - 1];
+  if (n < 0 || s < 0) return false;
+  for (int i = 0; i < block_pairs; ++i)
+    if (ring[i] != n + i || ring[fft_rows - 1 - i] != s + i) return false;
+  *north = static_cast<std::size_t>(n);
+  *south = static_cast<std::size_t>(s);
+  return true;
+}
 
 // Rows r and r+1 as a pair of adjacent rings: `low` the lower ring, and
 // which of the two rows holds it; -1 when the rings are not adjacent.
@@ -94,6 +111,11 @@ void copy_to_rows(const parallel::InParts& map, std::size_t nlat, std::size_t nl
     interleaved_to_rows(map.re, nlat, nlon, ring, runs, rows, stride);
     return;
   }
+  std::size_t north = 0, south = 0;
+  if (!complex_rows && whole_block(ring, &north, &south)) {
+    kernel_set().block_to_rows(map.re, north, south, nlat, nlon, rows, stride);
+    return;
+  }
   const double* re = map.re;
   const double* im = map.im;
   const std::size_t row_doubles = complex_rows ? 2 * stride : stride;
@@ -137,6 +159,11 @@ void copy_from_rows(const double* rows, bool complex_rows, std::size_t stride, c
                     const GroupRows& runs, std::size_t nlat, std::size_t nlon, const parallel::OutParts& map) {
   if (map.step == 2) {
     interleaved_from_rows(rows, stride, ring, runs, nlat, nlon, map.re);
+    return;
+  }
+  std::size_t north = 0, south = 0;
+  if (!complex_rows && whole_block(ring, &north, &south)) {
+    kernel_set().rows_to_block(rows, stride, north, south, nlat, nlon, map.re);
     return;
   }
   double* re = map.re;
