@@ -116,15 +116,16 @@ using AnalysisKernel = void (*)(const OrderJob& job, const double* plus, const d
 // of them past the first (B - u) K Q.
 using SynthesisKernel = void (*)(const OrderJob& job, const double* coef, double* plus, double* minus);
 
-// The ring stage's copy of a whole block of a split map (ring_copy.h):
-// rings north .. north+7 to rows 0 .. 7 and south .. south+7 to rows
-// 15 .. 8 of real rows `stride` doubles apart, longitudes 0 .. nlon-1 (the
-// map's samples of a ring nlat apart); and back.  Plain copies, the same
-// bits for every set.
-using BlockToRows = void (*)(const double* map, std::size_t north, std::size_t south, std::size_t nlat,
-                             std::size_t nlon, double* rows, std::size_t stride);
-using RowsToBlock = void (*)(const double* rows, std::size_t stride, std::size_t north, std::size_t south,
-                             std::size_t nlat, std::size_t nlon, double* map);
+// The ring stage's copy of a whole block of a map (ring_copy.h): rings
+// north .. north+7 to rows 0 .. 7 and south .. south+7 to rows 15 .. 8,
+// longitudes 0 .. nlon-1 (a ring's samples nlat apart in the map), rows
+// `stride` samples apart; the samples real (the real parts of a split map,
+// to real rows) or interleaved complex (to complex rows); and back.  Plain
+// copies, the same bits for every set.
+using BlockToRows = void (*)(const double* map, bool interleaved, std::size_t north, std::size_t south,
+                             std::size_t nlat, std::size_t nlon, double* rows, std::size_t stride);
+using RowsToBlock = void (*)(const double* rows, std::size_t stride, bool interleaved, std::size_t north,
+                             std::size_t south, std::size_t nlat, std::size_t nlon, double* map);
 
 struct KernelSet {
   const char* name;

@@ -107,13 +107,13 @@ void interleaved_from_rows(const double* rows, std::size_t stride, const std::pt
 
 void copy_to_rows(const parallel::InParts& map, std::size_t nlat, std::size_t nlon, const std::ptrdiff_t* ring,
                   const GroupRows& runs, bool complex_rows, double* rows, std::size_t stride) {
-  if (map.step == 2) {
-    interleaved_to_rows(map.re, nlat, nlon, ring, runs, rows, stride);
+  std::size_t north = 0, south = 0;
+  if ((map.step == 2 || !complex_rows) && whole_block(ring, &north, &south)) {
+    kernel_set().block_to_rows(map.re, map.step == 2, north, south, nlat, nlon, rows, stride);
     return;
   }
-  std::size_t north = 0, south = 0;
-  if (!complex_rows && whole_block(ring, &north, &south)) {
-    kernel_set().block_to_rows(map.re, north, south, nlat, nlon, rows, stride);
+  if (map.step == 2) {
+    interleaved_to_rows(map.re, nlat, nlon, ring, runs, rows, stride);
     return;
   }
   const double* re = map.re;
@@ -157,13 +157,13 @@ void copy_to_rows(const parallel::InParts& map, std::size_t nlat, std::size_t nl
 
 void copy_from_rows(const double* rows, bool complex_rows, std::size_t stride, const std::ptrdiff_t* ring,
                     const GroupRows& runs, std::size_t nlat, std::size_t nlon, const parallel::OutParts& map) {
-  if (map.step == 2) {
-    interleaved_from_rows(rows, stride, ring, runs, nlat, nlon, map.re);
+  std::size_t north = 0, south = 0;
+  if ((map.step == 2 || !complex_rows) && whole_block(ring, &north, &south)) {
+    kernel_set().rows_to_block(rows, stride, map.step == 2, north, south, nlat, nlon, map.re);
     return;
   }
-  std::size_t north = 0, south = 0;
-  if (!complex_rows && whole_block(ring, &north, &south)) {
-    kernel_set().rows_to_block(rows, stride, north, south, nlat, nlon, map.re);
+  if (map.step == 2) {
+    interleaved_from_rows(rows, stride, ring, runs, nlat, nlon, map.re);
     return;
   }
   double* re = map.re;
