@@ -136,20 +136,17 @@ Status run_items(std::size_t n, unsigned threads, const Execution& exec, std::ve
 
 // The positions of the run of order m (degrees |m| .. B-1) in a B x B
 // coefficient matrix, the packed sequence read row by row, so each step
-// moves one column right, or to the start of the next row; or the same in
-// a tile of rows r0 .. r0 + R - 1 of it, stored column by column
-// (PackedStretch).
+// moves one column right, or to the start of the next row.
 class HostRun {
  public:
   // From degree l0 >= |m| on.  packed_index counts in int, which holds
   // every position up to the largest bandwidth the engine accepts.
-  HostRun(int m, int l0, int B) : HostRun(m, l0, B, 0, static_cast<std::size_t>(B)) {}
-  HostRun(int m, int l0, int B, std::size_t r0, std::size_t R) : B_(static_cast<std::size_t>(B)), R_(R) {
+  HostRun(int m, int l0, int B) : B_(static_cast<std::size_t>(B)) {
     const std::size_t p = static_cast<std::size_t>(packed_index(l0, m, B));
-    row_ = p / B_ - r0;
+    row_ = p / B_;
     col_ = p % B_;
   }
-  std::size_t at() const { return row_ + R_ * col_; }
+  std::size_t at() const { return row_ + B_ * col_; }
   void next() {
     if (++col_ == B_) {
       col_ = 0;
@@ -158,17 +155,44 @@ class HostRun {
   }
 
  private:
-  std::size_t B_, R_, row_ = 0, col_ = 0;
+  std::size_t B_, row_ = 0, col_ = 0;
+};
+
+// A tile's rows of B columns are this many doubles apart: B + 8, so that
+// a column's cells do not all fall on the same cache sets (B is often a
+// power of two).
+inline std::size_t tile_row(std::size_t B) { return B + 8; }
+
+// The same run in a tile of rows r0 .. r0 + R - 1 of the matrix stored row
+// by row (PackedStretch): consecutive positions but at the end of a row.
+class TileRun {
+ public:
+  TileRun(int m, int l0, int B, std::size_t r0) : B_(static_cast<std::size_t>(B)) {
+    const std::size_t p = static_cast<std::size_t>(packed_index(l0, m, B));
+    col_ = p % B_;
+    at_ = (p / B_ - r0) * tile_row(B_) + col_;
+  }
+  std::size_t at() const { return at_; }
+  void next() {
+    ++at_;
+    if (++col_ == B_) {
+      col_ = 0;
+      at_ += tile_row(B_) - B_;
+    }
+  }
+
+ private:
+  std::size_t B_, col_ = 0, at_ = 0;
 };
 
 // The runs of a group of consecutive orders u0 .. u1-1 (0 <= u0 < u1 <= B),
 // or of their negatives (u0 >= 1), degrees |m| .. B-1: one stretch
 // [first, last) of the packed sequence, so rows r0 .. r0 + R - 1 of the
 // B x B matrix.  The orders' values go through a tile of those rows stored
-// column by column (run() gives the positions); moving the tile to or from
-// the matrix column by column writes or reads each column's few rows
-// together, where order by order every value is a cache line (and a page)
-// of its own.
+// row by row, so each order's run is consecutive there (run() gives the
+// positions); moving the tile to or from the matrix column by column
+// writes or reads each column's few rows together, where order by order
+// every value is a cache line (and a page) of its own.
 class PackedStretch {
  public:
   PackedStretch() = default;
@@ -183,10 +207,10 @@ class PackedStretch {
     r0_ = first_ / B_;
     R_ = (last_ - 1) / B_ - r0_ + 1;
   }
-  // Doubles of the tile: at most (u1 - u0 + 2) B.
-  std::size_t size() const { return R_ * B_; }
+  // Doubles of the tile: at most (u1 - u0 + 2) tile_row(B).
+  std::size_t size() const { return R_ * tile_row(B_); }
   // Order m's run in the tile, from degree l0 >= |m| on.
-  HostRun run(int m, int l0) const { return HostRun(m, l0, static_cast<int>(B_), r0_, R_); }
+  TileRun run(int m, int l0) const { return TileRun(m, l0, static_cast<int>(B_), r0_); }
   std::size_t columns() const { return B_; }
   // f(matrix position, tile position) for the cells of column c.
   template <class F>
@@ -196,7 +220,8 @@ class PackedStretch {
     // and the last.
     const std::size_t lo = r0_ * B_ + c >= first_ ? 0 : 1;
     const std::size_t hi = (r0_ + R_ - 1) * B_ + c < last_ ? R_ : R_ - 1;
-    for (std::size_t r = lo; r < hi; ++r) f(r0_ + r + B_ * c, r + R_ * c);
+    const std::size_t S = tile_row(B_);
+    for (std::size_t r = lo; r < hi; ++r) f(r0_ + r + B_ * c, r * S + c);
   }
   // Asks for column c's cells of a matrix (elements `step` doubles apart)
   // ahead of their use.
@@ -295,7 +320,7 @@ struct ItemStretches {
 };
 
 inline std::size_t stage_doubles(int G, int B, std::size_t maps) {
-  return 4 * static_cast<std::size_t>(G + 2) * static_cast<std::size_t>(B) * maps;
+  return 4 * static_cast<std::size_t>(G + 2) * tile_row(static_cast<std::size_t>(B)) * maps;
 }
 
 // Orders per work item of the transforms' order stage: enough for the

@@ -47,7 +47,7 @@ using detail::block_doubles;
 using detail::block_pairs;
 using detail::Doubles;
 using detail::fft_rows;
-using detail::HostRun;
+using detail::TileRun;
 using detail::ItemStretches;
 using detail::SpinJob;
 using detail::SpinTables;
@@ -510,8 +510,8 @@ Status spin_analysis(const SpinRings& rings, std::size_t B, std::size_t K, int s
         const double minus_north = parity(static_cast<long long>(u) + s);
         // The longitude origin: order u's coefficients turn by e^(-i u phi0).
         const Turn turn = turn_of(u, -L.phi0);
-        const HostRun plus_start = its.plus.run(u, job.l0);
-        HostRun plus_run = plus_start, minus_run = negative ? its.minus.run(-u, job.l0) : plus_start;
+        const TileRun plus_start = its.plus.run(u, job.l0);
+        TileRun plus_run = plus_start, minus_run = negative ? its.minus.run(-u, job.l0) : plus_start;
         for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
           const std::size_t i = static_cast<std::size_t>(l - job.l0);
           // The kernel has signed the southern rings' terms by (-1)^(l+u);
@@ -573,8 +573,8 @@ Status spin_synthesis(const SpinRings& rings, std::size_t B, std::size_t K, int 
         // longitude origin's e^(i u phi0).
         const Turn turn = turn_of(u, L.phi0);
         double* coef = sc.acc.get();
-        const HostRun plus_start = its.plus.run(u, job.l0);
-        HostRun plus_run = plus_start, minus_run = negative ? its.minus.run(-u, job.l0) : plus_start;
+        const TileRun plus_start = its.plus.run(u, job.l0);
+        TileRun plus_run = plus_start, minus_run = negative ? its.minus.run(-u, job.l0) : plus_start;
         for (int l = job.l0; l < Bi; ++l, plus_run.next(), minus_run.next()) {
           const std::size_t i = static_cast<std::size_t>(l - job.l0);
           // The kernel signs the southern rings' sums by (-1)^(l+u); order

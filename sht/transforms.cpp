@@ -35,7 +35,7 @@ using detail::allocate;
 using detail::block_doubles;
 using detail::block_pairs;
 using detail::Doubles;
-using detail::HostRun;
+using detail::TileRun;
 using detail::ItemStretches;
 using detail::OrderJob;
 using detail::slot_of;
@@ -197,8 +197,8 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const InParts& m
         // be taken to change what the loop reads.
         const double sign = (u % 2 == 1) ? -1.0 : 1.0;
         const Phase phase = phase_of(call, u);
-        const HostRun plus_start = its.plus.run(u, u);
-        HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u, u) : plus_start;
+        const TileRun plus_start = its.plus.run(u, u);
+        TileRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u, u) : plus_start;
         double *const plus_re = its.plus_re, *const plus_im = its.plus_im;
         double *const minus_re = its.minus_re, *const minus_im = its.minus_im;
         const double* v = acc;
@@ -277,8 +277,8 @@ Status synthesis(const Grid& grid, std::size_t B, std::size_t K, const InParts& 
         const double sign = (u % 2 == 1) ? -1.0 : 1.0;
         const Phase phase = phase_of(call, u);
         const bool real_in = coef_in.real();
-        const HostRun plus_start = its.plus.run(u, u);
-        HostRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u, u) : plus_start;
+        const TileRun plus_start = its.plus.run(u, u);
+        TileRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u, u) : plus_start;
         const double *const plus_re = its.plus_re, *const plus_im = its.plus_im;
         const double *const minus_re = its.minus_re, *const minus_im = its.minus_im;
         // The order's coefficients, with the harmonics' 1/sqrt(2 pi) (and the
