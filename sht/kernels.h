@@ -127,12 +127,24 @@ using BlockToRows = void (*)(const double* map, bool interleaved, std::size_t no
 using RowsToBlock = void (*)(const double* rows, std::size_t stride, bool interleaved, std::size_t north,
                              std::size_t south, std::size_t nlat, std::size_t nlon, double* map);
 
+// The ring stage's fold of two adjacent bins, bin and bin + 1, of a group's
+// 16 rows (complex elements, rows `stride` apart; rings.cpp) into the
+// blocks of two slots, weighted by the block's w[0 .. 7] and the imaginary
+// parts times `sign`; and the unfold of two slots' blocks (null: zeros)
+// into the rows.  What the ring stage's own loop computes, bit for bit.
+using FoldBins = void (*)(const double* z, std::size_t stride, std::size_t bin, const double* w, double sign,
+                          double* out0, double* out1);
+using UnfoldBins = void (*)(const double* from0, const double* from1, double* z, std::size_t stride,
+                            std::size_t bin);
+
 struct KernelSet {
   const char* name;
   AnalysisKernel analysis;
   SynthesisKernel synthesis;
   BlockToRows block_to_rows;
   RowsToBlock rows_to_block;
+  FoldBins fold_bins;      // null: the ring stage's loop does every bin
+  UnfoldBins unfold_bins;  // likewise
 };
 
 KernelSet baseline_kernels();   // SSE2, every x86-64

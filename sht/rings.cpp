@@ -281,6 +281,7 @@ Status RingStage::analyse(const parallel::InParts& map, std::size_t maps, const 
   const Tables& t = entry_->tables;
   const std::size_t n = nlon_, nlat = nlat_;
   const bool real = real_;
+  const FoldBins fold = kernel_set().fold_bins;
   return run_items(static_cast<std::size_t>(t.blocks), threads_, exec, scratch_, [&](std::size_t item, Scratch& s) {
     if (!prepare(s)) return false;
     const int b = static_cast<int>(item);
@@ -309,19 +310,26 @@ Status RingStage::analyse(const parallel::InParts& map, std::size_t maps, const 
         z = rows;
         stride = crow_;
       }
+      const double* w = t.weight.data() + static_cast<std::size_t>(b) * block_pairs;
       for (std::size_t slot = 0; slot < slots_; ++slot) {
         const std::size_t bin = bin_of_slot_[slot];
         const double sign = conjugate_[slot] ? -1.0 : 1.0;
         double* out = spectra.at(slot, k) + static_cast<std::size_t>(b) * block_doubles;
+        // Two adjacent bins of the same sign together where the kernels can.
+        if (fold != nullptr && slot + 1 < slots_ && bin_of_slot_[slot + 1] == bin + 1 &&
+            conjugate_[slot + 1] == conjugate_[slot]) {
+          fold(z, stride, bin, w, sign, out, spectra.at(slot + 1, k) + static_cast<std::size_t>(b) * block_doubles);
+          ++slot;
+          continue;
+        }
         for (int lane = 0; lane < block_pairs; ++lane) {
-          const std::size_t pair = static_cast<std::size_t>(b * block_pairs + lane);
-          const double w = t.weight[pair];  // zero past the last pair
+          const double wt = w[lane];  // zero past the last pair
           const double* north = z + 2 * (static_cast<std::size_t>(lane) * stride + bin);
           const double* south = z + 2 * (static_cast<std::size_t>(lane + block_pairs) * stride + bin);
-          out[lane] = (north[0] + south[0]) * w;
-          out[block_pairs + lane] = sign * ((north[1] + south[1]) * w);
-          out[2 * block_pairs + lane] = (north[0] - south[0]) * w;
-          out[3 * block_pairs + lane] = sign * ((north[1] - south[1]) * w);
+          out[lane] = (north[0] + south[0]) * wt;
+          out[block_pairs + lane] = sign * ((north[1] + south[1]) * wt);
+          out[2 * block_pairs + lane] = (north[0] - south[0]) * wt;
+          out[3 * block_pairs + lane] = sign * ((north[1] - south[1]) * wt);
         }
       }
     }
@@ -348,25 +356,47 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, const par
     const GroupRows rows_of = group_rows(ring);
     const std::size_t stride = real ? hrow_ : crow_;  // complex elements per row
     const std::size_t bins = real ? n / 2 + 1 : n;
+    const UnfoldBins unfold = kernel_set().unfold_bins;
     double* z = real ? s.half.get() : s.rows.get();
     for (std::size_t k = 0; k < maps; ++k) {
-      for (std::size_t bin = 0; bin < bins; ++bin) {
+      // Bin `bin`'s block when it is one order's alone, plain (the common
+      // case, every bin of a grid with nlon >= 2B - 1 longitudes), or none
+      // (null); false when it takes more.
+      auto plain_block = [&](std::size_t bin, const double** from) {
         const std::size_t first = first_[bin], last = first_[bin + 1];
+        if (last == first) {
+          *from = nullptr;
+          return true;
+        }
+        if (last - first > 1 || sources_[first].from != From::plain) return false;
+        *from = spectra.at(sources_[first].slot, k) + static_cast<std::size_t>(b) * block_doubles;
+        return true;
+      };
+      auto fetch_ahead = [&](std::size_t bin) {
         if (bin + fetch_bins < bins && first_[bin + fetch_bins] < first_[bin + fetch_bins + 1]) {
           const double* ahead =
               spectra.at(sources_[first_[bin + fetch_bins]].slot, k) + static_cast<std::size_t>(b) * block_doubles;
           for (int line = 0; line < block_doubles; line += 8) __builtin_prefetch(ahead + line, 0);
         }
-        if (last - first <= 1 && (last == first || sources_[first].from == From::plain)) {
-          // The common case, every bin of a grid with nlon >= 2B - 1
-          // longitudes: one order or none.
-          const double* from =
-              last == first ? nullptr : spectra.at(sources_[first].slot, k) + static_cast<std::size_t>(b) * block_doubles;
+      };
+      for (std::size_t bin = 0; bin < bins; ++bin) {
+        const std::size_t first = first_[bin], last = first_[bin + 1];
+        fetch_ahead(bin);
+        const double* block = nullptr;
+        if (plain_block(bin, &block)) {
+          // Two such bins together where the kernels can.
+          const double* next = nullptr;
+          if (unfold != nullptr && bin + 1 < bins && plain_block(bin + 1, &next)) {
+            fetch_ahead(bin + 1);
+            unfold(block, next, z, stride, bin);
+            ++bin;
+            continue;
+          }
           for (int r = 0; r < fft_rows; ++r) {
             double* to = z + 2 * (static_cast<std::size_t>(r) * stride + bin);
             const int h = r / block_pairs, lane = r % block_pairs;
-            to[0] = from == nullptr ? 0.0 : from[2 * h * block_pairs + lane];
-            to[1] = from == nullptr ? 0.0 : from[(2 * h + 1) * block_pairs + lane];
+            to[0] = block == nullptr ? 0.0 : block[2 * h * block_pairs + lane];
+            to[1] = block == nullptr ? 0.0 : block[(2 * h + 1) * block_pairs + lane];
           }
           continue;
         }

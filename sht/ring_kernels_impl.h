@@ -1,6 +1,8 @@
-// The ring stage's copies of a whole block (kernels.h, BlockToRows), for
-// every instruction set: each kernel file includes this inside its own
-// namespace, compiled with its own target flags.  A longitude's samples of
+// The ring stage's kernels (kernels.h), for every instruction set: each
+// kernel file includes this inside its own namespace, compiled with its own
+// target flags.
+//
+// The copies of a whole block (BlockToRows).  A longitude's samples of
 // the block's eight northern rings (and of its eight southern ones) are
 // adjacent in the host's layout, a ring's longitudes adjacent in the rows:
 // n longitudes of n adjacent rings go as an n x n transpose in registers
@@ -34,8 +36,10 @@ template <std::size_t C>
 inline void transpose_parts(Part* v) {
 #if defined(__AVX__)
   if constexpr (C == 1) {
-    const Part t0 = __builtin_shuffle(v[0], v[1], Pick{0, 4, 2, 6}), t1 = __builtin_shuffle(v[0], v[1], Pick{1, 5, 3, 7});
-    const Part t2 = __builtin_shuffle(v[2], v[3], Pick{0, 4, 2, 6}), t3 = __builtin_shuffle(v[2], v[3], Pick{1, 5, 3, 7});
+    const Part t0 = __builtin_shuffle(v[0], v[1], Pick{0, 4, 2, 6});
+    const Part t1 = __builtin_shuffle(v[0], v[1], Pick{1, 5, 3, 7});
+    const Part t2 = __builtin_shuffle(v[2], v[3], Pick{0, 4, 2, 6});
+    const Part t3 = __builtin_shuffle(v[2], v[3], Pick{1, 5, 3, 7});
     v[0] = __builtin_shuffle(t0, t2, Pick{0, 1, 4, 5});
     v[1] = __builtin_shuffle(t1, t3, Pick{0, 1, 4, 5});
     v[2] = __builtin_shuffle(t0, t2, Pick{2, 3, 6, 7});
@@ -140,3 +144,53 @@ void rows_to_block(const double* rows, std::size_t stride, bool interleaved, std
   else
     move_block<1, false>(map, north, south, nlat, nlon, rows, stride);
 }
+
+// The folds of two bins between the rows and the spectra's blocks
+// (FoldBins, UnfoldBins): a row's two bins are four adjacent doubles, so
+// four rows' go as a 4 x 4 transpose, each value by the operations of the
+// scalar loop in rings.cpp.  Four-wide vectors only: the baseline set has
+// none and leaves the bins to that loop.
+#if defined(__AVX__)
+// Rows r0 .. r0+3's bins bin, bin+1 as [re bin][im bin][re bin+1][im bin+1]
+// over the four rows.
+inline void load_bins(const double* z, std::size_t stride, std::size_t r0, std::size_t bin, Part* v) {
+  for (std::size_t k = 0; k < 4; ++k) v[k] = load_part(z + 2 * ((r0 + k) * stride + bin));
+  transpose_parts<1>(v);
+}
+
+void fold_bins(const double* z, std::size_t stride, std::size_t bin, const double* w, double sign, double* out0,
+               double* out1) {
+  static_assert(block_pairs == 8, "two four-wide halves a block");
+  const Part s = {sign, sign, sign, sign};
+  double* out[2] = {out0, out1};
+  for (std::size_t half = 0; half < 2; ++half) {
+    Part north[4], south[4];
+    load_bins(z, stride, 4 * half, bin, north);
+    load_bins(z, stride, block_pairs + 4 * half, bin, south);
+    const Part wt = load_part(w + 4 * half);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const Part nr = north[2 * i], ni = north[2 * i + 1], sr = south[2 * i], si = south[2 * i + 1];
+      double* o = out[i] + 4 * half;
+      store_part(o, (nr + sr) * wt);
+      store_part(o + block_pairs, s * ((ni + si) * wt));
+      store_part(o + 2 * block_pairs, (nr - sr) * wt);
+      store_part(o + 3 * block_pairs, s * ((ni - si) * wt));
+    }
+  }
+}
+
+void unfold_bins(const double* from0, const double* from1, double* z, std::size_t stride, std::size_t bin) {
+  const Part zero = {0.0, 0.0, 0.0, 0.0};
+  for (std::size_t r0 = 0; r0 < 2 * block_pairs; r0 += 4) {
+    // Rows r0 .. r0+3: hemisphere h, lanes l0 .. l0+3.
+    const std::size_t h = r0 / block_pairs, l0 = r0 % block_pairs;
+    Part v[4];
+    v[0] = from0 == nullptr ? zero : load_part(from0 + 2 * h * block_pairs + l0);
+    v[1] = from0 == nullptr ? zero : load_part(from0 + (2 * h + 1) * block_pairs + l0);
+    v[2] = from1 == nullptr ? zero : load_part(from1 + 2 * h * block_pairs + l0);
+    v[3] = from1 == nullptr ? zero : load_part(from1 + (2 * h + 1) * block_pairs + l0);
+    transpose_parts<1>(v);
+    for (std::size_t k = 0; k < 4; ++k) store_part(z + 2 * ((r0 + k) * stride + bin), v[k]);
+  }
+}
+#endif
