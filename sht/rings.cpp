@@ -315,12 +315,20 @@ Status RingStage::analyse(const parallel::InParts& map, std::size_t maps, const 
         const std::size_t bin = bin_of_slot_[slot];
         const double sign = conjugate_[slot] ? -1.0 : 1.0;
         double* out = spectra.at(slot, k) + static_cast<std::size_t>(b) * block_doubles;
-        // Two adjacent bins of the same sign together where the kernels can.
-        if (fold != nullptr && slot + 1 < slots_ && bin_of_slot_[slot + 1] == bin + 1 &&
-            conjugate_[slot + 1] == conjugate_[slot]) {
-          fold(z, stride, bin, w, sign, out, spectra.at(slot + 1, k) + static_cast<std::size_t>(b) * block_doubles);
-          ++slot;
-          continue;
+        // Two adjacent bins of the same sign together where the kernels can
+        // (ascending for the orders m >= 0, descending for m < 0).
+        if (fold != nullptr && slot + 1 < slots_ && conjugate_[slot + 1] == conjugate_[slot]) {
+          double* next = spectra.at(slot + 1, k) + static_cast<std::size_t>(b) * block_doubles;
+          if (bin_of_slot_[slot + 1] == bin + 1) {
+            fold(z, stride, bin, w, sign, out, next);
+            ++slot;
+            continue;
+          }
+          if (bin > 0 && bin_of_slot_[slot + 1] == bin - 1) {
+            fold(z, stride, bin - 1, w, sign, next, out);
+            ++slot;
+            continue;
+          }
         }
         for (int lane = 0; lane < block_pairs; ++lane) {
           const double wt = w[lane];  // zero past the last pair
