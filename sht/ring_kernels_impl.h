@@ -9,7 +9,7 @@
 // (real samples: 4 x 4, or 2 x 2 with SSE2 alone; interleaved complex
 // ones: 2 x 2, or plain moves), all sixteen rings of those longitudes
 // together, so that each of the host's cache lines is read or written once,
-// the lines some longitudes ahead asked for meanwhile.
+// the lines some longitudes ahead asked for meanwhile (reading).
 //
 // (no include guard: included once per kernel file, after <cstring>,
 // <type_traits> and "sht/kernels.h")
@@ -67,20 +67,18 @@ inline std::size_t block_row(int run, std::size_t i) {
   return run == 0 ? i : static_cast<std::size_t>(2 * block_pairs - 1) - i;
 }
 
-// Asks for longitudes j .. j+n-1 of the block's two runs of C-double samples.
+// Asks for longitudes j .. j+n-1 of the block's two runs of C-double
+// samples.  Only the copies out of the map ask ahead: asking for the lines
+// a copy into the map will write made a synthesis into fresh memory (a
+// result the host has just allocated) 10-15% slower at B = 2048, and
+// gained nothing elsewhere.
 template <std::size_t C>
-inline void fetch_block(const double* map, const std::size_t* first, std::size_t nlat, std::size_t j, std::size_t n,
-                        bool write) {
+inline void fetch_block(const double* map, const std::size_t* first, std::size_t nlat, std::size_t j, std::size_t n) {
   for (int run = 0; run < 2; ++run)
     for (std::size_t k = 0; k < n; ++k) {
       const double* p = map + C * (first[run] + nlat * (j + k));
-      if (write) {
-        __builtin_prefetch(p, 1);
-        __builtin_prefetch(p + C * block_pairs - 1, 1);
-      } else {
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + C * block_pairs - 1);
-      }
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + C * block_pairs - 1);
     }
 }
 
@@ -95,7 +93,7 @@ inline void move_block(std::conditional_t<to_rows, const double*, double*> map, 
   const std::size_t first[2] = {north, south};
   std::size_t j = 0;
   for (; j + n <= nlon; j += n) {
-    if (j + copy_ahead + n <= nlon) fetch_block<C>(map, first, nlat, j + copy_ahead, n, !to_rows);
+    if (to_rows && j + copy_ahead + n <= nlon) fetch_block<C>(map, first, nlat, j + copy_ahead, n);
     for (int run = 0; run < 2; ++run)
       for (std::size_t i = 0; i < block_pairs; i += n) {
         const auto p = map + C * (first[run] + i + nlat * j);
