@@ -20,7 +20,6 @@ constexpr std::size_t part_doubles = 4;
 constexpr std::size_t part_doubles = 2;
 #endif
 typedef double Part __attribute__((vector_size(8 * part_doubles)));
-typedef long long Pick __attribute__((vector_size(8 * part_doubles)));
 
 inline Part load_part(const double* p) {
   Part v;
@@ -36,23 +35,23 @@ template <std::size_t C>
 inline void transpose_parts(Part* v) {
 #if defined(__AVX__)
   if constexpr (C == 1) {
-    const Part t0 = __builtin_shuffle(v[0], v[1], Pick{0, 4, 2, 6});
-    const Part t1 = __builtin_shuffle(v[0], v[1], Pick{1, 5, 3, 7});
-    const Part t2 = __builtin_shuffle(v[2], v[3], Pick{0, 4, 2, 6});
-    const Part t3 = __builtin_shuffle(v[2], v[3], Pick{1, 5, 3, 7});
-    v[0] = __builtin_shuffle(t0, t2, Pick{0, 1, 4, 5});
-    v[1] = __builtin_shuffle(t1, t3, Pick{0, 1, 4, 5});
-    v[2] = __builtin_shuffle(t0, t2, Pick{2, 3, 6, 7});
-    v[3] = __builtin_shuffle(t1, t3, Pick{2, 3, 6, 7});
+    const Part t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 2, 6);
+    const Part t1 = __builtin_shufflevector(v[0], v[1], 1, 5, 3, 7);
+    const Part t2 = __builtin_shufflevector(v[2], v[3], 0, 4, 2, 6);
+    const Part t3 = __builtin_shufflevector(v[2], v[3], 1, 5, 3, 7);
+    v[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    v[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
   } else {
-    const Part t = __builtin_shuffle(v[0], v[1], Pick{0, 1, 4, 5});
-    v[1] = __builtin_shuffle(v[0], v[1], Pick{2, 3, 6, 7});
+    const Part t = __builtin_shufflevector(v[0], v[1], 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(v[0], v[1], 2, 3, 6, 7);
     v[0] = t;
   }
 #else
   if constexpr (C == 1) {
-    const Part t = __builtin_shuffle(v[0], v[1], Pick{0, 2});
-    v[1] = __builtin_shuffle(v[0], v[1], Pick{1, 3});
+    const Part t = __builtin_shufflevector(v[0], v[1], 0, 2);
+    v[1] = __builtin_shufflevector(v[0], v[1], 1, 3);
     v[0] = t;
   }
 #endif
