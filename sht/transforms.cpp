@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/sample_grid.h"
@@ -149,6 +150,27 @@ struct Phase {
   }
 };
 
+// f(a, b, c) with a, b, c as std::bool_constant, one instantiation a case.
+template <class F>
+void with_cases(bool a, bool b, bool c, F&& f) {
+  auto third = [&](auto x, auto y) {
+    if (c)
+      f(x, y, std::true_type{});
+    else
+      f(x, y, std::false_type{});
+  };
+  auto second = [&](auto x) {
+    if (b)
+      third(x, std::true_type{});
+    else
+      third(x, std::false_type{});
+  };
+  if (a)
+    second(std::true_type{});
+  else
+    second(std::false_type{});
+}
+
 Phase phase_of(const Call& c, int m) {
   if (c.phase_re.empty()) return Phase{};
   return Phase{true, c.phase_re[static_cast<std::size_t>(m)], c.phase_im[static_cast<std::size_t>(m)]};
@@ -201,28 +223,34 @@ Status analysis(const Grid& grid, std::size_t B, std::size_t K, const InParts& m
         TileRun plus_run = plus_start, minus_run = u > 0 ? its.minus.run(-u, u) : plus_start;
         double *const plus_re = its.plus_re, *const plus_im = its.plus_im;
         double *const minus_re = its.minus_re, *const minus_im = its.minus_im;
-        const double* v = acc;
-        for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next()) {
-          const std::size_t pa = plus_run.at(), ma = minus_run.at();
-          for (std::size_t k = 0; k < maps; ++k, v += Q) {
-            double pre = v[0], pim = v[1];
-            phase.times(true, pre, pim);
-            plus_re[k * Lp + pa] = pre;
-            plus_im[k * Lp + pa] = pim;
-            if (u == 0) continue;
-            double mre, mim;
-            if (real) {
-              mre = sign * pre;
-              mim = -sign * pim;
-            } else {
-              mre = sign * v[2];
-              mim = sign * v[3];
-              phase.times(false, mre, mim);
+        // The loop once for each case of its three tests, so that none is
+        // taken at every degree (1-3% of a real analysis at B = 64 and 256;
+        // the synthesis' loop gained nothing so).
+        with_cases(real, u == 0, phase.on, [&](auto real_map, auto order_zero, auto turned) {
+          const double* v = acc;
+          for (int l = u; l < Bi; ++l, plus_run.next(), minus_run.next()) {
+            const std::size_t pa = plus_run.at(), ma = minus_run.at();
+            for (std::size_t k = 0; k < maps; ++k, v += Q) {
+              double pre = v[0], pim = v[1];
+              if constexpr (turned) phase.times(true, pre, pim);
+              plus_re[k * Lp + pa] = pre;
+              plus_im[k * Lp + pa] = pim;
+              if constexpr (!order_zero) {
+                double mre, mim;
+                if constexpr (real_map) {
+                  mre = sign * pre;
+                  mim = -sign * pim;
+                } else {
+                  mre = sign * v[2];
+                  mim = sign * v[3];
+                  if constexpr (turned) phase.times(false, mre, mim);
+                }
+                minus_re[k * Lm + ma] = mre;
+                minus_im[k * Lm + ma] = mim;
+              }
             }
-            minus_re[k * Lm + ma] = mre;
-            minus_im[k * Lm + ma] = mim;
           }
-        }
+        });
       }
       for (std::size_t k = 0; k < maps; ++k)
         its.scatter(k, coef.from((first + k) * call.coef));
