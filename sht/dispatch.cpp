@@ -24,17 +24,27 @@ bool cpu_has(KernelChoice choice) {
 #endif
 }
 
+// Each set is made on first use, and only then: the function that makes it
+// is compiled for its own instructions, which a CPU without them cannot run.
 const KernelSet& set_of(KernelChoice choice) {
-  static const KernelSet baseline = baseline_kernels();
-  static const KernelSet avx2 = avx2_kernels();
-  static const KernelSet avx512 = avx512_kernels();
+  if (choice == KernelChoice::best)
+    choice = cpu_has(KernelChoice::avx512) ? KernelChoice::avx512
+             : cpu_has(KernelChoice::avx2) ? KernelChoice::avx2
+                                            : KernelChoice::baseline;
   switch (choice) {
-    case KernelChoice::baseline: return baseline;
-    case KernelChoice::avx2: return avx2;
-    case KernelChoice::avx512: return avx512;
-    case KernelChoice::best: break;
+    case KernelChoice::avx512: {
+      static const KernelSet avx512 = avx512_kernels();
+      return avx512;
+    }
+    case KernelChoice::avx2: {
+      static const KernelSet avx2 = avx2_kernels();
+      return avx2;
+    }
+    default: {
+      static const KernelSet baseline = baseline_kernels();
+      return baseline;
+    }
   }
-  return cpu_has(KernelChoice::avx512) ? avx512 : cpu_has(KernelChoice::avx2) ? avx2 : baseline;
 }
 
 std::atomic<KernelChoice> forced{KernelChoice::best};
