@@ -23,13 +23,20 @@ bool cpu_has_avx512() {
 // The spin kernels follow the spin-0 kernels' choice (kernels.h): the
 // baseline where those are the baseline (the CPU's, or forced); otherwise
 // AVX-512 where the CPU has it, else AVX2 with FMA.
+// Each set is made on first use only (as the spin-0 sets are): the function
+// that makes it is compiled for its own instructions.
 const SpinKernelSet& spin_kernel_set() {
-  static const SpinKernelSet avx512 = spin_avx512_kernels();
-  static const SpinKernelSet avx2 = spin_avx2_kernels();
-  static const SpinKernelSet baseline = spin_baseline_kernels();
   static const bool has_avx512 = cpu_has_avx512();
-  if (std::strcmp(kernel_set().name, "baseline") == 0) return baseline;
-  return has_avx512 && avx512_allowed.load(std::memory_order_relaxed) ? avx512 : avx2;
+  if (std::strcmp(kernel_set().name, "baseline") == 0) {
+    static const SpinKernelSet baseline = spin_baseline_kernels();
+    return baseline;
+  }
+  if (has_avx512 && avx512_allowed.load(std::memory_order_relaxed)) {
+    static const SpinKernelSet avx512 = spin_avx512_kernels();
+    return avx512;
+  }
+  static const SpinKernelSet avx2 = spin_avx2_kernels();
+  return avx2;
 }
 
 void choose_spin_avx512(bool allowed) { avx512_allowed.store(allowed, std::memory_order_relaxed); }
