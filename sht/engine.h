@@ -220,8 +220,8 @@ class PackedStretch {
     // and the last.
     const std::size_t lo = r0_ * B_ + c >= first_ ? 0 : 1;
     const std::size_t hi = (r0_ + R_ - 1) * B_ + c < last_ ? R_ : R_ - 1;
-    const std::size_t S = tile_row(B_);
-    for (std::size_t r = lo; r < hi; ++r) f(r0_ + r + B_ * c, r * S + c);
+    const std::size_t row = tile_row(B_);
+    for (std::size_t r = lo; r < hi; ++r) f(r0_ + r + B_ * c, r * row + c);
   }
   // Asks for column c's cells of a matrix (elements `step` doubles apart)
   // ahead of their use.

@@ -412,10 +412,10 @@ void analysis_group(const OrderJob& job, const double* plus, const double* minus
 // vectors (measured on a Zen 3 core, one real map: the analysis 4-10%
 // faster at B = 64 .. 1024; a batch of 8 maps 5-11% slower).  Each vector
 // walks in its own form (in a group, in that of its most demanding
-// vector), its values the very ones of a walk of its own.  A batch takes L maps a pass, each pass walking
-// the recurrence again; every step's sums are over the same vectors in the
-// same order whatever S and L, so a batch gives the bits of its maps'
-// separate calls.
+// vector), its values the very ones of a walk of its own.  A batch takes
+// L maps a pass, each pass walking the recurrence again; every step's sums
+// are over the same vectors in the same order whatever S and L, so a batch
+// gives the bits of its maps' separate calls.
 constexpr int panel_size = 32;
 
 template <int Q, int L>

@@ -388,7 +388,6 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, const par
         }
       };
       for (std::size_t bin = 0; bin < bins; ++bin) {
-        const std::size_t first = first_[bin], last = first_[bin + 1];
         fetch_ahead(bin);
         const double* block = nullptr;
         if (plain_block(bin, &block)) {
@@ -408,6 +407,7 @@ Status RingStage::synthesise(const Spectra& spectra, std::size_t maps, const par
           }
           continue;
         }
+        const std::size_t first = first_[bin], last = first_[bin + 1];
         for (int r = 0; r < fft_rows; ++r) {
           double* to = z + 2 * (static_cast<std::size_t>(r) * stride + bin);
           const int h = r / block_pairs, lane = r % block_pairs;
