@@ -119,13 +119,14 @@ using SynthesisKernel = void (*)(const OrderJob& job, const double* coef, double
 // The ring stage's copy of a whole block of a map (ring_copy.h): rings
 // north .. north+7 to rows 0 .. 7 and south .. south+7 to rows 15 .. 8,
 // longitudes 0 .. nlon-1 (a ring's samples nlat apart in the map), rows
-// `stride` samples apart; the samples real (the real parts of a split map,
-// to real rows) or interleaved complex (to complex rows); and back.  Plain
-// copies, the same bits for every set.
-using BlockToRows = void (*)(const double* map, bool interleaved, std::size_t north, std::size_t south,
-                             std::size_t nlat, std::size_t nlon, double* rows, std::size_t stride);
+// `stride` samples apart; the samples interleaved complex (in re, to
+// complex rows), split complex (re and im, to complex rows) or real (re,
+// im null, to real rows); and back.  Plain copies, the same bits for every
+// set.
+using BlockToRows = void (*)(const double* re, const double* im, bool interleaved, std::size_t north,
+                             std::size_t south, std::size_t nlat, std::size_t nlon, double* rows, std::size_t stride);
 using RowsToBlock = void (*)(const double* rows, std::size_t stride, bool interleaved, std::size_t north,
-                             std::size_t south, std::size_t nlat, std::size_t nlon, double* map);
+                             std::size_t south, std::size_t nlat, std::size_t nlon, double* re, double* im);
 
 // The ring stage's fold of two adjacent bins, bin and bin + 1, of a group's
 // 16 rows (complex elements, rows `stride` apart; rings.cpp) into the

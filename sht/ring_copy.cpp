@@ -108,8 +108,11 @@ void interleaved_from_rows(const double* rows, std::size_t stride, const std::pt
 void copy_to_rows(const parallel::InParts& map, std::size_t nlat, std::size_t nlon, const std::ptrdiff_t* ring,
                   const GroupRows& runs, bool complex_rows, double* rows, std::size_t stride) {
   std::size_t north = 0, south = 0;
-  if ((map.step == 2 || !complex_rows) && whole_block(ring, &north, &south)) {
-    kernel_set().block_to_rows(map.re, map.step == 2, north, south, nlat, nlon, rows, stride);
+  // A whole block of a map whose samples the rows hold as they are (not a
+  // real map to complex rows) goes by the kernel set's transposes.
+  if ((map.step == 2 || complex_rows == (map.im != nullptr)) && whole_block(ring, &north, &south)) {
+    kernel_set().block_to_rows(map.re, complex_rows ? map.im : nullptr, map.step == 2, north, south, nlat, nlon,
+                               rows, stride);
     return;
   }
   if (map.step == 2) {
@@ -158,8 +161,9 @@ void copy_to_rows(const parallel::InParts& map, std::size_t nlat, std::size_t nl
 void copy_from_rows(const double* rows, bool complex_rows, std::size_t stride, const std::ptrdiff_t* ring,
                     const GroupRows& runs, std::size_t nlat, std::size_t nlon, const parallel::OutParts& map) {
   std::size_t north = 0, south = 0;
-  if ((map.step == 2 || !complex_rows) && whole_block(ring, &north, &south)) {
-    kernel_set().rows_to_block(rows, stride, map.step == 2, north, south, nlat, nlon, map.re);
+  if ((map.step == 2 || complex_rows == (map.im != nullptr)) && whole_block(ring, &north, &south)) {
+    kernel_set().rows_to_block(rows, stride, map.step == 2, north, south, nlat, nlon, map.re,
+                               complex_rows ? map.im : nullptr);
     return;
   }
   if (map.step == 2) {

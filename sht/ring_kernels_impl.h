@@ -7,9 +7,11 @@
 // adjacent in the host's layout, a ring's longitudes adjacent in the rows:
 // n longitudes of n adjacent rings go as an n x n transpose in registers
 // (real samples: 4 x 4, or 2 x 2 with SSE2 alone; interleaved complex
-// ones: 2 x 2, or plain moves), all sixteen rings of those longitudes
-// together, so that each of the host's cache lines is read or written once,
-// the lines some longitudes ahead asked for meanwhile (reading).
+// ones: 2 x 2, or plain moves; split complex ones: each part as the real
+// samples, then the two parts' samples interleaved in the rows), all
+// sixteen rings of those longitudes together, so that each of the host's
+// cache lines is read or written once, the lines some longitudes ahead
+// asked for meanwhile (reading).
 //
 // (no include guard: included once per kernel file, after <cstring>,
 // <type_traits> and "sht/kernels.h")
@@ -126,20 +128,110 @@ inline void move_block(std::conditional_t<to_rows, const double*, double*> map, 
       }
 }
 
-void block_to_rows(const double* map, bool interleaved, std::size_t north, std::size_t south, std::size_t nlat,
-                   std::size_t nlon, double* rows, std::size_t stride) {
+// The samples of n = part_doubles longitudes of one ring, a part of real
+// parts and one of imaginary parts, as the complex row holds them (two
+// parts, each n/2 samples), and back.
+inline void interleave_parts(Part re, Part im, Part& low, Part& high) {
+#if defined(__AVX__)
+  low = __builtin_shufflevector(re, im, 0, 4, 1, 5);
+  high = __builtin_shufflevector(re, im, 2, 6, 3, 7);
+#else
+  low = __builtin_shufflevector(re, im, 0, 2);
+  high = __builtin_shufflevector(re, im, 1, 3);
+#endif
+}
+
+inline void split_parts(Part low, Part high, Part& re, Part& im) {
+#if defined(__AVX__)
+  re = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+  im = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+#else
+  re = __builtin_shufflevector(low, high, 0, 2);
+  im = __builtin_shufflevector(low, high, 1, 3);
+#endif
+}
+
+// Split complex samples (the parts in two maps) between the maps and
+// complex rows of `stride` samples; to_rows gives the direction.
+template <bool to_rows>
+inline void move_split_block(std::conditional_t<to_rows, const double*, double*> re,
+                             std::conditional_t<to_rows, const double*, double*> im, std::size_t north,
+                             std::size_t south, std::size_t nlat, std::size_t nlon,
+                             std::conditional_t<to_rows, double*, const double*> rows, std::size_t stride) {
+  constexpr std::size_t n = part_doubles;  // rings and longitudes a transpose
+  static_assert(block_pairs % n == 0, "whole transposes a run");
+  const std::size_t first[2] = {north, south};
+  std::size_t j = 0;
+  for (; j + n <= nlon; j += n) {
+    if (to_rows && j + copy_ahead + n <= nlon) {
+      fetch_block<1>(re, first, nlat, j + copy_ahead, n);
+      fetch_block<1>(im, first, nlat, j + copy_ahead, n);
+    }
+    for (int run = 0; run < 2; ++run)
+      for (std::size_t i = 0; i < block_pairs; i += n) {
+        const std::size_t at = first[run] + i + nlat * j;
+        Part v[n], w[n];
+        if constexpr (to_rows) {
+          for (std::size_t k = 0; k < n; ++k) {
+            v[k] = load_part(re + at + nlat * k);
+            w[k] = load_part(im + at + nlat * k);
+          }
+          transpose_parts<1>(v);
+          transpose_parts<1>(w);
+          for (std::size_t k = 0; k < n; ++k) {
+            double* row = rows + 2 * (block_row(run, i + k) * stride + j);
+            Part low, high;
+            interleave_parts(v[k], w[k], low, high);
+            store_part(row, low);
+            store_part(row + n, high);
+          }
+        } else {
+          for (std::size_t k = 0; k < n; ++k) {
+            const double* row = rows + 2 * (block_row(run, i + k) * stride + j);
+            split_parts(load_part(row), load_part(row + n), v[k], w[k]);
+          }
+          transpose_parts<1>(v);
+          transpose_parts<1>(w);
+          for (std::size_t k = 0; k < n; ++k) {
+            store_part(re + at + nlat * k, v[k]);
+            store_part(im + at + nlat * k, w[k]);
+          }
+        }
+      }
+  }
+  for (; j < nlon; ++j)
+    for (int run = 0; run < 2; ++run)
+      for (std::size_t i = 0; i < block_pairs; ++i) {
+        const std::size_t at = first[run] + i + nlat * j;
+        const auto row = rows + 2 * (block_row(run, i) * stride + j);
+        if constexpr (to_rows) {
+          row[0] = re[at];
+          row[1] = im[at];
+        } else {
+          re[at] = row[0];
+          im[at] = row[1];
+        }
+      }
+}
+
+void block_to_rows(const double* re, const double* im, bool interleaved, std::size_t north, std::size_t south,
+                   std::size_t nlat, std::size_t nlon, double* rows, std::size_t stride) {
   if (interleaved)
-    move_block<2, true>(map, north, south, nlat, nlon, rows, stride);
+    move_block<2, true>(re, north, south, nlat, nlon, rows, stride);
+  else if (im != nullptr)
+    move_split_block<true>(re, im, north, south, nlat, nlon, rows, stride);
   else
-    move_block<1, true>(map, north, south, nlat, nlon, rows, stride);
+    move_block<1, true>(re, north, south, nlat, nlon, rows, stride);
 }
 
 void rows_to_block(const double* rows, std::size_t stride, bool interleaved, std::size_t north, std::size_t south,
-                   std::size_t nlat, std::size_t nlon, double* map) {
+                   std::size_t nlat, std::size_t nlon, double* re, double* im) {
   if (interleaved)
-    move_block<2, false>(map, north, south, nlat, nlon, rows, stride);
+    move_block<2, false>(re, north, south, nlat, nlon, rows, stride);
+  else if (im != nullptr)
+    move_split_block<false>(re, im, north, south, nlat, nlon, rows, stride);
   else
-    move_block<1, false>(map, north, south, nlat, nlon, rows, stride);
+    move_block<1, false>(re, north, south, nlat, nlon, rows, stride);
 }
 
 // The folds of two bins between the rows and the spectra's blocks
