@@ -119,9 +119,9 @@ using SynthesisKernel = void (*)(const OrderJob& job, const double* coef, double
 // The ring stage's copy of a whole block of a map (ring_copy.h): rings
 // north .. north+7 to rows 0 .. 7 and south .. south+7 to rows 15 .. 8,
 // longitudes 0 .. nlon-1 (a ring's samples nlat apart in the map), rows
-// `stride` samples apart; the samples interleaved complex (in re, to
-// complex rows), split complex (re and im, to complex rows) or real (re,
-// im null, to real rows); and back.  Plain copies, the same bits for every
+// `stride` samples apart; the samples interleaved complex (in re, im not
+// read, to complex rows), split complex (re and im, to complex rows) or
+// real (re, im null, to real rows); and back.  Plain copies, the same bits for every
 // set.
 using BlockToRows = void (*)(const double* re, const double* im, bool interleaved, std::size_t north,
                              std::size_t south, std::size_t nlat, std::size_t nlon, double* rows, std::size_t stride);

@@ -28,6 +28,16 @@ bool whole_block(const std::ptrdiff_t* ring, std::size_t* north, std::size_t* so
   return true;
 }
 
+// Whether the kernel set's block copies take the group: a whole block of a
+// map whose samples the rows hold as they are (interleaved or split
+// complex ones to complex rows, real ones to real rows; not a real map to
+// complex rows).
+template <class Parts>
+bool kernel_block(const Parts& map, bool complex_rows, const std::ptrdiff_t* ring, std::size_t* north,
+                  std::size_t* south) {
+  return (map.step == 2 || complex_rows == (map.im != nullptr)) && whole_block(ring, north, south);
+}
+
 // Rows r and r+1 as a pair of adjacent rings: `low` the lower ring, and
 // which of the two rows holds it; -1 when the rings are not adjacent.
 std::ptrdiff_t adjacent_low(const std::ptrdiff_t* ring, int r, bool* first_is_low) {
@@ -108,11 +118,8 @@ void interleaved_from_rows(const double* rows, std::size_t stride, const std::pt
 void copy_to_rows(const parallel::InParts& map, std::size_t nlat, std::size_t nlon, const std::ptrdiff_t* ring,
                   const GroupRows& runs, bool complex_rows, double* rows, std::size_t stride) {
   std::size_t north = 0, south = 0;
-  // A whole block of a map whose samples the rows hold as they are (not a
-  // real map to complex rows) goes by the kernel set's transposes.
-  if ((map.step == 2 || complex_rows == (map.im != nullptr)) && whole_block(ring, &north, &south)) {
-    kernel_set().block_to_rows(map.re, complex_rows ? map.im : nullptr, map.step == 2, north, south, nlat, nlon,
-                               rows, stride);
+  if (kernel_block(map, complex_rows, ring, &north, &south)) {
+    kernel_set().block_to_rows(map.re, map.im, map.step == 2, north, south, nlat, nlon, rows, stride);
     return;
   }
   if (map.step == 2) {
@@ -161,9 +168,8 @@ void copy_to_rows(const parallel::InParts& map, std::size_t nlat, std::size_t nl
 void copy_from_rows(const double* rows, bool complex_rows, std::size_t stride, const std::ptrdiff_t* ring,
                     const GroupRows& runs, std::size_t nlat, std::size_t nlon, const parallel::OutParts& map) {
   std::size_t north = 0, south = 0;
-  if ((map.step == 2 || complex_rows == (map.im != nullptr)) && whole_block(ring, &north, &south)) {
-    kernel_set().rows_to_block(rows, stride, map.step == 2, north, south, nlat, nlon, map.re,
-                               complex_rows ? map.im : nullptr);
+  if (kernel_block(map, complex_rows, ring, &north, &south)) {
+    kernel_set().rows_to_block(rows, stride, map.step == 2, north, south, nlat, nlon, map.re, map.im);
     return;
   }
   if (map.step == 2) {
